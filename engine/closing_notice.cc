@@ -1,0 +1,21 @@
+// Banner and terms-of-use notice of the engine.
+#include "engine/closing_notice.h"
+
+void ShowClosingNotice(Console& console) {
+  console.SetColour(ConsoleColour::kLightCyan);
+  console.Out("anvel 1.0 -- analysis of variance for between- and within-subjects designs");
+  console.Out("  equal group sizes, several DVs, Greenhouse-Geisser adjusted p values");
+  console.Out("  report (.FPR) and backup (.FBK) files written beside the log file name");
+  console.SetColour(ConsoleColour::kDefault);
+  console.Out("");
+  console.Out("This program is offered for research and teaching, free of charge and");
+  console.Out("without warranty of any kind.");
+  console.Out("");
+  console.Out("Check the notes at the head of the report: they name the data and log");
+  console.Out("files that the analysis was computed from.");
+  console.Out("");
+  console.Out("Please cite the program in work that uses its results, and report any");
+  console.Out("result that looks wrong together with the data and log files that");
+  console.Out("produced it.");
+  console.Out("");
+}

@@ -1,0 +1,118 @@
+// Option words, settings and file names of the engine.
+#include "engine/command_line.h"
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include "support/fatal.h"
+#include "support/text_utils.h"
+
+namespace {
+
+constexpr int kMaxPositional = 3;
+
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
+  return fs::absolute(a, error).lexically_normal() == fs::absolute(b, error).lexically_normal();
+}
+
+}  // namespace
+
+std::string EngineFiles::ErrorFileName() const {
+  std::string name = OutFilesName;
+  DefaultExtension(name, "FER");
+  return name;
+}
+
+std::vector<std::string> UsageLines() {
+  return {"USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]",
+          "              DataFile name used for LogFile & Outfiles if they are omitted.",
+          "                         LogFile name used for Outfiles if it is omitted."};
+}
+
+EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args) {
+  EngineCommand command;
+  if (args.size() == 1 && args[0] == "--help") {
+    command.action = CommandAction::kHelp;
+    return command;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    command.action = CommandAction::kVersion;
+    return command;
+  }
+  EngineOptions& o = command.options;
+  size_t positional_count = args.size();
+  for (const std::string& arg : args) {
+    const std::string word = UpperCase(arg);
+    bool* flag = nullptr;
+    bool value = false;
+    if (word == "-TRISK") flag = &o.DriverMode, value = true;
+    else if (word == "-JKN") flag = &o.JknMode, value = true;
+    else if (word.size() == 2 && (word[0] == '+' || word[0] == '-')) {
+      value = word[0] == '+';
+      switch (word[1]) {
+        case 'A': flag = &o.ShowAnova; break;
+        case 'M': flag = &o.ShowMeans; break;
+        case 'S': flag = &o.ShowContrastErrors; break;
+        case 'V': flag = &o.ShowPropVar; break;
+        case 'E': flag = &o.ShowEpsilon; break;
+        default: break;
+      }
+    }
+    if (flag != nullptr) {
+      *flag = value;
+      --positional_count;
+    }
+  }
+  if (positional_count < 1 || positional_count > kMaxPositional) {
+    throw ConsoleFatal(UsageLines());
+  }
+  command.positional.assign(args.begin(), args.begin() + static_cast<long>(positional_count));
+  return command;
+}
+
+EngineSettings InitialiseSettings(const EngineOptions& options,
+                                  const std::optional<std::string>& kalvo) {
+  EngineSettings settings;
+  if (kalvo && kalvo->find("B-") != std::string::npos) settings.FullMeansLayout = false;
+  if (options.DriverMode) settings.FullMeansLayout = true;
+  return settings;
+}
+
+EngineFiles DeriveFileNames(const std::vector<std::string>& positional) {
+  EngineFiles files;
+  files.DataFileName = positional.at(0);
+  const std::string& log_argument = positional.size() >= 2 ? positional[1] : positional[0];
+  files.LogFileName = log_argument;
+  files.OutFilesName = positional.size() >= 3 ? positional[2] : log_argument;
+  files.ReportFileName = files.OutFilesName;
+  files.BackupFileName = files.OutFilesName;
+  DefaultExtension(files.DataFileName, "RPT");
+  DefaultExtension(files.LogFileName, "LGF");
+  DefaultExtension(files.ReportFileName, "FPR");
+  DefaultExtension(files.BackupFileName, "FBK");
+  return files;
+}
+
+void CheckOutputsSpareInputs(const EngineFiles& files) {
+  const std::array<std::pair<std::string_view, std::string>, 3> outputs = {
+      {{"report", files.ReportFileName},
+       {"backup", files.BackupFileName},
+       {"error", files.ErrorFileName()}}};
+  const std::array<std::pair<std::string_view, const std::string*>, 2> inputs = {
+      {{"data", &files.DataFileName}, {"log", &files.LogFileName}}};
+  for (const auto& [output_kind, output] : outputs) {
+    for (const auto& [input_kind, input] : inputs) {
+      if (SameFile(output, *input)) {
+        throw ConsoleFatal({"anvel: the " + std::string(output_kind) + " file " + output +
+                            " would replace the " + std::string(input_kind) + " file " + *input +
+                            "; nothing was written.",
+                            "Give an output name without an extension as the third argument, "
+                            "for example: anvel study.RPT study.LGF study"});
+      }
+    }
+  }
+}

@@ -1,0 +1,66 @@
+// The engine's command line: positional file names followed by option words
+// in any letter case, the "KALVO" setting, and the four file names derived
+// from the positional arguments.
+#ifndef ENGINE_COMMAND_LINE_H_
+#define ENGINE_COMMAND_LINE_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct EngineOptions {
+  bool DriverMode = false;  // "-TRISK": a child run of the driver
+  bool JknMode = false;     // "-JKN": error-term mean squares scaled
+  bool ShowAnova = true;    // "+A" / "-A"
+  bool ShowMeans = true;    // "+M" / "-M"
+  bool ShowContrastErrors = false;  // "+S" / "-S"
+  bool ShowPropVar = false;         // "+V" / "-V"
+  bool ShowEpsilon = false;         // "+E" / "-E"
+};
+
+struct EngineSettings {
+  // Full means layout (one block per DV) unless "KALVO" contains "B-";
+  // always full in a child run of the driver.
+  bool FullMeansLayout = true;
+};
+
+struct EngineFiles {
+  std::string DataFileName;
+  std::string LogFileName;
+  std::string OutFilesName;  // as typed, without an extension added
+  std::string ReportFileName;
+  std::string BackupFileName;
+  std::string ErrorFileName() const;
+};
+
+enum class CommandAction { kRun, kHelp, kVersion };
+
+struct EngineCommand {
+  CommandAction action = CommandAction::kRun;
+  EngineOptions options;
+  std::vector<std::string> positional;  // the first PositionalCount arguments
+};
+
+// The three usage lines.
+std::vector<std::string> UsageLines();
+
+// Reads the options (later words override earlier ones; an option counts
+// wherever it stands, and the positional values are the first
+// PositionalCount arguments). Throws the usage Fatal (status 1) when there
+// are not 1 to 3 positional arguments. "--help" or "--version" alone ask for
+// the usage text or the version.
+EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args);
+
+EngineSettings InitialiseSettings(const EngineOptions& options,
+                                  const std::optional<std::string>& kalvo);
+
+// Data file: argument 1 with "RPT"; log file: argument 2 (else 1) with
+// "LGF"; output name: argument 3, else the log argument as typed; report and
+// backup: the output name with "FPR" and "FBK".
+EngineFiles DeriveFileNames(const std::vector<std::string>& positional);
+
+// Refuses (status 1) when the report, backup or error file would be the data
+// or the log file, so that no input file is ever replaced.
+void CheckOutputsSpareInputs(const EngineFiles& files);
+
+#endif  // ENGINE_COMMAND_LINE_H_

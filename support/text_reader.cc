@@ -1,0 +1,138 @@
+// Buffered text reading with line counting and strict number conversion.
+#include "support/text_reader.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "support/fatal.h"
+#include "support/text_utils.h"
+
+namespace {
+
+constexpr size_t kBufferSize = 1 << 16;
+// A token longer than this cannot be a number of ours; it is cut when shown.
+constexpr size_t kMaxShownToken = 40;
+
+bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::unique_ptr<TextReader> TextReader::OpenFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    throw IoFatal("Cannot open the file " + path + " for reading: " + std::strerror(errno) + ".");
+  }
+  return std::unique_ptr<TextReader>(new TextReader(file, path));
+}
+
+std::unique_ptr<TextReader> TextReader::FromText(std::string text, std::string display_name) {
+  auto reader = std::unique_ptr<TextReader>(new TextReader(nullptr, std::move(display_name)));
+  reader->buffer_.assign(text.begin(), text.end());
+  reader->end_ = reader->buffer_.size();
+  return reader;
+}
+
+TextReader::TextReader(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {
+  if (file_ != nullptr) buffer_.resize(kBufferSize);
+}
+
+TextReader::~TextReader() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool TextReader::Fill() {
+  if (file_ == nullptr) return false;
+  size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  if (got == 0 && std::ferror(file_)) {
+    throw IoFatal("Cannot read the file " + name_ + " at line " + std::to_string(line_) + ": " +
+                  std::strerror(errno) + ".");
+  }
+  pos_ = 0;
+  end_ = got;
+  return got > 0;
+}
+
+bool TextReader::AtEof() { return Peek() < 0; }
+
+int TextReader::ReadChar() {
+  int c = Peek();
+  if (c < 0) return kEofChar;
+  ++pos_;
+  if (c == '\r' && Peek() == '\n') {
+    ++pos_;
+    c = '\n';
+  }
+  if (c == '\n') ++line_;
+  return c;
+}
+
+std::string TextReader::ReadLine() {
+  std::string text;
+  for (;;) {
+    int c = Peek();
+    if (c < 0) break;
+    ++pos_;
+    if (c == '\n') {
+      ++line_;
+      break;
+    }
+    if (c == '\r' && Peek() == '\n') continue;  // the CR of a CRLF line end
+    text.push_back(static_cast<char>(c));
+  }
+  return text;
+}
+
+void TextReader::SkipLine() {
+  for (;;) {
+    if (pos_ >= end_ && !Fill()) return;
+    const char* start = buffer_.data() + pos_;
+    const void* newline = std::memchr(start, '\n', end_ - pos_);
+    if (newline != nullptr) {
+      pos_ += static_cast<size_t>(static_cast<const char*>(newline) - start) + 1;
+      ++line_;
+      return;
+    }
+    pos_ = end_;
+  }
+}
+
+bool TextReader::ReadToken() {
+  int c = Peek();
+  while (c >= 0 && IsSpace(c)) {
+    ++pos_;
+    if (c == '\n') ++line_;
+    c = Peek();
+  }
+  if (c < 0) return false;
+  token_.clear();
+  while (c >= 0 && !IsSpace(c)) {
+    token_.push_back(static_cast<char>(c));
+    ++pos_;
+    c = Peek();
+  }
+  return true;
+}
+
+int32_t TextReader::ReadInt(std::string_view what) {
+  if (!ReadToken()) Fail("the file ends where " + std::string(what) + " was expected.");
+  std::optional<int32_t> value = StrToInt(token_);
+  if (!value) {
+    std::string shown = token_.substr(0, kMaxShownToken);
+    Fail("expected " + std::string(what) + " (a whole number), found \"" + shown + "\".");
+  }
+  return *value;
+}
+
+double TextReader::ReadReal(std::string_view what) {
+  if (!ReadToken()) Fail("the file ends where " + std::string(what) + " was expected.");
+  std::optional<double> value = ParseRealToken(token_);
+  if (!value) {
+    std::string shown = token_.substr(0, kMaxShownToken);
+    Fail("expected " + std::string(what) + " (a number), found \"" + shown + "\".");
+  }
+  return *value;
+}
+
+void TextReader::Fail(std::string_view message) const {
+  throw IoFatal(name_ + ":" + std::to_string(line_) + ": " + std::string(message));
+}

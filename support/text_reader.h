@@ -1,0 +1,74 @@
+// Reading the programs' plain-text input files with the rules the formats
+// rely on: characters, whole lines, free-format integers and reals that may
+// stand on a following line, and end of file. LF and CRLF line ends are both
+// accepted; a CR directly before LF is part of the line end. The reader
+// streams through a fixed buffer, so memory does not grow with the file, and
+// counts lines so that every input error can name the file and the line.
+#ifndef SUPPORT_TEXT_READER_H_
+#define SUPPORT_TEXT_READER_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TextReader {
+ public:
+  // The character ReadChar returns at the end of the file.
+  static constexpr int kEofChar = 26;
+  // The character ReadChar returns at the end of a line.
+  static constexpr int kLineEnd = '\n';
+
+  // Opens a file for reading; throws an input/output Fatal naming it when it
+  // cannot be opened.
+  static std::unique_ptr<TextReader> OpenFile(const std::string& path);
+  // Reads text held in memory; display_name stands for the file in messages.
+  static std::unique_ptr<TextReader> FromText(std::string text, std::string display_name);
+
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  const std::string& name() const { return name_; }
+  // The 1-based number of the line the next character belongs to.
+  int64_t line_number() const { return line_; }
+
+  // True when no character is left.
+  bool AtEof();
+  // Reads one character: kLineEnd for a line end (which is consumed, so the
+  // next character is the first of the following line), kEofChar at the end.
+  int ReadChar();
+  // The rest of the current line without its line end, which is consumed.
+  std::string ReadLine();
+  // Skips the rest of the current line and its line end.
+  void SkipLine();
+
+  // Free-format numbers: blanks, tabs and line ends before the number are
+  // skipped and the number ends at the next blank, tab or line end, which is
+  // not consumed. `what` names the value in the message of the input/output
+  // Fatal thrown when the text is not a number or the file ends first.
+  int32_t ReadInt(std::string_view what);
+  double ReadReal(std::string_view what);
+
+  // A Fatal for this file at the current line: "name:line: message".
+  [[noreturn]] void Fail(std::string_view message) const;
+
+ private:
+  TextReader(std::FILE* file, std::string name);
+  bool Fill();  // true when at least one character is available
+  int Peek() { return (pos_ < end_ || Fill()) ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
+  // Reads the next blank-delimited token into token_; false at end of file.
+  bool ReadToken();
+
+  std::FILE* file_ = nullptr;
+  std::string name_;
+  std::vector<char> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  int64_t line_ = 1;
+  std::string token_;
+};
+
+#endif  // SUPPORT_TEXT_READER_H_

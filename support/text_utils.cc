@@ -1,0 +1,112 @@
+// Text operations shared by both programs.
+#include "support/text_utils.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+constexpr size_t kMaxItemLength = 80;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view SkipBlanksAndTabs(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return text.substr(i);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitWords(std::string_view text, char delimiter) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == delimiter) {
+      items.emplace_back(text.substr(start, std::min(i - start, kMaxItemLength)));
+      start = i + 1;
+    }
+  }
+  if (start < text.size()) items.emplace_back(text.substr(start, kMaxItemLength));
+  return items;
+}
+
+void StripLeadingBlanks(std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  text.erase(0, i);
+}
+
+void DefaultExtension(std::string& name, std::string_view extension) {
+  if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
+  size_t separator = name.find_last_of("\\/");
+  size_t component = separator == std::string::npos ? 0 : separator + 1;
+  size_t dot = name.find('.', component);
+  if (dot == std::string::npos) {
+    name += ".";
+    name += extension;
+  } else if (dot + 1 == name.size()) {
+    name += extension;
+  }
+}
+
+std::optional<int32_t> StrToInt(std::string_view text) {
+  text = SkipBlanksAndTabs(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+std::optional<double> ParseRealToken(std::string_view token) {
+  // Check the grammar first: from_chars alone would also take "inf", "nan"
+  // and a bare exponent-less "1e".
+  size_t i = 0;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    size_t exponent_digits = 0;
+    while (i < token.size() && IsDigit(token[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0) return std::nullopt;
+  }
+  if (i != token.size()) return std::nullopt;
+  std::string_view number = token;
+  if (number.front() == '+') number.remove_prefix(1);
+  double value = 0;
+  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> StrToReal(std::string_view text) {
+  return ParseRealToken(SkipBlanksAndTabs(text));
+}
+
+std::string IntToStr(int64_t value) { return std::to_string(value); }
+
+std::string UpperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}

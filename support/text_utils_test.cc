@@ -1,0 +1,64 @@
+// Splitting, blank stripping, file-name completion and strict conversions.
+#include "support/text_utils.h"
+
+#include <gtest/gtest.h>
+
+TEST(SplitWords, EachDelimiterEndsOneItem) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(SplitWords("1 2 3", ' '), (V{"1", "2", "3"}));
+  EXPECT_EQ(SplitWords("1  2", ' '), (V{"1", "", "2"}));
+  EXPECT_EQ(SplitWords("1 2 ", ' '), (V{"1", "2"}));
+  EXPECT_EQ(SplitWords(" 1", ' '), (V{"", "1"}));
+  EXPECT_EQ(SplitWords("", ' '), V{});
+  EXPECT_EQ(SplitWords(std::string(100, 'x'), ' ')[0].size(), 80u);
+}
+
+TEST(StripLeadingBlanks, RemovesBlanksButNotTabs) {
+  std::string text = "  \tab ";
+  StripLeadingBlanks(text);
+  EXPECT_EQ(text, "\tab ");
+}
+
+TEST(DefaultExtension, CompletesOnlyNamesWithoutExtension) {
+  struct Case {
+    const char* name;
+    const char* extension;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"study", "FPR", "study.FPR"}, Case{"study.dat", "FPR", "study.dat"},
+                        Case{"study.", "FPR", "study.FPR"}, Case{"study", ".RPT", "study.RPT"},
+                        Case{"a.b\\study", "RPT", "a.b\\study.RPT"},
+                        Case{"dir.old\\study", "RPT", "dir.old\\study.RPT"},
+                        Case{"dir.old/study", "RPT", "dir.old/study.RPT"},
+                        Case{"../data/study.RPT", "LGF", "../data/study.RPT"}}) {
+    std::string name = c.name;
+    DefaultExtension(name, c.extension);
+    EXPECT_EQ(name, c.expected) << c.name;
+  }
+}
+
+TEST(StrToInt, WholeTextMustBeAnInteger) {
+  EXPECT_EQ(StrToInt(" 12"), 12);
+  EXPECT_EQ(StrToInt("\t-7"), -7);
+  EXPECT_EQ(StrToInt("+3"), 3);
+  EXPECT_EQ(StrToInt("2147483647"), 2147483647);
+  EXPECT_EQ(StrToInt("-2147483648"), -2147483647 - 1);
+  for (const char* bad : {"12 ", "", "   ", "1.5", "x", "-", "2147483648", "99999999999999999999"}) {
+    EXPECT_FALSE(StrToInt(bad).has_value()) << '"' << bad << '"';
+  }
+}
+
+TEST(StrToReal, DecimalRealsOnly) {
+  EXPECT_EQ(StrToReal(" 4.5"), 4.5);
+  EXPECT_EQ(StrToReal("-1e3"), -1000);
+  EXPECT_EQ(StrToReal("+.5"), 0.5);
+  EXPECT_EQ(StrToReal("7."), 7);
+  for (const char* bad : {"4.5 ", "", "inf", "nan", "1e", "e5", ".", "0x10", "1e999"}) {
+    EXPECT_FALSE(StrToReal(bad).has_value()) << '"' << bad << '"';
+  }
+}
+
+TEST(IntToStrAndUpperCase, PlainForms) {
+  EXPECT_EQ(IntToStr(-42), "-42");
+  EXPECT_EQ(UpperCase("ln(x+1) é"), "LN(X+1) é");
+}
