@@ -133,6 +133,33 @@ double TextReader::ReadReal(std::string_view what) {
   return *value;
 }
 
-void TextReader::Fail(std::string_view message) const {
-  throw IoFatal(name_ + ":" + std::to_string(line_) + ": " + std::string(message));
+bool TextReader::ReadRealOnLine(double& value, std::string_view what) {
+  int c = Peek();
+  while (c == ' ' || c == '\t') {
+    ++pos_;
+    c = Peek();
+  }
+  if (c < 0 || c == '\n' || (c == '\r' && PeekSecond() == '\n')) return false;
+  value = ReadReal(what);
+  return true;
+}
+
+int TextReader::PeekSecond() {
+  if (pos_ + 1 >= end_) {
+    if (file_ == nullptr) return -1;
+    // Move the unread character to the front and refill behind it.
+    char first = buffer_[pos_];
+    size_t got = std::fread(buffer_.data() + 1, 1, buffer_.size() - 1, file_);
+    buffer_[0] = first;
+    pos_ = 0;
+    end_ = got + 1;
+    if (got == 0) return -1;
+  }
+  return static_cast<unsigned char>(buffer_[pos_ + 1]);
+}
+
+void TextReader::Fail(std::string_view message, int status) const {
+  Fatal fatal = IoFatal(name_ + ":" + std::to_string(line_) + ": " + std::string(message));
+  fatal.status = status;
+  throw fatal;
 }

@@ -52,13 +52,20 @@ class TextReader {
   int32_t ReadInt(std::string_view what);
   double ReadReal(std::string_view what);
 
-  // A Fatal for this file at the current line: "name:line: message".
-  [[noreturn]] void Fail(std::string_view message) const;
+  // Reads the next number on the current line only: false, with nothing
+  // consumed but blanks, when the line or the file ends first.
+  bool ReadRealOnLine(double& value, std::string_view what);
+
+  // A Fatal for this file at the current line: "name:line: message", with
+  // the input/output status unless another is given.
+  [[noreturn]] void Fail(std::string_view message, int status = 2) const;
 
  private:
   TextReader(std::FILE* file, std::string name);
   bool Fill();  // true when at least one character is available
   int Peek() { return (pos_ < end_ || Fill()) ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
+  // The character after the next one, or -1; Peek() must be valid.
+  int PeekSecond();
   // Reads the next blank-delimited token into token_; false at end of file.
   bool ReadToken();
 

@@ -1,0 +1,251 @@
+// The pass over subjects and the summary on designs small enough to work by
+// hand. Expected values are worked out in the comments beside them.
+#include <gtest/gtest.h>
+
+#include "engine/data_file.h"
+#include "engine/subject_pass.h"
+#include "engine/summary.h"
+#include "engine/test_design.h"
+#include "support/fatal.h"
+
+namespace {
+
+struct Analysis {
+  explicit Analysis(AnalysedDesign d) : design(std::move(d)) {}
+  AnalysedDesign design;
+  DataHeader header;
+  AnalysisResults results;
+  CrossProducts cross_products;
+  StringConsole console;
+};
+
+// Runs the pass over data (a whole data file's text) and, when asked, the
+// summary.
+void Analyse(Analysis& a, const std::string& data, bool summarize = true, SummaryModes modes = {}) {
+  StringConsole notes_console;
+  Notepad notepad(notes_console);
+  auto file = TextReader::FromText(data, "t.RPT");
+  a.header = ReadDataHeader(*file, notepad);
+  Allocate(a.design, a.results);
+  SubjectDataPass(a.design, a.header, *file, a.results, a.cross_products);
+  if (summarize) Summarize(a.design, a.results, a.cross_products, modes, a.console);
+}
+
+std::vector<std::string> FatalLines(Analysis& a, const std::string& data) {
+  try {
+    Analyse(a, data);
+  } catch (const Fatal& fatal) {
+    return fatal.lines;
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST(AccumulateSubject, OneSubjectTwoConditions) {
+  // Values 3 and 5: error term 1 gains 2 * 4^2 = 32; centred -1 and 1 give
+  // error term 2 (-1)^2 + 1^2 = 2.
+  Analysis a{MakeDesign({2}, {}, 1)};
+  Analyse(a, " 1 2 1\n 3\n 5\n", false);
+  EXPECT_DOUBLE_EQ(a.results.dv[1].MeanSquare[a.design.NExptlSources + 1], 32);
+  EXPECT_DOUBLE_EQ(a.results.dv[1].MeanSquare[a.design.NExptlSources + 2], 2);
+  EXPECT_EQ(a.results.NPerGroup, 1);
+}
+
+TEST(RawSourceSums, TwoGroupsWithCellMeansTwoAndFour) {
+  // GM = 3; source 1 = 3 * 2 * 9 = 54; source 2 = 3 * ((-1)^2 + 1^2) = 6.
+  Analysis a{MakeDesign({}, {2}, 1)};
+  a.results.NPerGroup = 3;
+  Allocate(a.design, a.results);
+  a.results.NPerGroup = 3;
+  a.results.dv[1].CellMeans[1] = 2;
+  a.results.dv[1].CellMeans[2] = 4;
+  RawSourceSums(a.design, a.results);
+  EXPECT_DOUBLE_EQ(a.results.dv[1].MeanSquare[1], 54);
+  EXPECT_DOUBLE_EQ(a.results.dv[1].MeanSquare[2], 6);
+  EXPECT_DOUBLE_EQ(a.results.dv[1].CellMeans[1], 2);
+}
+
+TEST(Summarize, OneBetweenFactor) {
+  // Groups 1,2,3 and 4,5,6 (cyclic order): SS 13.5 on 1 df against 4 on 4.
+  Analysis a{MakeDesign({}, {2}, 1)};
+  Analyse(a, " 2 1 1\n 1\n 4\n 2\n 5\n 3\n 6\n");
+  const DVResults& r = a.results.dv[1];
+  EXPECT_EQ(a.results.NPerGroup, 3);
+  EXPECT_DOUBLE_EQ(r.CellMeans[1], 2);
+  EXPECT_DOUBLE_EQ(r.CellMeans[2], 5);
+  EXPECT_DOUBLE_EQ(r.MeanSquare[2], 13.5);
+  EXPECT_DOUBLE_EQ(r.MeanSquare[3], 1);
+  EXPECT_EQ(a.results.EffectDF[2], 1);
+  EXPECT_EQ(a.results.EffectDF[3], 4);
+  EXPECT_EQ(a.results.ErrorTermOf[2], 3);
+  EXPECT_NEAR(FRatio(a.results, 1, 2), 13.5, 1e-12);
+  EXPECT_NEAR(r.PValue[2], 0.02131164113, 1e-6);  // pf(13.5, 1, 4, lower.tail = FALSE)
+  EXPECT_EQ(r.GGEpsilon[2], -1.0);
+  EXPECT_EQ(r.GGP[2], r.PValue[2]);
+}
+
+TEST(Summarize, MixedTwoByTwo) {
+  // A within (factor 1), B between (factor 2), two subjects per group:
+  // group 1 (1,3) (2,6); group 2 (4,4) (5,9). SS: mean 144.5, A 12.5, B 12.5,
+  // AB 0.5, Ss 13, A*Ss 5; all df 1 except the error terms' 2.
+  Analysis a{MakeDesign({2}, {2}, 1)};
+  Analyse(a, " 2 2 1\n 1\n 3\n 4\n 4\n 2\n 6\n 5\n 9\n");
+  const DVResults& r = a.results.dv[1];
+  const double ss[6] = {144.5, 12.5, 12.5, 0.5, 13.0, 5.0};
+  const int32_t df[6] = {1, 1, 1, 1, 2, 2};
+  for (int32_t t = 1; t <= 6; ++t) {
+    EXPECT_EQ(a.results.EffectDF[t], df[t - 1]) << t;
+    EXPECT_NEAR(r.MeanSquare[t] * df[t - 1], ss[t - 1], 1e-12) << t;
+  }
+  EXPECT_NEAR(FRatio(a.results, 1, 2), 5.0, 1e-12);
+  // p values from R's pf(F, 1, 2, lower.tail = FALSE).
+  EXPECT_NEAR(r.PValue[2], 0.1548457453, 1e-6);
+  EXPECT_NEAR(FRatio(a.results, 1, 3), 12.5 / 6.5, 1e-12);
+  EXPECT_NEAR(r.PValue[3], 0.2998599580, 1e-6);
+  EXPECT_NEAR(FRatio(a.results, 1, 4), 0.2, 1e-12);
+  EXPECT_NEAR(r.PValue[4], 0.6984886554, 1e-6);
+  EXPECT_NEAR(FRatio(a.results, 1, 1), 144.5 / 6.5, 1e-12);
+  EXPECT_NEAR(r.PValue[1], 0.04215851131, 1e-6);
+  for (int32_t s = 1; s <= 4; ++s) EXPECT_EQ(r.GGEpsilon[s], -1.0) << s;
+}
+
+TEST(Summarize, JknScalesErrorTermsByGroupSizeMinusOneSquared) {
+  Analysis plain{MakeDesign({}, {2}, 1)}, jkn{MakeDesign({}, {2}, 1)};
+  const std::string data = " 2 1 1\n 1\n 4\n 2\n 5\n 3\n 6\n";
+  Analyse(plain, data);
+  Analyse(jkn, data, true, SummaryModes{false, true});
+  EXPECT_DOUBLE_EQ(jkn.results.dv[1].MeanSquare[3], 4 * plain.results.dv[1].MeanSquare[3]);
+  EXPECT_NEAR(FRatio(jkn.results, 1, 2), 13.5 / 4, 1e-12);
+}
+
+TEST(Summarize, ConstantDataFloorsEpsilonWithWarningUnlessDriven) {
+  Analysis a{MakeDesign({3}, {}, 1)}, driven{MakeDesign({3}, {}, 1)};
+  const std::string data = " 1 1 3\n 1 2 4\n 1 2 4\n";
+  Analyse(a, data);
+  EXPECT_EQ(a.results.dv[1].GGEpsilon[2], 0.1);
+  EXPECT_EQ(a.console.err, "WARNING: GGEpsilon too small: set to .1.\n");
+  Analyse(driven, data, true, SummaryModes{true, false});
+  EXPECT_EQ(driven.console.err, "");
+}
+
+TEST(Summarize, EpsilonIsSharedWithTheBetweenInteractions) {
+  // Within A (3) and B (2), between G (3): A x G takes A's epsilon, A x B x G
+  // takes A x B's; B (1 df) and B x G have none.
+  Analysis a{MakeDesign({3, 2}, {3}, 1)};
+  std::string data = " 3 1 6\n";
+  for (int subject = 0; subject < 9; ++subject) {
+    data += " ";
+    for (int c = 0; c < 6; ++c) data += std::to_string((subject * 7 + c * c * (subject % 4 + 1)) % 11) + " ";
+    data += "\n";
+  }
+  Analyse(a, data);
+  const DVResults& r = a.results.dv[1];
+  EXPECT_GT(r.GGEpsilon[2], 0);              // A
+  EXPECT_EQ(r.GGEpsilon[6], r.GGEpsilon[2]);  // A x G
+  EXPECT_GT(r.GGEpsilon[4], 0);              // A x B
+  EXPECT_EQ(r.GGEpsilon[8], r.GGEpsilon[4]);  // A x B x G
+  EXPECT_EQ(r.GGEpsilon[3], -1.0);           // B
+  EXPECT_EQ(r.GGEpsilon[7], -1.0);           // B x G
+  EXPECT_EQ(r.GGP[7], r.PValue[7]);
+  EXPECT_EQ(r.GGEpsilon[5], -1.0);           // G
+  EXPECT_EQ(r.GGEpsilon[1], -1.0);           // Mean
+}
+
+TEST(FRatio, ClampsAtItsLimits) {
+  Analysis a{MakeDesign({}, {2}, 1)};
+  Allocate(a.design, a.results);
+  a.results.ErrorTermOf[2] = 3;
+  RealArray& ms = a.results.dv[1].MeanSquare;
+  struct Case {
+    double effect, error, f;
+  };
+  for (const Case& c : {Case{0, 1, 1e-5}, Case{2, 0, 10000}, Case{5e-5, 1, 1e-5},
+                        Case{2e-4, 1, 2e-4}, Case{3e5, 1, 10000}, Case{6, 3, 2},
+                        Case{1e-200, 4e-200, 0.25}, Case{-1, 1, 1e-5}}) {
+    ms[2] = c.effect;
+    ms[3] = c.error;
+    EXPECT_NEAR(FRatio(a.results, 1, 2), c.f, c.f * 1e-12) << c.effect << " / " << c.error;
+  }
+}
+
+TEST(SubjectDataPass, GroupsByCycleOrBlocks) {
+  // Six subjects over three groups, one value each; the values say their
+  // group under each order.
+  Analysis cyclic{MakeDesign({}, {3}, 1)};
+  Analyse(cyclic, " 3 1 1\n 1\n 2\n 3\n 1\n 2\n 3\n");
+  EXPECT_EQ(cyclic.results.NPerGroup, 2);
+  for (int g = 1; g <= 3; ++g) EXPECT_DOUBLE_EQ(cyclic.results.dv[1].CellMeans[g], g);
+  Analysis blocks{MakeDesign({}, {3}, 1)};
+  blocks.design.ByGroup = 2;
+  Analyse(blocks, " 3 1 1\n 1\n 1\n*note\n 2\n 2\n 3\n 3\n");
+  for (int g = 1; g <= 3; ++g) EXPECT_DOUBLE_EQ(blocks.results.dv[1].CellMeans[g], g);
+}
+
+TEST(SubjectDataPass, SkipsNoteAndLabelLinesInsideASubject) {
+  Analysis a{MakeDesign({2}, {}, 2)};
+  Analyse(a, "*n\n 1 2 2\nSubject 1\n 1 10\n*between lines\n\n 3 30\n 5 50\n 7 70\n", false);
+  EXPECT_DOUBLE_EQ(a.results.dv[1].CellMeans[1], 6);   // 1 + 5
+  EXPECT_DOUBLE_EQ(a.results.dv[2].CellMeans[2], 100);  // 30 + 70
+}
+
+TEST(SubjectDataPass, UnequalGroupsHaltWithTheSixLines) {
+  Analysis a{MakeDesign({}, {3}, 1)};
+  const std::vector<std::string> expected = {
+      "Oops.  This program is halting because of an error reading data file.",
+      "There only seem to be 7 subjects in the file.",
+      "These are not evenly divisible among the 3 groups",
+      "  defined by your between-subjects factors.",
+      "This version of Kalvo can only analyze data sets with",
+      "  equal numbers of subjects in all groups.  Sorry :("};
+  EXPECT_EQ(FatalLines(a, " 3 1 1\n 1\n 2\n 3\n 1\n 2\n 3\n 1\n"), expected);
+  // A dropped group still counts: the seventh subject, dropped, fails too.
+  Analysis dropped{MakeDesign({}, {2}, 1)};
+  dropped.design.HasGroupTranslation = true;
+  IntArAlloc(dropped.design.GroupTranslation, 3);
+  dropped.design.GroupTranslation[1] = 1;
+  dropped.design.GroupTranslation[2] = 2;
+  dropped.design.GroupTranslation[3] = 0;
+  EXPECT_EQ(FatalLines(dropped, " 3 1 1\n 1\n 2\n 3\n 1\n 2\n 3\n 1\n"), expected);
+  Analysis empty{MakeDesign({}, {3}, 1)};
+  std::vector<std::string> none = expected;
+  none[1] = "There only seem to be 0 subjects in the file.";
+  EXPECT_EQ(FatalLines(empty, " 3 1 1\n"), none);
+}
+
+TEST(SubjectDataPass, BlocksThatLeaveAGroupShortAreRefused) {
+  // By-Group 3 over six subjects and three groups puts 3, 3 and 0 subjects
+  // in the groups although 6 divides by 3.
+  Analysis a{MakeDesign({}, {3}, 1)};
+  a.design.ByGroup = 3;
+  std::vector<std::string> lines = FatalLines(a, " 3 1 1\n 1\n 1\n 1\n 2\n 2\n 2\n");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0],
+            "t.RPT: the 6 subjects do not fall equally into the design groups: group 1 has 3 "
+            "subjects, group 3 has 0.");
+  Analysis beyond{MakeDesign({}, {2}, 1)};
+  beyond.design.ByGroup = 1;
+  lines = FatalLines(beyond, " 2 1 1\n 1\n 2\n 3\n 4\n");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "t.RPT: subject 3 is in group 3 by its position (By-Group 1), but the file has 2 groups.");
+}
+
+TEST(SubjectDataPass, ShortLinesAndTruncatedSubjectsNameTheLine) {
+  Analysis a{MakeDesign({2}, {}, 2)};
+  EXPECT_EQ(FatalLines(a, " 1 2 2\n 1 2\n 3\n"),
+            std::vector<std::string>{
+                "t.RPT:3: this data line of subject 1 holds 1 values; the header gives 2 per line."});
+  Analysis b{MakeDesign({2}, {}, 2)};
+  EXPECT_EQ(FatalLines(b, " 1 2 2\n 1 2\n 3 4\n 5 6\n"),
+            std::vector<std::string>{
+                "t.RPT:5: the file ends inside subject 2: it has 1 of its 2 data lines."});
+  Analysis c{MakeDesign({2}, {}, 2)};
+  EXPECT_EQ(FatalLines(c, " 1 2 2\n 1 2\n 3 x\n"),
+            std::vector<std::string>{"t.RPT:3: expected a data value (a number), found \"x\"."});
+}
+
+TEST(Summarize, OneSubjectPerGroupHasNoErrorDf) {
+  Analysis a{MakeDesign({}, {2}, 1)};
+  EXPECT_EQ(FatalLines(a, " 2 1 1\n 1\n 2\n"),
+            std::vector<std::string>{"ANOVA aborted: Encountered a term with 0 degrees of freedom!"});
+}

@@ -1,0 +1,57 @@
+// Writing the backup file.
+#include "engine/backup_writer.h"
+
+#include "support/backup_format.h"
+#include "support/number_format.h"
+#include "support/text_writer.h"
+
+namespace {
+
+std::string NameField(const std::string& name) {
+  std::string field = name.substr(0, backup_format::kNameField);
+  field.resize(backup_format::kNameField, ' ');
+  return field;
+}
+
+}  // namespace
+
+void WriteBackupFile(const std::string& path, const Notepad& notepad,
+                     const AnalysedDesign& design, const AnalysisResults& results) {
+  TextWriter file(path);
+  notepad.WriteNotepad(file, ' ');
+  const int32_t counts[backup_format::kCountsOnLine] = {
+      design.NEffects,          design.NErrorTerms, design.NExptlSources,
+      design.NCells,            design.NWithinConditions, results.NPerGroup,
+      design.NDVs,              design.NFactors,    design.NWithinFactors};
+  for (int32_t count : counts) {
+    file.Write(backup_format::kSeparator);
+    file.Write(std::to_string(count));
+  }
+  file.EndLine();
+  for (int32_t d = 1; d <= design.NDVs; ++d) file.Write(NameField(design.DVName[d]));
+  file.EndLine();
+  for (int32_t i = 1; i <= design.NFactors; ++i) file.Write(NameField(design.FactorName[i]));
+  file.EndLine();
+  for (int32_t i = 1; i <= design.NFactors; ++i) {
+    file.Write(backup_format::kSeparator);
+    file.Write(std::to_string(design.Levels[i]));
+  }
+  file.EndLine();
+  for (int32_t s = 1; s <= design.NExptlSources; ++s) {
+    file.WriteLine(std::to_string(results.ErrorTermOf[s]) + backup_format::kSeparator +
+                   std::to_string(results.EffectDF[s]));
+  }
+  for (int32_t t = design.NExptlSources + 1; t <= design.NEffects; ++t) {
+    file.WriteLine(std::to_string(results.EffectDF[t]));
+  }
+  for (int32_t d = 1; d <= design.NDVs; ++d) {
+    const DVResults& r = results.dv[d];
+    for (int32_t c = 1; c <= design.NCells; ++c) file.WriteLine(ExpForm(r.CellMeans[c]));
+    for (int32_t t = 1; t <= design.NEffects; ++t) file.WriteLine(ExpForm(r.MeanSquare[t]));
+    for (int32_t s = 1; s <= design.NExptlSources; ++s) {
+      file.WriteLine(ExpForm(r.PValue[s]) + backup_format::kSeparator + ExpForm(r.GGP[s]) +
+                     backup_format::kSeparator + ExpForm(r.GGEpsilon[s]));
+    }
+  }
+  file.Commit();
+}

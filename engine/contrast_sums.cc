@@ -1,0 +1,94 @@
+// Sums of squared marginal means over every subset of factors.
+//
+// For a subset, every cell is visited once in storage order and added to the
+// running sum of its combination of the subset's levels; so each marginal
+// mean sums its values in storage order, as a direct walk would, while the
+// whole subset costs one pass over the cells.
+#include "engine/contrast_sums.h"
+
+#include <algorithm>
+#include <cstddef>
+
+ContrastSummer::ContrastSummer(int32_t n, const int32_t* levels)
+    : n_(n), levels_(static_cast<size_t>(n) + 1), subscripts_(static_cast<size_t>(n) + 1) {
+  for (int32_t i = 1; i <= n; ++i) {
+    levels_[static_cast<size_t>(i)] = levels[i];
+    cells_ *= levels[i];
+  }
+  const int32_t count = 1 << n;
+  stride_.assign(static_cast<size_t>(count) * static_cast<size_t>(n + 1), 0);
+  combos_.assign(static_cast<size_t>(count) + 1, 1);
+  int32_t largest = 1;
+  for (int32_t s = 1; s <= count; ++s) {
+    int32_t combos = 1;
+    for (int32_t i = 1; i <= n; ++i) {
+      if ((s - 1) & (1 << (i - 1))) {
+        stride_[static_cast<size_t>(s - 1) * static_cast<size_t>(n + 1) + static_cast<size_t>(i)] =
+            combos;
+        combos *= levels[i];
+      }
+    }
+    combos_[static_cast<size_t>(s)] = combos;
+    if (combos > largest) largest = combos;
+  }
+  marginal_.assign(static_cast<size_t>(largest), 0.0);
+}
+
+void ContrastSummer::Sums(int32_t fixed_index, int32_t first_size, const double* data,
+                          double* out) {
+  const int32_t count = 1 << n_;
+  for (int32_t s = 1; s <= count; ++s) {
+    const int32_t combos = combos_[static_cast<size_t>(s)];
+    const int32_t* stride = &stride_[static_cast<size_t>(s - 1) * static_cast<size_t>(n_ + 1)];
+    const int32_t averaged = cells_ / combos;  // cells behind each marginal mean
+    std::fill(marginal_.begin(), marginal_.begin() + combos, 0.0);
+    for (int32_t i = 1; i <= n_; ++i) subscripts_[static_cast<size_t>(i)] = 1;
+    int32_t combo = 0;
+    const double* value = data + fixed_index;
+    for (int32_t c = 1; c <= cells_; ++c, value += first_size) {
+      marginal_[static_cast<size_t>(combo)] += *value;
+      for (int32_t i = 1; i <= n_; ++i) {
+        int32_t& sub = subscripts_[static_cast<size_t>(i)];
+        if (sub < levels_[static_cast<size_t>(i)]) {
+          ++sub;
+          combo += stride[i];
+          break;
+        }
+        combo -= (sub - 1) * stride[i];
+        sub = 1;
+      }
+    }
+    double sum = 0;
+    for (int32_t k = 0; k < combos; ++k) {
+      const double mean = marginal_[static_cast<size_t>(k)] / averaged;
+      sum += mean * mean;
+    }
+    out[s] = sum * averaged;
+  }
+}
+
+double MarginalMean(int32_t n, const int32_t* subscripts, const int32_t* sizes, const double* data) {
+  int32_t cells = 1;
+  int32_t divisor = 1;
+  for (int32_t i = 1; i <= n; ++i) {
+    cells *= sizes[i];
+    if (subscripts[i] == 0) divisor *= sizes[i];
+  }
+  std::vector<int32_t> at(static_cast<size_t>(n) + 1, 1);
+  double sum = 0;
+  for (int32_t c = 1; c <= cells; ++c) {
+    bool match = true;
+    for (int32_t i = 1; i <= n && match; ++i) {
+      if (subscripts[i] > 0 && at[static_cast<size_t>(i)] != subscripts[i]) match = false;
+    }
+    if (match) sum += data[c];
+    for (int32_t i = 1; i <= n; ++i) {
+      if (at[static_cast<size_t>(i)] < sizes[i]) {
+        ++at[static_cast<size_t>(i)];
+        break;
+      }
+      at[static_cast<size_t>(i)] = 1;
+    }
+  }
+  return sum / divisor;
+}

@@ -1,0 +1,41 @@
+// Cell reduction: the sums of squared marginal means of every subset of the
+// factors, from which the summary forms sums of squares by
+// inclusion-exclusion. The same routine serves each subject's centred
+// values (within-subjects factors: the error-term sums) and the centred cell
+// means (all factors: the source sums).
+#ifndef ENGINE_CONTRAST_SUMS_H_
+#define ENGINE_CONTRAST_SUMS_H_
+
+#include <cstdint>
+#include <vector>
+
+// Sums for an array over n + 1 dimensions (first_size, levels[1..n]) with
+// the first dimension held at one index. Made once; Sums allocates nothing.
+class ContrastSummer {
+ public:
+  // levels is 1-based; n may be 0.
+  ContrastSummer(int32_t n, const int32_t* levels);
+
+  // out[s] for s = 1..2^n: the sum over the combinations of the levels of
+  // subset s-1 (lowest factor fastest) of the squared marginal mean over the
+  // other factors, times the number of cells averaged. Each marginal mean
+  // sums its values in storage order into a double. data and out are
+  // 1-based; data[(c - 1) * first_size + fixed_index] is cell c.
+  void Sums(int32_t fixed_index, int32_t first_size, const double* data, double* out);
+
+ private:
+  int32_t n_;
+  int32_t cells_ = 1;
+  std::vector<int32_t> levels_;     // [1..n]
+  std::vector<int32_t> stride_;     // per subset: combination stride of each factor, 0 if out
+  std::vector<int32_t> combos_;     // per subset: number of combinations
+  std::vector<int32_t> subscripts_; // odometer scratch
+  std::vector<double> marginal_;    // scratch sums per combination
+};
+
+// Mean of data (an array over n dimensions of the given sizes, first
+// fastest, 1-based) over the positions whose subscript is 0, the others held
+// at their level; summed in storage order into a double.
+double MarginalMean(int32_t n, const int32_t* subscripts, const int32_t* sizes, const double* data);
+
+#endif  // ENGINE_CONTRAST_SUMS_H_

@@ -1,0 +1,128 @@
+// Cross-products, pooled covariance and the Greenhouse-Geisser epsilon.
+//
+// epsilon = tr(V)^2 / (k tr(V V)) with V = C S C' for the k orthonormal
+// contrasts C of the source (products of normalised Helmert contrasts) and S
+// the pooled within-groups covariance matrix of the conditions
+// (Greenhouse & Geisser, 1959). It lies in [1/k, 1]; the engine floors it at
+// 0.1, comparing in extended precision.
+#include "engine/epsilon.h"
+
+#include <cmath>
+
+#include "support/halting.h"
+
+namespace {
+
+constexpr long double kEpsilonFloor = 0.1L;
+constexpr double kEpsilonFloorStored = 0.1;
+
+}  // namespace
+
+Matrix::Matrix(int32_t rows, int32_t cols)
+    : rows_(rows), cols_(cols), data_(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0.0) {}
+
+void Matrix::Zero() { std::fill(data_.begin(), data_.end(), 0.0); }
+
+Matrix TransposeMatrix(const Matrix& m) {
+  Matrix t(m.cols(), m.rows());
+  for (int32_t i = 1; i <= m.rows(); ++i) {
+    for (int32_t j = 1; j <= m.cols(); ++j) t.at(j, i) = m.at(i, j);
+  }
+  return t;
+}
+
+Matrix MultiplyMatrices(const Matrix& a, const Matrix& b) {
+  Matrix p(b.rows(), a.cols());
+  for (int32_t j = 1; j <= b.rows(); ++j) {
+    for (int32_t i = 1; i <= a.cols(); ++i) {
+      double sum = 0;
+      for (int32_t k = 1; k <= a.rows(); ++k) sum += b.at(j, k) * a.at(k, i);
+      p.at(j, i) = sum;
+    }
+  }
+  return p;
+}
+
+void NormalizeRows(Matrix& m) {
+  for (int32_t r = 1; r <= m.rows(); ++r) {
+    double squares = 0;
+    for (int32_t c = 1; c <= m.cols(); ++c) squares += m.at(r, c) * m.at(r, c);
+    const double norm = std::sqrt(squares);
+    for (int32_t c = 1; c <= m.cols(); ++c) m.at(r, c) /= norm;
+  }
+}
+
+void SymmetrifyMatrix(Matrix& m) {
+  if (m.rows() != m.cols()) HaltWithCode1("Cannot symmetrify a non-square matrx.");
+  for (int32_t i = 1; i <= m.rows(); ++i) {
+    for (int32_t j = 1; j < i; ++j) m.at(j, i) = m.at(i, j);
+  }
+}
+
+void AddCrossProducts(Matrix& m, const double* v) {
+  for (int32_t i = 1; i <= m.cols(); ++i) {
+    const double vi = v[i];
+    for (int32_t j = i; j <= m.rows(); ++j) m.at(j, i) += vi * v[j];
+  }
+}
+
+void PoolCovariance(Matrix& m, int32_t n_groups, int32_t n_per_group, const double* means) {
+  const int32_t p = m.cols();
+  for (int32_t g = 1; g <= n_groups; ++g) {
+    const double* mg = means + static_cast<size_t>(g - 1) * static_cast<size_t>(p);  // mg[c], c 1-based
+    for (int32_t i = 1; i <= p; ++i) {
+      for (int32_t j = i; j <= m.rows(); ++j) m.at(j, i) -= n_per_group * mg[j] * mg[i];
+    }
+  }
+  for (int32_t i = 1; i <= p; ++i) {
+    for (int32_t j = i; j <= m.rows(); ++j) m.at(j, i) = m.at(j, i) / n_per_group / n_groups;
+  }
+  SymmetrifyMatrix(m);
+}
+
+double EpsilonForSource(const Matrix& s, int32_t n_within, const int32_t* in_source,
+                        const int32_t* levels, bool quiet, Console& console) {
+  const int32_t p = s.cols();
+  Matrix c(1, p);
+  for (int32_t j = 1; j <= p; ++j) c.at(1, j) = 1;
+  int32_t stride = 1;
+  std::vector<double> h(static_cast<size_t>(p) + 1);
+  for (int32_t i = 1; i <= n_within; ++i) {
+    const int32_t l_count = levels[i];
+    if (in_source[i] == 1) {
+      Matrix next(c.rows() * (l_count - 1), p);
+      for (int32_t k = 1; k <= l_count - 1; ++k) {
+        // Helmert contrast k: the first k levels against level k + 1, laid
+        // out over blocks, levels and stride positions.
+        int32_t j = 0;
+        for (int32_t block = 1; block <= p / (l_count * stride); ++block) {
+          for (int32_t l = 1; l <= l_count; ++l) {
+            const double value = l <= k ? 1.0 : (l == k + 1 ? -static_cast<double>(k) : 0.0);
+            for (int32_t t = 1; t <= stride; ++t) h[static_cast<size_t>(++j)] = value;
+          }
+        }
+        for (int32_t r = 1; r <= c.rows(); ++r) {
+          for (int32_t col = 1; col <= p; ++col) {
+            next.at((k - 1) * c.rows() + r, col) = c.at(r, col) * h[static_cast<size_t>(col)];
+          }
+        }
+      }
+      c = std::move(next);
+    }
+    stride *= l_count;
+  }
+  NormalizeRows(c);
+  const int32_t k = c.rows();
+  const Matrix v = MultiplyMatrices(MultiplyMatrices(TransposeMatrix(c), s), c);
+  double trace = 0;
+  for (int32_t i = 1; i <= k; ++i) trace += v.at(i, i);
+  double squares = 0;
+  for (int32_t i = 1; i <= k; ++i) {
+    for (int32_t j = 1; j <= k; ++j) squares += v.at(i, j) * v.at(i, j);
+  }
+  const long double kq = static_cast<long double>(k) * squares;
+  const long double t2 = static_cast<long double>(trace) * trace;
+  if (kq > 0 && t2 >= kEpsilonFloor * kq) return static_cast<double>(t2 / kq);
+  if (!quiet) console.Err("WARNING: GGEpsilon too small: set to .1.");
+  return kEpsilonFloorStored;
+}

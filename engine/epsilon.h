@@ -1,0 +1,56 @@
+// The Greenhouse-Geisser epsilon of within-subjects sources: per-DV
+// cross-product matrices accumulated during the pass, pooled into the
+// within-groups covariance matrix of the conditions, projected onto the
+// source's orthonormal Helmert contrasts.
+#ifndef ENGINE_EPSILON_H_
+#define ENGINE_EPSILON_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "support/console.h"
+
+// A dense matrix of 8-byte reals addressed [row][col], both 1-based.
+class Matrix {
+ public:
+  Matrix() = default;
+  Matrix(int32_t rows, int32_t cols);  // zeroed
+  int32_t rows() const { return rows_; }
+  int32_t cols() const { return cols_; }
+  double& at(int32_t r, int32_t c) { return data_[Offset(r, c)]; }
+  double at(int32_t r, int32_t c) const { return data_[Offset(r, c)]; }
+  void Zero();
+
+ private:
+  size_t Offset(int32_t r, int32_t c) const {
+    return static_cast<size_t>(r - 1) * static_cast<size_t>(cols_) + static_cast<size_t>(c - 1);
+  }
+  int32_t rows_ = 0;
+  int32_t cols_ = 0;
+  std::vector<double> data_;
+};
+
+Matrix TransposeMatrix(const Matrix& m);
+// P = B * A: rows(B) x cols(A), each element summed in k order into a double.
+Matrix MultiplyMatrices(const Matrix& a, const Matrix& b);
+// Divides every row by the square root of its sum of squares.
+void NormalizeRows(Matrix& m);
+// Copies the lower triangle onto the upper; a non-square matrix halts.
+void SymmetrifyMatrix(Matrix& m);
+// Lower triangle: m[j][i] += v[i] * v[j] for i = 1..cols, j = i..rows
+// (v is 1-based).
+void AddCrossProducts(Matrix& m, const double* v);
+// Turns the raw cross-products into the within-groups covariance matrix
+// (divisor n_per_group * n_groups) and makes it symmetric. means are the
+// DV's cell means, group g's conditions at (g-1)*p + c (1-based).
+void PoolCovariance(Matrix& m, int32_t n_groups, int32_t n_per_group, const double* means);
+
+// Epsilon of the within-subjects source given by in_source[1..n_within]
+// (1 when within factor i belongs to it), with levels[1..n_within], from the
+// pooled matrix s. Below the floor 0.1, or with no variation at all, it is
+// 0.1 and, unless quiet, "WARNING: GGEpsilon too small: set to .1." is
+// shown.
+double EpsilonForSource(const Matrix& s, int32_t n_within, const int32_t* in_source,
+                        const int32_t* levels, bool quiet, Console& console);
+
+#endif  // ENGINE_EPSILON_H_

@@ -1,0 +1,129 @@
+// Incomplete beta, log gamma and the F distribution's tail.
+#include "engine/f_distribution.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "support/fatal.h"
+#include "support/number_format.h"
+
+namespace {
+
+constexpr long double kEps = 1E-6L;      // tolerance of both sums; one-term threshold
+constexpr long double kTiny = 1E-50L;    // the finite sum is skipped below this
+constexpr long double kSml = 3.4E-4931L; // rescaling factor of the finite sum
+const long double kAlnSml = std::log(kSml);  // about -11352.8233
+const long double kLnSqrtTwoPi = std::log(std::sqrt(2 * 3.14159265358979323846264338327950288L));
+constexpr long double kLanczos[6] = {76.180091729406L, -86.505320327112L, 24.01409822223L,
+                                     -1.23173951614L,  0.00120858003L,    -0.00000536382L};
+constexpr int kNonPositiveDfProblem = 4;
+
+// Truncation into a 16-bit integer, as the rescaling counters are kept.
+int32_t Trunc16(long double x) { return static_cast<int16_t>(static_cast<int32_t>(std::trunc(x))); }
+
+}  // namespace
+
+long double LogGamma(long double x) {
+  const long double y = x - 1;
+  long double ser = 1.000000000178L;
+  for (int i = 1; i <= 6; ++i) ser += kLanczos[i - 1] / (y + i);
+  return std::log(ser) + (kLnSqrtTwoPi + (y + 0.5L) * std::log(y + 5.5L) - y - 5.5L);
+}
+
+long double BetaI(long double p, long double q, long double x) {
+  if (x < 0 || x > 1 || p <= 0 || q <= 0) {
+    throw ConsoleFatal({"WARNING: Illegal parameters in call to BetaI.",
+                        "The values of P & Q must be positive.  They are " + ExpForm(p) + " & " +
+                            ExpForm(q),
+                        "The value  of X must be between 0 and 1. It is " + ExpForm(x)});
+  }
+  const bool swapped = x > 0.5L;
+  long double y = x;
+  if (swapped) {
+    std::swap(p, q);
+    y = 1 - x;
+  }
+  long double result = 0;
+  if (x != 0 && x != 1) {
+    const long double whole_q = Trunc16(q);
+    const long double ps = (q == whole_q) ? 1 : q - whole_q;
+    const long double lp = p * std::log(y);
+    const long double g = LogGamma(p + q);
+    const long double gp = LogGamma(p);
+    const long double gq = LogGamma(q);
+    const long double lnp = std::log(p);
+    if (y <= kEps) {
+      result = std::exp(g + lp - lnp - gp - gq);
+    } else {
+      // Infinite series in y.
+      long double xb = (LogGamma(p + ps) - LogGamma(ps)) + lp - lnp - gp;
+      int32_t ib = Trunc16(xb / kAlnSml);
+      long double sum = 0;
+      if (ib == 0) {
+        sum = std::exp(xb);
+        long double term = sum * p;
+        long double i = 0;
+        long double t;
+        do {
+          i += 1;
+          term = term * (i - ps) * y / i;
+          t = term / (p + i);
+          sum += t;
+        } while (!(sum >= t / kEps));
+      }
+      // Finite sum over q, rescaled by SML so that tiny terms do not underflow.
+      long double fin = 0;
+      if (q > 1) {
+        xb = q * std::log(1 - y) + lp + g - gp - std::log(q) - gq;
+        ib = Trunc16(xb / kAlnSml);
+        if (ib < 0) ib = 0;
+        const long double c = 1 / (1 - y);
+        long double term = std::exp(xb - ib * kAlnSml);
+        long double prev = q;
+        long double cur = q;
+        const long double p1 = c * prev / (cur + p - 1);
+        if (!(term * p1 <= kTiny && p1 <= 1)) {
+          for (;;) {
+            cur -= 1;
+            if (cur <= 0) break;
+            if (p1 <= 1 && fin >= term / kEps) break;
+            term = c * prev * term / (cur + p);
+            if (term > 1) {
+              ib -= 1;
+              term *= kSml;
+            }
+            prev = cur;
+            if (ib == 0) fin += term;
+          }
+        }
+      }
+      result = sum + fin;
+    }
+  }
+  return swapped ? 1 - result : result;
+}
+
+void FDistribution::SetParameters(long double df_numer, long double df_denom) {
+  valid_ = false;
+  df_numer_ = df_numer;
+  df_denom_ = df_denom;
+  if (df_numer <= 0 || df_denom <= 0) {
+    ReportProblem(problems_, console_, kNonPositiveDfProblem,
+                  "Non-positive degrees of freedom in F distribution: " +
+                      FixedField(static_cast<double>(df_numer), 10, 2) + " " +
+                      FixedField(static_cast<double>(df_denom), 10, 2));
+    return;
+  }
+  valid_ = true;
+}
+
+long double FDistribution::CDF(long double x) const {
+  return 1 - BetaI(df_denom_ / 2, df_numer_ / 2, df_denom_ / (x * df_numer_ + df_denom_));
+}
+
+double FTestProbability(FDistribution& distribution, double f, long double df1, long double df2) {
+  distribution.SetParameters(df1, df2);
+  if (!distribution.valid()) return 1;
+  return static_cast<double>(1 - distribution.CDF(f));
+}

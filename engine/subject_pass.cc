@@ -1,0 +1,204 @@
+// Reading, grouping, transforming, translating and accumulating subjects.
+#include "engine/subject_pass.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/contrast_sums.h"
+#include "engine/data_file.h"
+#include "engine/subject_translation.h"
+#include "engine/transformations.h"
+#include "support/fatal.h"
+
+namespace {
+
+[[noreturn]] void UnequalSubjects(int64_t subjects, int32_t groups) {
+  throw ConsoleFatal({"Oops.  This program is halting because of an error reading data file.",
+                      "There only seem to be " + std::to_string(subjects) +
+                          " subjects in the file.",
+                      "These are not evenly divisible among the " + std::to_string(groups) +
+                          " groups",
+                      "  defined by your between-subjects factors.",
+                      "This version of Kalvo can only analyze data sets with",
+                      "  equal numbers of subjects in all groups.  Sorry :("});
+}
+
+class Pass {
+ public:
+  Pass(const AnalysedDesign& design, const DataHeader& header, TextReader& data,
+       AnalysisResults& results, CrossProducts& cross_products)
+      : design_(design),
+        header_(header),
+        data_(data),
+        results_(results),
+        cross_products_(cross_products),
+        within_levels_(static_cast<size_t>(design.NWithinFactors) + 1),
+        translator_(design) {
+    for (int32_t i = 1; i <= design.NWithinFactors; ++i) {
+      within_levels_[static_cast<size_t>(i)] = design.Levels[i];
+    }
+    summer_.emplace(design.NWithinFactors, within_levels_.data());
+    const int64_t raw_count = static_cast<int64_t>(header.LinesPerSubject) * header.DVsPerLine;
+    if (!design.HasDimTranslation) plain_values_.assign(static_cast<size_t>(raw_count) + 1, 0.0);
+    column_.assign(static_cast<size_t>(design.NWithinConditions) + 1, 0.0);
+    totals_.assign(static_cast<size_t>(design.NDVs) + 1, 0.0);
+    error_sums_.assign(static_cast<size_t>(design.NErrorTerms) + 1, 0.0);
+    group_sizes_.assign(static_cast<size_t>(design.NGroups) + 1, 0);
+  }
+
+  void Run() {
+    int64_t subjects = 0;
+    while (!data_.AtEof()) {
+      ++subjects;
+      ProcessSubject(subjects);
+    }
+    if (CyclicIndex(subjects, header_.NFileGroups) != header_.NFileGroups) {
+      UnequalSubjects(subjects, header_.NFileGroups);
+    }
+    CheckGroupSizes(subjects);
+  }
+
+ private:
+  double* RawValues() {
+    return design_.HasDimTranslation ? translator_.raw_values() : plain_values_.data();
+  }
+
+  void ReadSubjectValues(int64_t subject) {
+    double* values = RawValues();
+    int64_t k = 0;
+    for (int32_t line = 1; line <= header_.LinesPerSubject; ++line) {
+      if (line > 1 && data_.AtEof()) {
+        data_.Fail("the file ends inside subject " + std::to_string(subject) + ": it has " +
+                   std::to_string(line - 1) + " of its " +
+                   std::to_string(header_.LinesPerSubject) + " data lines.");
+      }
+      for (int32_t v = 1; v <= header_.DVsPerLine; ++v) {
+        if (!data_.ReadRealOnLine(values[++k], "a data value")) {
+          data_.Fail("this data line of subject " + std::to_string(subject) + " holds " +
+                     std::to_string(v - 1) + " values; the header gives " +
+                     std::to_string(header_.DVsPerLine) + " per line.");
+        }
+      }
+      SkipToDataLine(data_);
+    }
+  }
+
+  void ProcessSubject(int64_t subject) {
+    ReadSubjectValues(subject);
+    const int64_t file_group = FileGroupOf(design_, header_, subject);
+    if (file_group > header_.NFileGroups) {
+      throw ConsoleFatal({data_.name() + ": subject " + std::to_string(subject) + " is in group " +
+                          std::to_string(file_group) + " by its position (By-Group " +
+                          std::to_string(design_.ByGroup) + "), but the file has " +
+                          std::to_string(header_.NFileGroups) + " groups."});
+    }
+    const int32_t g = GroupOf(design_, header_, subject);
+    if (g <= 0) return;  // a dropped group: counted, never stored
+    if (g > design_.NGroups) {
+      throw ConsoleFatal({data_.name() + ": subject " + std::to_string(subject) +
+                          " falls in design group " + std::to_string(g) + ", but the design has " +
+                          std::to_string(design_.NGroups) + " groups."});
+    }
+    if (g == 1) ++results_.NPerGroup;
+    ++group_sizes_[static_cast<size_t>(g)];
+    if (design_.HasRawTransformations) {
+      TransformValues(RawValues(), header_.LinesPerSubject, header_.DVsPerLine,
+                      design_.RawTransformationCode.data());
+    }
+    double* values = design_.HasDimTranslation ? translator_.Translate() : RawValues();
+    if (design_.HasFinalTransformations) {
+      TransformValues(values, design_.NWithinConditions, design_.NDVs,
+                      design_.FinalTransformationCode.data());
+    }
+    const int32_t p = design_.NWithinConditions;
+    const int32_t n_dvs = design_.NDVs;
+    for (int32_t d = 1; d <= n_dvs; ++d) {
+      for (int32_t c = 1; c <= p; ++c) column_[static_cast<size_t>(c)] = values[(c - 1) * n_dvs + d];
+      AddCrossProducts(cross_products_[static_cast<size_t>(d - 1)], column_.data());
+    }
+    AccumulateSubject(g, values);
+  }
+
+  // Adds the subject to the cell sums and, centred on its own means, to the
+  // raw error-term sums of every subset of the within-subjects factors.
+  void AccumulateSubject(int32_t g, double* values) {
+    const int32_t p = design_.NWithinConditions;
+    const int32_t n_dvs = design_.NDVs;
+    const int32_t base = p * (g - 1);
+    for (int32_t d = 1; d <= n_dvs; ++d) totals_[static_cast<size_t>(d)] = 0;
+    for (int32_t c = 1; c <= p; ++c) {
+      for (int32_t d = 1; d <= n_dvs; ++d) {
+        const double v = values[(c - 1) * n_dvs + d];
+        totals_[static_cast<size_t>(d)] += v;
+        results_.dv[d].CellMeans[base + c] += v;
+      }
+    }
+    const int32_t error_base = design_.NExptlSources;
+    for (int32_t d = 1; d <= n_dvs; ++d) {
+      double& m = totals_[static_cast<size_t>(d)];
+      m = m / p;
+      results_.dv[d].MeanSquare[error_base + 1] += m * m * p;
+    }
+    for (int32_t c = 1; c <= p; ++c) {
+      for (int32_t d = 1; d <= n_dvs; ++d) values[(c - 1) * n_dvs + d] -= totals_[static_cast<size_t>(d)];
+    }
+    for (int32_t d = 1; d <= n_dvs; ++d) {
+      summer_->Sums(d, n_dvs, values, error_sums_.data());
+      RealArray& ms = results_.dv[d].MeanSquare;
+      for (int32_t s = 1; s <= design_.NErrorTerms; ++s) ms[error_base + s] += error_sums_[static_cast<size_t>(s)];
+    }
+  }
+
+  // The equal-N check counts records only; a by-group order that leaves a
+  // group short would still pass it, so the design groups are compared too.
+  void CheckGroupSizes(int64_t subjects) {
+    for (int32_t g = 1; g <= design_.NGroups; ++g) {
+      if (group_sizes_[static_cast<size_t>(g)] != results_.NPerGroup) {
+        throw ConsoleFatal(
+            {data_.name() + ": the " + std::to_string(subjects) +
+                 " subjects do not fall equally into the design groups: group 1 has " +
+                 std::to_string(results_.NPerGroup) + " subjects, group " + std::to_string(g) +
+                 " has " + std::to_string(group_sizes_[static_cast<size_t>(g)]) + ".",
+             "This version of Kalvo can only analyze data sets with",
+             "  equal numbers of subjects in all groups.  Sorry :("});
+      }
+    }
+  }
+
+  const AnalysedDesign& design_;
+  const DataHeader& header_;
+  TextReader& data_;
+  AnalysisResults& results_;
+  CrossProducts& cross_products_;
+  std::vector<int32_t> within_levels_;
+  std::optional<ContrastSummer> summer_;
+  SubjectTranslator translator_;
+  std::vector<double> plain_values_;
+  std::vector<double> column_;
+  std::vector<double> totals_;
+  std::vector<double> error_sums_;
+  std::vector<int64_t> group_sizes_;
+};
+
+}  // namespace
+
+int64_t FileGroupOf(const AnalysedDesign& design, const DataHeader& header, int64_t subject) {
+  return design.ByGroup > 0 ? (subject - 1) / design.ByGroup + 1
+                            : CyclicIndex(subject, header.NFileGroups);
+}
+
+int32_t GroupOf(const AnalysedDesign& design, const DataHeader& header, int64_t subject) {
+  const int64_t g = FileGroupOf(design, header, subject);
+  if (g > header.NFileGroups) return 0;
+  if (design.HasGroupTranslation) return design.GroupTranslation[static_cast<int32_t>(g)];
+  return static_cast<int32_t>(g);
+}
+
+void SubjectDataPass(const AnalysedDesign& design, const DataHeader& header, TextReader& data,
+                     AnalysisResults& results, CrossProducts& cross_products) {
+  cross_products.clear();
+  for (int32_t d = 1; d <= design.NDVs; ++d) {
+    cross_products.emplace_back(design.NWithinConditions, design.NWithinConditions);
+  }
+  Pass(design, header, data, results, cross_products).Run();
+}
