@@ -1,0 +1,75 @@
+// Standard errors of contrasts between marginal means, with Scheffe
+// confidence halfwidths at alpha 0.05, unpooled (the source's own error
+// term) and pooled with the error terms of the source's within-subjects
+// parts.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/report_writer.h"
+#include "support/f_tail.h"
+#include "support/number_format.h"
+#include "support/p_marker.h"
+
+namespace {
+
+constexpr int kSEWidth = 8;
+constexpr int kHWWidth = 9;
+
+std::string ValuePair(double se, double hw) {
+  return FixedField(se, kSEWidth, MagnitudeDecimals(se)) +
+         FixedField(hw, kHWWidth, MagnitudeDecimals(hw));
+}
+
+}  // namespace
+
+void WriteContrastErrors(TextWriter& file, const ReportContext& context) {
+  const AnalysedDesign& design = context.design;
+  const AnalysisResults& results = context.results;
+  const int32_t within_mask = (1 << design.NWithinFactors) - 1;
+  for (int32_t d = 1; d <= design.NDVs; ++d) {
+    const RealArray& ms = results.dv[d].MeanSquare;
+    file.WriteLine("Standard error of contrast and confidence interval halfwidths for " +
+                   TrimmedName(design.DVName[d]));
+    file.WriteLine("--- Unpooled ---- | ---- Pooled ----");
+    file.WriteLine("    SE       HW   |    SE       HW    Source      Error Term(s)");
+    file.WriteLine(" -------  ------- | -------  -------  -------     -------------");
+    for (int32_t s = 1; s <= design.NExptlSources; ++s) {
+      const double c = s == 1 ? 1 : 2;
+      double k = results.NPerGroup;
+      for (int32_t i = 1; i <= design.NFactors; ++i) {
+        if (!((s - 1) & (1 << (i - 1)))) k *= design.Levels[i];
+      }
+      const int32_t df1 = results.EffectDF[s];
+      const int32_t e = results.ErrorTermOf[s];
+      const int32_t df2 = results.EffectDF[e];
+      const double multiplier = std::sqrt(df1 * CriticalF(df1, df2, kAlpha));
+      const double se = std::sqrt(c * ms[e] / k);
+      std::vector<int32_t> pooled = {e};
+      for (int32_t j = 2; j <= s - 1; ++j) {
+        const bool within_only = ((j - 1) & ~within_mask) == 0;
+        const bool part_of_s = ((j - 1) & ~(s - 1)) == 0;
+        const int32_t term = results.ErrorTermOf[j];
+        if (within_only && part_of_s &&
+            std::find(pooled.begin(), pooled.end(), term) == pooled.end()) {
+          pooled.push_back(term);
+        }
+      }
+      double sum_ss = 0;
+      double sum_df = 0;
+      for (int32_t t : pooled) {
+        sum_ss += results.EffectDF[t] * ms[t];
+        sum_df += results.EffectDF[t];
+      }
+      const double se_pooled = std::sqrt(c * (sum_ss / sum_df) / k);
+      std::string row = ValuePair(se, se * multiplier) + " |" +
+                        ValuePair(se_pooled, se_pooled * multiplier) + "  " +
+                        SourceLabel(design, s);
+      for (size_t i = 0; i < pooled.size(); ++i) {
+        if (i > 0) row += ",";
+        row += ErrorTermLabel(design, pooled[i]);
+      }
+      file.WriteLine(row);
+    }
+    file.EndLine();
+  }
+}

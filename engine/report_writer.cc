@@ -1,0 +1,118 @@
+// The report as a whole, the ANOVA tables and the shared labels.
+#include "engine/report_writer.h"
+
+#include <cmath>
+
+#include "engine/summary.h"
+#include "support/number_format.h"
+#include "support/p_marker.h"
+
+namespace {
+
+constexpr int kDfWidth = 4;
+constexpr int kMSWidth = 12;
+constexpr int kDfeWidth = 5;
+constexpr int kFWidth = 9;
+constexpr int kPWidth = 7;
+constexpr int kPDecimals = 3;
+
+char FactorLetter(const AnalysedDesign& design, int32_t factor) {
+  const std::string& name = design.FactorName[factor];
+  return name.empty() ? ' ' : name[0];
+}
+
+}  // namespace
+
+std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const AnalysisResults& results) {
+  std::vector<int> decimals(static_cast<size_t>(design.NDVs) + 1, 0);
+  for (int32_t d = 1; d <= design.NDVs; ++d) {
+    const RealArray& means = results.dv[d].CellMeans;
+    double total = 0;
+    for (int32_t c = 1; c <= design.NCells; ++c) total += means[c];
+    const long double g = std::fabs(total / design.NCells);
+    int chosen = 0;
+    // The thresholds are 80-bit constants: the doubles nearest 0.0001 ...
+    // 0.1 lie above them and so fall into the band the threshold opens.
+    if (g < 0.0001L) chosen = 7;
+    else if (g < 0.001L) chosen = 6;
+    else if (g < 0.01L) chosen = 5;
+    else if (g < 0.1L) chosen = 4;
+    else if (g < 1) chosen = 3;
+    else if (g < 10) chosen = 2;
+    else if (g < 100) chosen = 1;
+    decimals[static_cast<size_t>(d)] = chosen;
+  }
+  return decimals;
+}
+
+std::string SourceLabel(const AnalysedDesign& design, int32_t s) {
+  if (s == 1) return "Mean" + std::string(8, ' ');
+  std::string letters;
+  int32_t only = 0;
+  for (int32_t i = 1, bits = s - 1; bits > 0; ++i, bits >>= 1) {
+    if (bits & 1) {
+      letters.push_back(FactorLetter(design, i));
+      only = i;
+    }
+  }
+  const int n = static_cast<int>(letters.size());
+  if (n == 1) {
+    std::string name = design.FactorName[only].str().substr(0, kLabelWidth);
+    name.resize(kLabelWidth, ' ');
+    return name;
+  }
+  return letters + std::string(static_cast<size_t>(std::max(kLabelWidth - n, 1)), ' ');
+}
+
+std::string ErrorTermLabel(const AnalysedDesign& design, int32_t effect) {
+  std::string letters;
+  for (int32_t i = 1, bits = effect - design.NExptlSources - 1; bits > 0; ++i, bits >>= 1) {
+    if (bits & 1) letters.push_back(FactorLetter(design, i));
+  }
+  return letters.empty() ? "Ss" : letters + "*Ss";
+}
+
+std::string TrimmedName(const std::string& name) {
+  std::string head = name.substr(0, kLabelWidth);
+  size_t last = head.find_last_not_of(' ');
+  return last == std::string::npos ? "" : head.substr(0, last + 1);
+}
+
+void WriteANOVATables(TextWriter& file, const ReportContext& context) {
+  const AnalysedDesign& design = context.design;
+  const AnalysisResults& results = context.results;
+  for (int32_t d = 1; d <= design.NDVs; ++d) {
+    const DVResults& r = results.dv[d];
+    file.WriteLine("ANOVA For " + TrimmedName(design.DVName[d]));
+    file.WriteLine("Source      " "  df         MS    dfe        MSe          F      P    G-G P");
+    for (int32_t s = 1; s <= design.NExptlSources; ++s) {
+      const int32_t e = results.ErrorTermOf[s];
+      const double f = FRatio(results, d, s);
+      std::string row = SourceLabel(design, s);
+      row += IntField(results.EffectDF[s], kDfWidth) + " ";
+      row += FixedField(r.MeanSquare[s], kMSWidth, MagnitudeDecimals(r.MeanSquare[s]));
+      row += IntField(results.EffectDF[e], kDfeWidth) + " ";
+      row += FixedField(r.MeanSquare[e], kMSWidth, MagnitudeDecimals(r.MeanSquare[e]));
+      row += "  " + FixedField(f, kFWidth, MagnitudeDecimals(f));
+      row += FixedField(r.PValue[s], kPWidth, kPDecimals);
+      row += r.GGEpsilon[s] > 0 ? FixedField(r.GGP[s], kPWidth, kPDecimals) + "  "
+                                : std::string(kPWidth + 2, ' ');
+      row += PMarker(r.PValue[s]);
+      file.WriteLine(row);
+    }
+    file.EndLine();
+  }
+}
+
+void WriteReport(const std::string& path, const Notepad& notepad, const ReportContext& context,
+                 const EngineOptions& options) {
+  TextWriter file(path);
+  notepad.WriteNotepad(file, '\0');
+  file.EndLine();
+  if (options.ShowAnova) WriteANOVATables(file, context);
+  if (options.ShowMeans) WriteMeansTables(file, context);
+  if (options.ShowContrastErrors) WriteContrastErrors(file, context);
+  if (options.ShowPropVar) WritePropVarTables(file, context);
+  if (options.ShowEpsilon) WriteEpsilonTable(file, context);
+  file.Commit();
+}

@@ -1,0 +1,54 @@
+// The report file (".FPR"): the notepad, then the sections switched on by
+// the options, in a fixed order: ANOVA tables, means tables, standard errors
+// of contrasts, proportions of variance, epsilon table. Also the labels,
+// trimmed names and decimals that every section shares.
+#ifndef ENGINE_REPORT_WRITER_H_
+#define ENGINE_REPORT_WRITER_H_
+
+#include <string>
+#include <vector>
+
+#include "design/analysed_design.h"
+#include "engine/analysis_results.h"
+#include "engine/command_line.h"
+#include "support/notepad.h"
+#include "support/text_writer.h"
+
+// What every section reads; nothing in it changes while the report is
+// written.
+struct ReportContext {
+  const AnalysedDesign& design;
+  const AnalysisResults& results;
+  std::vector<int> DVDecimals;  // [1..NDVs]
+  bool FullMeansLayout = true;
+};
+
+constexpr int kMeanFieldWidth = 8;
+constexpr int kMeansPerLine = 8;
+constexpr double kAlpha = 0.05;
+constexpr int kLabelWidth = 12;
+
+// Decimals per DV from the magnitude of its grand mean (index 0 unused).
+std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const AnalysisResults& results);
+
+// Writes the whole report under a temporary name and renames it into place.
+void WriteReport(const std::string& path, const Notepad& notepad, const ReportContext& context,
+                 const EngineOptions& options);
+
+// The 12-column label of source s: "Mean", a factor's name, or the letters
+// of an interaction's factors.
+std::string SourceLabel(const AnalysedDesign& design, int32_t s);
+// The label of the error term at effect index `effect`: "Ss" or letters and
+// "*Ss".
+std::string ErrorTermLabel(const AnalysedDesign& design, int32_t effect);
+// A name's first 12 characters without trailing blanks.
+std::string TrimmedName(const std::string& name);
+
+// The sections (each ends with its empty line).
+void WriteANOVATables(TextWriter& file, const ReportContext& context);
+void WriteMeansTables(TextWriter& file, const ReportContext& context);
+void WriteContrastErrors(TextWriter& file, const ReportContext& context);
+void WritePropVarTables(TextWriter& file, const ReportContext& context);
+void WriteEpsilonTable(TextWriter& file, const ReportContext& context);
+
+#endif  // ENGINE_REPORT_WRITER_H_
