@@ -1,0 +1,33 @@
+// Deriving the analysed design from what a current-layout log file states:
+// factor order and removal of one-level factors, DV names, raw dimensions
+// with their translations, transformation codes; then the limits every
+// design must keep, whichever layout it came from.
+#ifndef DESIGN_DERIVE_DESIGN_H_
+#define DESIGN_DERIVE_DESIGN_H_
+
+#include <string>
+
+#include "design/analysed_design.h"
+#include "design/raw_design.h"
+
+// The analysed design of a current-layout log file, with its derived counts.
+// The factors come from the "ANOVA:" section when the file has one, else
+// from the raw factors (a factor with codes then has as many levels as its
+// largest code). Within-subjects factors come first, each kind in the
+// reverse of its listed order; factors with fewer than 2 levels are left
+// out. DV line k names DV k, or DV c when the DV translation gives it code
+// c > 0 (a later line wins), and its transformation applies to DV position k.
+// Refusals name log_name; see FinishAnalysedDesign.
+AnalysedDesign DeriveAnalysedDesign(const RawDesign& raw, const DataHeader& header,
+                                    const std::string& log_name);
+
+// Refuses a design beyond the limits (kMaxFactors factors, kMaxDVs DVs,
+// kMaxCount cells, effects, values per subject or raw values per subject,
+// all counted in 64 bits), computes the derived counts and refuses a group
+// translation that does not fill the design groups evenly.
+void FinishAnalysedDesign(AnalysedDesign& design, const std::string& log_name);
+
+// The name right-padded with blanks to kNameWidth characters when shorter.
+std::string PaddedName(std::string name);
+
+#endif  // DESIGN_DERIVE_DESIGN_H_

@@ -1,0 +1,65 @@
+// The log reader's view of its input: lines that the layout requires, count
+// and integer lines, flag lines, and the one-line refusals that name the log
+// file and the line ("study.LGF:7: ..."), shared by both layouts.
+#ifndef DESIGN_LOG_INPUT_H_
+#define DESIGN_LOG_INPUT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/text_reader.h"
+
+// A refusal of the log file: one console line, status 1. The forms with a
+// line number read "NAME:LINE: message", the others "NAME: message".
+[[noreturn]] void RefuseLog(const std::string& log_name, std::string_view message);
+[[noreturn]] void RefuseLogLine(const std::string& log_name, int64_t line,
+                                std::string_view message);
+
+// "WHAT, VALUE, is outside LO..HI." The one wording of every count and level
+// refusal; `what` reads like "the number of DVs".
+std::string OutOfRangeText(std::string_view what, int64_t value, int64_t lo, int64_t hi);
+
+// Products of counts saturate at kProductCap, far above every limit, so that
+// they never wrap; CountText shows a saturated product as "over CAP".
+constexpr int64_t kProductCap = int64_t{1} << 40;
+int64_t CappedProduct(int64_t a, int64_t b);
+std::string CountText(int64_t count);
+
+class LogInput {
+ public:
+  explicit LogInput(TextReader& reader) : reader_(reader) {}
+
+  const std::string& name() const { return reader_.name(); }
+  TextReader& reader() { return reader_; }
+  // The number of the line most recently read (or whose value was read).
+  int64_t last_line() const { return last_line_; }
+  bool AtEnd() { return reader_.AtEof(); }
+
+  // `what` names the expected line or value in the messages, as in
+  // "the by-group line" or "the number of DVs".
+
+  // The next line, without its line end; a refusal when the file has ended.
+  std::string RequireLine(std::string_view what);
+  // The first character of the next required line, '\0' for an empty line.
+  char FlagLine(std::string_view what);
+  // The integer that begins the next required line; the rest of the line is
+  // ignored. Text that is not an integer is an input/output failure.
+  int32_t IntLine(std::string_view what);
+  // The same, refused unless it lies in lo..hi.
+  int32_t IntLineInRange(std::string_view what, int32_t lo, int32_t hi);
+
+  [[noreturn]] void Refuse(int64_t line, std::string_view message) const {
+    RefuseLogLine(name(), line, message);
+  }
+  // Refuses at the line most recently read.
+  [[noreturn]] void Refuse(std::string_view message) const { Refuse(last_line_, message); }
+
+ private:
+  void RequireMore(std::string_view what);
+
+  TextReader& reader_;
+  int64_t last_line_ = 0;
+};
+
+#endif  // DESIGN_LOG_INPUT_H_

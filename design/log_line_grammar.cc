@@ -1,0 +1,157 @@
+// Factor, by-group, DV translation and DV lines of the current layout.
+#include "design/log_line_grammar.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "support/fatal.h"
+#include "support/text_utils.h"
+
+namespace {
+
+// Names and DV names keep this many characters.
+constexpr size_t kMaxNameLength = 80;
+constexpr char kWordSeparator = ' ';
+constexpr char kByGroupMark = ':';
+// The by-group value begins this many characters after its mark (the mark
+// and the blank writers put after it).
+constexpr size_t kByGroupValueOffset = 2;
+
+struct FactorMessages {
+  const char* levels;
+  const char* wrong_count;
+  const char* code_conversion;
+};
+
+FactorMessages MessagesOf(FactorSection section) {
+  switch (section) {
+    case FactorSection::kBetween:
+      return {"ERROR: In str to num on levels for between factor - ",
+              "ERROR: Wrong number of group translation codes for factor - ",
+              "ERROR: In str to num on group translation codes for factor - "};
+    case FactorSection::kWithin:
+      return {"ERROR: In str to num on levels for within factor - ",
+              "ERROR: Wrong number of Within Ss translation codes for factor - ",
+              "ERROR: In str to num on Within Ss translation codes for factor - "};
+    case FactorSection::kAnalysedBetween:
+      return {"ERROR: In str to num on levels for Between factor - ", nullptr, nullptr};
+    case FactorSection::kAnalysedWithin:
+      break;
+  }
+  return {"ERROR: In str to num on levels for within factor - ", nullptr, nullptr};
+}
+
+[[noreturn]] void FormatError(std::string message) { throw ConsoleFatal({std::move(message)}); }
+
+struct Transformation {
+  std::string_view name;
+  int32_t code;
+};
+
+// Searched in this order: the first name the word begins with wins.
+constexpr std::array<Transformation, 10> kTransformations = {{
+    {"NONE", 0},
+    {"LNX", 1},
+    {"LNSQRX", 2},
+    {"SQRTX", 3},
+    {"INVERSE", 4},
+    {"RTOZ", 5},
+    {"ARCSIN(PC)", 6},
+    {"SQRT(X+.5)", 7},
+    {"LN(X+1)", 8},
+    {"1DIV(X+1)", 9},
+}};
+
+}  // namespace
+
+RawFactor ParseFactorLine(std::string_view line, FactorSection section) {
+  const FactorMessages messages = MessagesOf(section);
+  RawFactor factor;
+  std::string_view level_word = line;
+  std::string_view rest;
+  bool has_rest = false;
+  size_t blank = line.find(kWordSeparator);
+  if (blank != std::string_view::npos) {
+    factor.name = std::string(line.substr(0, std::min(blank, kMaxNameLength)));
+    std::string_view after = line.substr(blank + 1);
+    size_t next = after.find(kWordSeparator);
+    level_word = after.substr(0, next);
+    if (next != std::string_view::npos) {
+      rest = after.substr(next + 1);
+      has_rest = true;
+    }
+  }
+  std::optional<int32_t> levels = StrToInt(level_word);
+  if (!levels) FormatError(messages.levels + factor.name);
+  factor.levels = *levels;
+
+  // A single code, or none, leaves the factor untranslated: codes are read
+  // only when what follows the level count still holds a separator.
+  bool data_section = section == FactorSection::kBetween || section == FactorSection::kWithin;
+  if (!data_section || !has_rest || rest.find(kWordSeparator) == std::string_view::npos) {
+    return factor;
+  }
+  std::vector<std::string> words = SplitWords(rest, kWordSeparator);
+  if (static_cast<int64_t>(words.size()) != factor.levels) {
+    FormatError(messages.wrong_count + factor.name);
+  }
+  for (const std::string& word : words) {
+    std::optional<int32_t> code = StrToInt(word);
+    if (!code) FormatError(messages.code_conversion + factor.name);
+    factor.codes.push_back(*code);
+  }
+  return factor;
+}
+
+int32_t ParseByGroupLine(std::string_view line) {
+  size_t mark = line.find(kByGroupMark);
+  if (mark == std::string_view::npos) return 0;
+  size_t start = mark + kByGroupValueOffset;
+  std::string_view text = start <= line.size() ? line.substr(start) : std::string_view();
+  std::optional<int32_t> value = StrToInt(text);
+  if (!value) FormatError("ERROR: In str to num for ByGroup.");
+  return *value;
+}
+
+std::vector<int32_t> ParseDvTranslationLine(std::string_view line, int32_t dvs_per_line) {
+  size_t blank = line.find(kWordSeparator);
+  if (blank == std::string_view::npos || blank + 1 == line.size()) return {};
+  std::vector<std::string> words = SplitWords(line.substr(blank + 1), kWordSeparator);
+  if (static_cast<int64_t>(words.size()) != dvs_per_line) {
+    FormatError("ERROR: Wrong number of DV translation codes.");
+  }
+  std::vector<int32_t> codes;
+  for (const std::string& word : words) {
+    std::optional<int32_t> code = StrToInt(word);
+    if (!code) FormatError("ERROR: In str to num on DV translation codes.");
+    codes.push_back(*code);
+  }
+  return codes;
+}
+
+std::optional<int32_t> TransformationCodeOf(std::string_view word) {
+  std::string upper = UpperCase(word);
+  for (const Transformation& transformation : kTransformations) {
+    if (upper.starts_with(transformation.name)) return transformation.code;
+  }
+  return StrToInt(upper);
+}
+
+DvLine ParseDvLine(std::string_view line, Console& console) {
+  DvLine dv;
+  size_t blank = line.find(kWordSeparator);
+  dv.name = std::string(line.substr(0, std::min(blank, kMaxNameLength)));
+  if (blank == std::string_view::npos) return dv;
+  std::string word = UpperCase(line.substr(blank + 1));
+  if (word.empty()) return dv;
+  dv.has_transformation = true;
+  std::optional<int32_t> code = TransformationCodeOf(word);
+  if (code) {
+    dv.transformation_code = *code;
+  } else {
+    console.Err("WARNING: Unkown transformation name - NO transformation assumed.");
+    console.Err("DSTR IS: " + word);
+  }
+  return dv;
+}
