@@ -1,0 +1,272 @@
+// The report, byte for byte. The worked study: one within factor Time (3
+// levels) and one between factor Group (2 levels), 3 subjects per group,
+// one DV Score:
+//   group 1: (4 6 8) (5 7 12) (3 8 10); group 2: (6 9 9) (7 8 13) (8 12 14).
+// Reference values from R (car::Anova, type III; qf for the critical F):
+//   Mean  SS 1233.3889 df 1, Ss 22.8889 df 4: F 215.5437, p 0.000125
+//   Group SS 29.3889 df 1: F 5.1359, p 0.0861
+//   Time  SS 90.7778 df 2, T*Ss 13.7778 df 8: F 26.3548, p 0.000302,
+//         GG eps 0.885714, GG p 0.000609
+//   Group x Time SS 0.7778 df 2: F 0.2258, p 0.8028, GG p 0.7787
+//   SE/HW: Mean 0.563827/1.565436, Time 0.757677/2.262644,
+//          Group 1.127655/3.130871, TG 1.071517/3.199862
+//   PropVar: Time 0.575961, Group 0.186465, TG 0.004935
+// Column starts (1-based) of an ANOVA row: label 1, df 13, MS 18, dfe 30,
+// MSe 36, F 50, P 59, G-G P 66, marker 75.
+#include "engine/report_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/anvel.h"
+#include "engine/test_design.h"
+#include "engine/test_util.h"
+
+namespace {
+
+const char kWorkedData[] =
+    "* Worked example: Time within, Group between\r\n"
+    " 2 3 1\r\n"
+    " 4\r\n 6\r\n 8\r\n"
+    " 6\r\n 9\r\n 9\r\n"
+    " 5\r\n 7\r\n 12\r\n"
+    " 7\r\n 8\r\n 13\r\n"
+    " 3\r\n 8\r\n 10\r\n"
+    " 8\r\n 12\r\n 14\r\n";
+
+const char kWorkedLog[] =
+    "* Score by Time and Group\r\n"
+    "Data File:\r\n"
+    "1 Between Ss Factor(s)\r\n"
+    "Group 2\r\n"
+    "By-Group: 0\r\n"
+    "1 Within Ss Factor(s)\r\n"
+    "Time 3\r\n"
+    "DVs\r\n"
+    "Score\r\n"
+    "ANOVA:\r\n";
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string RunWorked(const ScratchDir& dir, const std::vector<std::string>& options) {
+  WriteFile(dir / "work.RPT", kWorkedData);
+  WriteFile(dir / "work.LGF", kWorkedLog);
+  std::vector<std::string> args = {dir / "work"};
+  args.insert(args.end(), options.begin(), options.end());
+  StringConsole console;
+  EXPECT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
+  return ReadFile(dir / "work.FPR");
+}
+
+std::vector<std::string> Header(const ScratchDir& dir) {
+  return {"**anvel OUTPUT FILE",
+          "**",
+          "**NOTES FROM INPUT DATA FILE " + (dir / "work.RPT") + ":",
+          "* Worked example: Time within, Group between",
+          "* Input data file has:",
+          "*   2 group(s),",
+          "*   3 line(s) per subject,",
+          "*   1 DV(s) per line.",
+          "**",
+          "**NOTES FROM LOG FILE " + (dir / "work.LGF") + ":",
+          "* Score by Time and Group",
+          ""};
+}
+
+}  // namespace
+
+TEST(WriteReport, WorkedStudyWithEverySection) {
+  ScratchDir dir;
+  std::vector<std::string> expected = Header(dir);
+  for (const char* line : {
+           "ANOVA For Score",
+           "Source        df         MS    dfe        MSe          F      P    G-G P",
+           "Mean           1       1233.4    4       5.7222     215.54  0.000         ***",
+           "Time           2       45.389    8       1.7222     26.355  0.000  0.001  ***",
+           "Group          1       29.389    4       5.7222     5.1359  0.086         *",
+           "TG             2      0.38889    8       1.7222    0.22581  0.803  0.779  ",
+           "",
+           "              Score",
+           "Grand mean     8.28",
+           "",
+           "Score means for 3 Time",
+           "     5.50     8.33    11.00  ***",
+           "",
+           "Score means for 2 Group",
+           "     7.00     9.56  *",
+           "",
+           "Score means for 2 Group by 3 Time",
+           "     4.00     7.00    10.00     7.00     9.67    12.00  ",
+           "",
+           "Standard error of contrast and confidence interval halfwidths for Score",
+           "--- Unpooled ---- | ---- Pooled ----",
+           "    SE       HW   |    SE       HW    Source      Error Term(s)",
+           " -------  ------- | -------  -------  -------     -------------",
+           " 0.56383   1.5654 | 0.56383   1.5654  Mean        Ss",
+           " 0.75768   2.2626 | 0.75768   2.2626  Time        T*Ss",
+           "  1.1277   3.1309 |  1.1277   3.1309  Group       Ss",
+           "  1.0715   3.1999 |  1.0715   3.1999  TG          T*Ss",
+           "",
+           "Proportion of variance accounted for by each source: Score",
+           "PropVar:  Source:",
+           " 0.5760   Time        ",
+           " 0.1865   Group       ",
+           " 0.0049   TG          ",
+           "",
+           "Greenhouse-Geisser Epsilon for each DV / Source.",
+           "   Score  Source:",
+           "  0.8857   Time        ",
+           "           Group       ",
+           "  0.8857   TG          ",
+           "",
+       }) {
+    expected.push_back(line);
+  }
+  EXPECT_EQ(RunWorked(dir, {"+S", "+V", "+E"}), Crlf(expected));
+}
+
+TEST(WriteReport, SectionsOffLeaveTheNotepadAlone) {
+  ScratchDir dir;
+  EXPECT_EQ(RunWorked(dir, {"-A", "-M"}), Crlf(Header(dir)));
+  // The backup file is written whatever the report holds.
+  EXPECT_NE(ReadFile(dir / "work.FBK").find("1.233388888888889E+003"), std::string::npos);
+}
+
+TEST(WriteReport, CompactMeansLayout) {
+  ScratchDir dir;
+  WriteFile(dir / "work.RPT", kWorkedData);
+  WriteFile(dir / "work.LGF", kWorkedLog);
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({dir / "work", "-A"}, std::string("xB-"), console), 0);
+  std::vector<std::string> expected = Header(dir);
+  for (const char* line : {"              Score", "Grand mean     8.28", "",
+                           "   Time    Score", "      1     5.50", "      2     8.33",
+                           "      3    11.00", "", "   Group    Score", "       1     7.00",
+                           "       2     9.56", "", "   Group   Time    Score",
+                           "       1      1     4.00", "       1      2     7.00",
+                           "       1      3    10.00", "       2      1     7.00",
+                           "       2      2     9.67", "       2      3    12.00", ""}) {
+    expected.push_back(line);
+  }
+  EXPECT_EQ(ReadFile(dir / "work.FPR"), Crlf(expected));
+  // Under -trisk the layout is full whatever KALVO says.
+  ASSERT_EQ(AnvelMain({dir / "work", "-A", "-trisk"}, std::string("B-"), console), 0);
+  EXPECT_NE(ReadFile(dir / "work.FPR").find("Score means for 3 Time"), std::string::npos);
+}
+
+TEST(SourceLabel, NamesLettersAndPadding) {
+  std::vector<std::string> names = {"Abcdefghijklm", "Bee", "C", "D", "E", "F",
+                                    "G", "H", "I", "J", "K", "L"};
+  AnalysedDesign design = MakeDesign({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {}, 1, names);
+  EXPECT_EQ(SourceLabel(design, 1), "Mean        ");
+  EXPECT_EQ(SourceLabel(design, 2), "Abcdefghijkl");  // cut to 12
+  EXPECT_EQ(SourceLabel(design, 3), "Bee         ");
+  EXPECT_EQ(SourceLabel(design, 4), "AB          ");
+  EXPECT_EQ(SourceLabel(design, 4096), "ABCDEFGHIJKL ");  // 12 factors: one blank
+  EXPECT_EQ(ErrorTermLabel(design, design.NExptlSources + 1), "Ss");
+  EXPECT_EQ(ErrorTermLabel(design, design.NExptlSources + 4), "AB*Ss");
+  EXPECT_EQ(TrimmedName("Bee         "), "Bee");
+  EXPECT_EQ(TrimmedName("            "), "");
+}
+
+TEST(ChooseDVDecimals, ByTheGrandMeansMagnitude) {
+  struct Case {
+    double grand_mean;
+    int decimals;
+  };
+  for (const Case& c : {Case{0, 7}, Case{0.00005, 7}, Case{0.0001, 6}, Case{0.001, 5},
+                        Case{0.01, 4}, Case{-0.05, 4}, Case{0.1, 3}, Case{0.5, 3}, Case{1, 2},
+                        Case{99.99, 1}, Case{100, 0}, Case{-1234.5, 0}}) {
+    AnalysedDesign design = MakeDesign({}, {2}, 1);
+    AnalysisResults results;
+    Allocate(design, results);
+    results.dv[1].CellMeans[1] = c.grand_mean;
+    results.dv[1].CellMeans[2] = c.grand_mean;
+    EXPECT_EQ(ChooseDVDecimals(design, results)[1], c.decimals) << c.grand_mean;
+  }
+}
+
+namespace {
+
+// The means section of a made-up analysis with the given within levels and
+// DVs; cell means count up from 1, p values are 0.5 (no marker) except
+// source 2's, 0.01 ("**").
+std::string MeansSection(const std::vector<int32_t>& within, int32_t n_dvs) {
+  AnalysedDesign design = MakeDesign(within, {}, n_dvs);
+  AnalysisResults results;
+  Allocate(design, results);
+  for (int32_t d = 1; d <= n_dvs; ++d) {
+    for (int32_t c = 1; c <= design.NCells; ++c) results.dv[d].CellMeans[c] = c;
+    for (int32_t s = 1; s <= design.NExptlSources; ++s) results.dv[d].PValue[s] = 0.5;
+    results.dv[d].PValue[2] = 0.01;
+  }
+  ReportContext context{design, results, std::vector<int>(static_cast<size_t>(n_dvs) + 1, 0), true};
+  ScratchDir dir;
+  {
+    TextWriter file(dir / "m.FPR");
+    WriteMeansTables(file, context);
+    file.Commit();
+  }
+  return ReadFile(dir / "m.FPR");
+}
+
+}  // namespace
+
+TEST(WriteMeansTables, FullLayoutWrapsAtEightMeansWithTheMarkerOnTheFirstLine) {
+  // One DV, 8 combinations: one line ending with the marker.
+  std::string one = MeansSection({8}, 1);
+  EXPECT_NE(one.find("DV1 means for 8 A\r\n        1        2        3        4        5        6        7"
+                     "        8  **\r\n\r\n"),
+            std::string::npos)
+      << one;
+  // Two DVs, 12 combinations: name line, 8 means with marker, then 4.
+  std::string twelve = MeansSection({12}, 2);
+  EXPECT_NE(twelve.find("All DVs means for 12 A\r\nDV1         :\r\n        1        2        3        4"
+                        "        5        6        7        8  **\r\n        9       10       11       12\r\n"
+                        "DV2         :\r\n"),
+            std::string::npos)
+      << twelve;
+  // Two DVs, 6 combinations: each DV on one line.
+  std::string six = MeansSection({6}, 2);
+  EXPECT_NE(six.find("All DVs means for 6 A\r\nDV1         :        1        2        3        4        5"
+                     "        6  **\r\nDV2         :        1"),
+            std::string::npos)
+      << six;
+  // Two DVs, exactly 8: the marker after the eighth, and no further line.
+  std::string eight = MeansSection({8}, 2);
+  EXPECT_NE(eight.find("DV1         :        1        2        3        4        5        6        7"
+                       "        8  **\r\nDV2         :"),
+            std::string::npos)
+      << eight;
+}
+
+TEST(WriteContrastErrors, PoolsTheErrorTermsOfWithinParts) {
+  AnalysedDesign design = MakeDesign({2, 2}, {}, 1);
+  AnalysisResults results;
+  Allocate(design, results);
+  results.NPerGroup = 4;
+  for (int32_t t = 1; t <= design.NEffects; ++t) {
+    results.EffectDF[t] = t <= design.NExptlSources ? 1 : 3;
+    results.dv[1].MeanSquare[t] = t;
+  }
+  for (int32_t s = 1; s <= design.NExptlSources; ++s) {
+    results.ErrorTermOf[s] = design.NExptlSources + 1 + (s - 1) % design.NErrorTerms;
+  }
+  ReportContext context{design, results, {0, 2}, true};
+  ScratchDir dir;
+  {
+    TextWriter file(dir / "c.FPR");
+    WriteContrastErrors(file, context);
+    file.Commit();
+  }
+  const std::string text = ReadFile(dir / "c.FPR");
+  // AB's own term (MS 8) pooled with A's (6) and B's (7), equal df: 7.
+  EXPECT_NE(text.find("AB          AB*Ss,A*Ss,B*Ss\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("A           A*Ss\r\n"), std::string::npos) << text;
+  // SE = sqrt(2 * 8 / 4) = 2 unpooled, sqrt(2 * 7 / 4) = 1.8708 pooled.
+  EXPECT_NE(text.find("  2.0000"), std::string::npos) << text;
+  EXPECT_NE(text.find("  1.8708"), std::string::npos) << text;
+}
