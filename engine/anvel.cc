@@ -1,24 +1,64 @@
 // The engine's run order.
 #include "engine/anvel.h"
 
+#include <memory>
 #include <new>
+#include <string>
 
+#include "design/log_reader.h"
+#include "engine/analysis_results.h"
+#include "engine/backup_writer.h"
 #include "engine/closing_notice.h"
 #include "engine/command_line.h"
+#include "engine/data_file.h"
+#include "engine/report_writer.h"
+#include "engine/subject_pass.h"
+#include "engine/summary.h"
 #include "support/fatal.h"
 #include "support/halting.h"
 #include "support/notepad.h"
+#include "support/text_reader.h"
 
 namespace {
 
 void Run(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
          Console& console) {
-  (void)settings;
+  const EngineOptions& options = command.options;
   Notepad notepad(console);
   notepad.AddNote("**anvel OUTPUT FILE");
   notepad.AddNote("**");
   notepad.AddNote("**NOTES FROM INPUT DATA FILE " + files.DataFileName + ":");
-  if (!command.options.DriverMode) ShowClosingNotice(console);
+
+  std::unique_ptr<TextReader> data = TextReader::OpenFile(files.DataFileName);
+  const DataHeader header = ReadDataHeader(*data, notepad);
+  notepad.AddNote("* Input data file has:");
+  notepad.AddNote("*   " + std::to_string(header.NFileGroups) + " group(s),");
+  notepad.AddNote("*   " + std::to_string(header.LinesPerSubject) + " line(s) per subject,");
+  notepad.AddNote("*   " + std::to_string(header.DVsPerLine) + " DV(s) per line.");
+
+  notepad.AddNote("**");
+  notepad.AddNote("**NOTES FROM LOG FILE " + files.LogFileName + ":");
+  // Warnings of the log file are shown even in a child run: they concern
+  // the user's design, not the analysis.
+  const AnalysedDesign design = ReadLogFile(files.LogFileName, header, notepad, console);
+
+  AnalysisResults results;
+  Allocate(design, results);
+  const std::string mismatch = CheckDesignAgainstData(design, header);
+  if (!mismatch.empty()) ReportDesignMismatch(mismatch);
+
+  CrossProducts cross_products;
+  SubjectDataPass(design, header, *data, results, cross_products);
+  data.reset();
+  Summarize(design, results, cross_products, SummaryModes{options.DriverMode, options.JknMode},
+            console);
+  cross_products.clear();
+
+  ReportContext context{design, results, ChooseDVDecimals(design, results),
+                        settings.FullMeansLayout};
+  WriteReport(files.ReportFileName, notepad, context, options);
+  WriteBackupFile(files.BackupFileName, notepad, design, results);
+  if (!options.DriverMode) ShowClosingNotice(console);
 }
 
 }  // namespace
