@@ -1,6 +1,7 @@
 // Incomplete beta, log gamma and the F distribution's tail.
 #include "engine/f_distribution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,8 +20,10 @@ constexpr long double kLanczos[6] = {76.180091729406L, -86.505320327112L, 24.014
                                      -1.23173951614L,  0.00120858003L,    -0.00000536382L};
 constexpr int kNonPositiveDfProblem = 4;
 
-// Truncation into a 16-bit integer, as the rescaling counters are kept.
-int32_t Trunc16(long double x) { return static_cast<int16_t>(static_cast<int32_t>(std::trunc(x))); }
+// Truncation toward zero into a whole number. Degrees of freedom beyond
+// 32767 occur in large studies, so the whole part of q is kept in 64 bits
+// (a 16-bit counter would wrap and ruin the tail).
+int64_t Trunc(long double x) { return static_cast<int64_t>(std::trunc(x)); }
 
 }  // namespace
 
@@ -46,19 +49,22 @@ long double BetaI(long double p, long double q, long double x) {
   }
   long double result = 0;
   if (x != 0 && x != 1) {
-    const long double whole_q = Trunc16(q);
+    const long double whole_q = static_cast<long double>(Trunc(q));
     const long double ps = (q == whole_q) ? 1 : q - whole_q;
     const long double lp = p * std::log(y);
     const long double g = LogGamma(p + q);
     const long double gp = LogGamma(p);
     const long double gq = LogGamma(q);
     const long double lnp = std::log(p);
-    if (y <= kEps) {
+    // The one-term approximation drops the factor (1 - y)^q, which is 1 to
+    // within EPS only while q y is that small too; with the large
+    // denominator df of big studies it is not, so the sums are used then.
+    if (y <= kEps && q * y <= kEps) {
       result = std::exp(g + lp - lnp - gp - gq);
     } else {
       // Infinite series in y.
       long double xb = (LogGamma(p + ps) - LogGamma(ps)) + lp - lnp - gp;
-      int32_t ib = Trunc16(xb / kAlnSml);
+      int64_t ib = Trunc(xb / kAlnSml);
       long double sum = 0;
       if (ib == 0) {
         sum = std::exp(xb);
@@ -76,7 +82,7 @@ long double BetaI(long double p, long double q, long double x) {
       long double fin = 0;
       if (q > 1) {
         xb = q * std::log(1 - y) + lp + g - gp - std::log(q) - gq;
-        ib = Trunc16(xb / kAlnSml);
+        ib = Trunc(xb / kAlnSml);
         if (ib < 0) ib = 0;
         const long double c = 1 / (1 - y);
         long double term = std::exp(xb - ib * kAlnSml);
@@ -87,7 +93,13 @@ long double BetaI(long double p, long double q, long double x) {
           for (;;) {
             cur -= 1;
             if (cur <= 0) break;
-            if (p1 <= 1 && fin >= term / kEps) break;
+            // The terms left shrink at least geometrically by the ratio r of
+            // the next term to this one, so their sum is below term r / (1 - r).
+            // Stopping only when that whole remainder is below EPS of the sum
+            // matters for large q (the denominator df of big studies): there
+            // r is close to 1 and a term-by-term test stops far too early.
+            const long double r = c * prev / (cur + p);
+            if (ib == 0 && r < 1 && fin > 0 && term * r / (1 - r) <= kEps * fin) break;
             term = c * prev * term / (cur + p);
             if (term > 1) {
               ib -= 1;
@@ -125,5 +137,8 @@ long double FDistribution::CDF(long double x) const {
 double FTestProbability(FDistribution& distribution, double f, long double df1, long double df2) {
   distribution.SetParameters(df1, df2);
   if (!distribution.valid()) return 1;
-  return static_cast<double>(1 - distribution.CDF(f));
+  // Near 0 the sums' tolerance can carry the complement a hair below 0; a
+  // probability is kept within [0, 1].
+  const long double p = 1 - distribution.CDF(f);
+  return static_cast<double>(std::clamp(p, 0.0L, 1.0L));
 }

@@ -43,7 +43,8 @@ class FDistribution {
 
 // The upper tail used by the ANOVA: parameters (df1, df2), then 1 - CDF(F),
 // so tails below the resolution of extended precision come out as exactly
-// 0. Returns 1 when the degrees of freedom are not positive.
+// 0; the result is kept within [0, 1]. Returns 1 when the degrees of
+// freedom are not positive.
 double FTestProbability(FDistribution& distribution, double f, long double df1, long double df2);
 
 #endif  // ENGINE_F_DISTRIBUTION_H_
