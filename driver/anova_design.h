@@ -1,0 +1,92 @@
+// ANOVADesign: the driver's own model of a design, as a log file's
+// "ANOVA:" section gives it: between-subjects and within-subjects factors,
+// the DV names and the counts derived from them. It reads and writes log
+// sections; DataDesign and ResultDesign build on it. Sources and error terms
+// are numbered as the engine's backup file lists them: the bits of j - 1
+// over the factors, the lowest bit for the last within-subjects factor.
+#ifndef DRIVER_ANOVA_DESIGN_H_
+#define DRIVER_ANOVA_DESIGN_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/oda_int_obj.h"
+#include "driver/trace.h"
+#include "driver/translateable_factor.h"
+
+// How WriteDataToLGF writes the DV lines.
+enum class DVLineForm {
+  kAsStored,  // the stored text, a transformation word included
+  kNameOnly,  // the first word alone, for data that are already transformed
+};
+
+class ANOVADesign {
+ public:
+  static constexpr int32_t kMaxBetweenFactors = 20;
+  static constexpr int32_t kMaxWithinFactors = 20;
+  static constexpr int32_t kMaxDVs = 100;
+  // Every count and product of counts stays within 16-bit signed integers.
+  static constexpr int64_t kMaxCount = 32767;
+  // A DV name keeps this many characters of its log-file line.
+  static constexpr size_t kDVNameLength = 12;
+
+  explicit ANOVADesign(const Trace& trace) : ANOVADesign(trace, "ANOVA:") {}
+  virtual ~ANOVADesign() = default;
+  ANOVADesign(const ANOVADesign&) = delete;
+  ANOVADesign& operator=(const ANOVADesign&) = delete;
+
+  // Reads the factors of the section opened by DesignStr. Halts (status 1)
+  // when the section is missing or ends early, on a factor fault, on more
+  // than 20 factors of a kind, and on a factor with fewer than 2 levels
+  // (the engine drops such factors, so the driver's numbering would no
+  // longer match its backup files).
+  virtual void ReadFromLGFFile(const std::string& name);
+  // NGroups, NWithinConditions, NExptlSources and NErrorTerms; creates
+  // GroupSizes (all 0) and FinalLevels. Halts when a factor has no level or
+  // a count leaves the 16-bit range.
+  virtual void ComputeCounts();
+  virtual void CopyBetweenFrom(const ANOVADesign& d);
+  virtual void CopyWithinFrom(const ANOVADesign& d);
+  virtual void CopyDVsFrom(const ANOVADesign& d);
+  // Releases the tables; the object is not used afterwards.
+  virtual void Destruct();
+
+  // The lines of an "ANOVA:" section, or of a "Data File:" section (a design
+  // without between-subjects factors gets the one-level factor "Group").
+  std::vector<std::string> WriteANOVAToLGF() const;
+  std::vector<std::string> WriteDataToLGF(DVLineForm form = DVLineForm::kAsStored) const;
+
+  // "Mean", or the letters of source j's factors, between factors first.
+  std::string SourceName(int32_t j) const;
+  // ((j - 1) mod NErrorTerms) + 1: the within-subjects part of source j.
+  int32_t ErrorTermOf(int32_t j) const { return (j - 1) % NErrorTerms + 1; }
+
+  int32_t NBetween = 0;
+  std::array<TranslateableFactor, kMaxBetweenFactors + 1> BetweenFactors;  // [1..NBetween]
+  int32_t NWithin = 0;
+  std::array<TranslateableFactor, kMaxWithinFactors + 1> WithinFactors;  // [1..NWithin]
+  int32_t NDVs = 0;
+  std::array<std::string, kMaxDVs + 1> DVNames;  // [1..NDVs]
+  int32_t NGroups = 0;
+  int32_t NWithinConditions = 0;
+  int32_t NErrorTerms = 0;
+  int32_t NExptlSources = 0;
+  int32_t ByGroup = 0;
+  ODAIntObj GroupSizes;   // [1..NGroups]
+  ODAIntObj FinalLevels;  // [1..NBetween + NWithin], scratch of TranslateGroup
+  const std::string DesignStr;
+
+ protected:
+  ANOVADesign(const Trace& trace, std::string design_str)
+      : DesignStr(std::move(design_str)), trace_(trace) {}
+
+  const Trace& trace_;
+};
+
+// The first word of a stored DV line: its name without a transformation.
+std::string DVNameOnly(const std::string& stored);
+
+#endif  // DRIVER_ANOVA_DESIGN_H_

@@ -1,0 +1,38 @@
+// DataDesign: the design as the data file holds it, read from a log file's
+// "Data File:" section: factors with their raw level counts and optional
+// translation codes, the by-group setting and the DV lines. It translates a
+// raw group number of the data file into a group of the final design.
+#ifndef DRIVER_DATA_DESIGN_H_
+#define DRIVER_DATA_DESIGN_H_
+
+#include <cstdint>
+#include <string>
+
+#include "driver/anova_design.h"
+
+class DataDesign : public ANOVADesign {
+ public:
+  explicit DataDesign(const Trace& trace) : ANOVADesign(trace, "Data File:") {}
+
+  // Reads the "Data File:" section: between factors, the "By-Group:" line,
+  // within factors, the "DVs" line and the DV lines up to "ANOVA:" or the
+  // end of the file (a DV keeps the first 12 characters of its line). Halts
+  // with the fixed messages, and on a missing section, a file that ends
+  // inside it, too many factors or DVs, or no DV at all.
+  void ReadFromLGFFile(const std::string& name) override;
+  // As for ANOVADesign, over the raw level counts; also creates RawLevels.
+  void ComputeCounts() override;
+  void Destruct() override;
+
+  bool HasBetweenTranslation() const;
+  bool HasWithinTranslation() const;
+  // The final group of raw group g (1 to NGroups): the raw levels of g, the
+  // last between factor fastest, mapped through each factor's codes and
+  // composed over the translated level counts. The result is not checked
+  // against any final design; callers do that.
+  int32_t TranslateGroup(int32_t g);
+
+  ODAIntObj RawLevels;  // [1..NBetween + NWithin], scratch of TranslateGroup
+};
+
+#endif  // DRIVER_DATA_DESIGN_H_

@@ -1,0 +1,114 @@
+// The result tables of a design: allocation, reading a backup file, and the
+// F tests of the final table.
+#include "driver/result_design.h"
+
+#include "support/backup_reader.h"
+#include "support/f_tail.h"
+
+namespace {
+
+// F when the error mean square is 0 and the source's is positive.
+constexpr double kFForZeroError = 1000;
+
+std::string TrimmedField(const std::string& field) {
+  size_t last = field.find_last_not_of(' ');
+  return last == std::string::npos ? "" : field.substr(0, last + 1);
+}
+
+}  // namespace
+
+void ResultDesign::Destruct() {
+  CellMeans.Free();
+  ErrorSS.Free();
+  SourceSS.Free();
+  SourceDF.Free();
+  ErrorDF.Free();
+  PValues.Free();
+}
+
+void ResultDesign::Allocate() {
+  trace_.Line("Start ALLOCATE with NGroups, NWithinConditions, NExptlSources, NErrorTerms = " +
+              std::to_string(NGroups) + " " + std::to_string(NWithinConditions) + " " +
+              std::to_string(NExptlSources) + " " + std::to_string(NErrorTerms));
+  CellMeans.Create(NGroups * NWithinConditions, NDVs);
+  ErrorSS.Create(NErrorTerms, NDVs);
+  SourceSS.Create(NExptlSources, NDVs);
+  SourceDF.Create(NExptlSources);
+  ErrorDF.Create(NErrorTerms);
+  PValues.Create(NExptlSources, NDVs);
+}
+
+void ResultDesign::ReadFromFBK(TextReader& file) {
+  const BackupContents b = ReadBackup(file);
+  if (b.NDVs > kMaxDVs) {
+    file.Fail("the backup file holds " + std::to_string(b.NDVs) + " DVs; at most " +
+              std::to_string(kMaxDVs) + " are allowed.");
+  }
+  NDVs = b.NDVs;
+  for (int32_t k = 1; k <= NDVs; ++k)
+    DVNames[static_cast<size_t>(k)] = b.dv_names[static_cast<size_t>(k - 1)];
+  // The file lists the factors in the engine's order: the within-subjects
+  // factors first, each kind in the reverse of its listed order.
+  NWithin = b.NWithinFactors;
+  NBetween = b.NFactors - b.NWithinFactors;
+  auto take = [&](TranslateableFactor& f, int32_t file_factor) {
+    f.Create(false);
+    f.Name = TrimmedField(b.factor_names[static_cast<size_t>(file_factor - 1)]);
+    f.NLevels = b.levels[static_cast<size_t>(file_factor - 1)];
+  };
+  for (int32_t i = 1; i <= NWithin; ++i)
+    take(WithinFactors[static_cast<size_t>(i)], NWithin - i + 1);
+  for (int32_t i = 1; i <= NBetween; ++i) {
+    take(BetweenFactors[static_cast<size_t>(i)], b.NFactors - i + 1);
+  }
+  ComputeCounts();
+  if (static_cast<int64_t>(NGroups) * NWithinConditions != b.NCells) {
+    file.Fail("the backup file's level counts give " +
+              std::to_string(static_cast<int64_t>(NGroups) * NWithinConditions) +
+              " cells, its counts line " + std::to_string(b.NCells) + ".");
+  }
+  Allocate();
+  for (int32_t j = 1; j <= NExptlSources; ++j)
+    SourceDF[j] = b.effect_df[static_cast<size_t>(j - 1)];
+  for (int32_t e = 1; e <= NErrorTerms; ++e) {
+    ErrorDF[e] = b.effect_df[static_cast<size_t>(NExptlSources + e - 1)];
+  }
+  for (int32_t k = 1; k <= NDVs; ++k) {
+    const BackupDV& dv = b.dv[static_cast<size_t>(k - 1)];
+    for (int32_t row = 1; row <= b.NCells; ++row)
+      CellMeans(row, k) = dv.cell_means[static_cast<size_t>(row - 1)];
+    for (int32_t j = 1; j <= NExptlSources; ++j) {
+      SourceSS(j, k) = dv.mean_square[static_cast<size_t>(j - 1)];
+      PValues(j, k) = dv.p_value[static_cast<size_t>(j - 1)];
+    }
+    for (int32_t e = 1; e <= NErrorTerms; ++e) {
+      ErrorSS(e, k) = dv.mean_square[static_cast<size_t>(NExptlSources + e - 1)];
+    }
+  }
+}
+
+void ResultDesign::ComputeTests() {
+  for (int32_t j = 1; j <= NExptlSources; ++j) {
+    for (int32_t k = 1; k <= NDVs; ++k) {
+      ComputeLine(j, k);
+      PValues(j, k) = FUpperTail(LineF, LineDF, LineDFE);
+    }
+  }
+}
+
+void ResultDesign::ComputeLine(int32_t j, int32_t k) {
+  LineName = SourceName(j);
+  LineErrorTerm = ErrorTermOf(j);
+  LineDF = SourceDF[j];
+  LineDFE = ErrorDF[LineErrorTerm];
+  LineMS = LineDF > 0 ? static_cast<double>(static_cast<long double>(SourceSS(j, k)) / LineDF) : 0;
+  LineMSe = LineDFE > 0
+                ? static_cast<double>(static_cast<long double>(ErrorSS(LineErrorTerm, k)) / LineDFE)
+                : 0;
+  if (LineMSe > 0) {
+    LineF = static_cast<double>(static_cast<long double>(LineMS) / LineMSe);
+  } else {
+    LineF = LineMS <= 0 ? 0 : kFForZeroError;
+  }
+  LineP = PValues(j, k);
+}

@@ -1,0 +1,32 @@
+// The driver's trace switch: with "-debug" the stages and design objects
+// write their progress lines on the console; without it they write nothing.
+// One Trace lives for the whole run and every object that traces holds a
+// reference to it.
+#ifndef DRIVER_TRACE_H_
+#define DRIVER_TRACE_H_
+
+#include <string_view>
+
+#include "support/console.h"
+
+class Trace {
+ public:
+  Trace(Console& console, bool debug_mode) : console_(console), debug_mode_(debug_mode) {}
+
+  bool DebugMode() const { return debug_mode_; }
+  Console& console() const { return console_; }
+
+  // A whole trace line, or the start of one, shown only in DebugMode.
+  void Line(std::string_view text) const {
+    if (debug_mode_) console_.Out(text);
+  }
+  void Part(std::string_view text) const {
+    if (debug_mode_) console_.OutPart(text);
+  }
+
+ private:
+  Console& console_;
+  bool debug_mode_;
+};
+
+#endif  // DRIVER_TRACE_H_
