@@ -1,0 +1,80 @@
+// Options at the end of the argument list, positional names and their
+// default extensions, and the checks that keep input files safe.
+#include "driver/trisk_command_line.h"
+
+#include <filesystem>
+
+#include "driver/work_files.h"
+#include "support/fatal.h"
+#include "support/text_utils.h"
+
+namespace {
+
+constexpr int kMaxPositional = 3;
+
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
+  return fs::absolute(a, error).lexically_normal() == fs::absolute(b, error).lexically_normal();
+}
+
+void CheckNames(const TriskCommand& command) {
+  const std::pair<const char*, const std::string*> inputs[] = {{"data", &command.DataFileName},
+                                                               {"log", &command.LogFileName}};
+  for (const auto& [kind, input] : inputs) {
+    if (SameFile(command.ReportFileName, *input)) {
+      throw ConsoleFatal({"trisk: the report file " + command.ReportFileName +
+                              " would replace the " + kind + " file " + *input +
+                              "; nothing was written.",
+                          "Give an output name without an extension as the third argument, "
+                          "for example: trisk study.RPT study.LGF study"});
+    }
+  }
+  const std::pair<const char*, const std::string*> all[] = {{"data", &command.DataFileName},
+                                                            {"log", &command.LogFileName},
+                                                            {"report", &command.ReportFileName}};
+  for (const auto& [kind, name] : all) {
+    if (IsWorkFileName(*name)) {
+      throw ConsoleFatal({"trisk: the " + std::string(kind) + " file name " + *name +
+                          " is one of trisk's work-file names (beginning with " +
+                          std::string(kWorkFilePrefix) +
+                          " in the current directory);"
+                          " rename the file."});
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> TriskUsageLines() {
+  return {"USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug]",
+          "              DataFile name used for LogFile & Outfiles if they are omitted.",
+          "                         LogFile name used for Outfiles if it is omitted."};
+}
+
+TriskCommand ParseTriskCommandLine(const std::vector<std::string>& args) {
+  TriskCommand command;
+  size_t n = args.size();
+  if (n > 0 && args[n - 1] == "-nodebug") --n;
+  if (n > 0 && args[n - 1] == "-debug") {
+    --n;
+    command.DebugMode = true;
+  }
+  if (n > 0 && args[n - 1] == "-jkn") {
+    --n;
+    command.JknRequested = true;
+  }
+  if (n < 1 || n > kMaxPositional) throw ConsoleFatal(TriskUsageLines());
+  const std::string& data = args[0];
+  const std::string& log = n > 1 ? args[1] : data;
+  const std::string& out = n > 2 ? args[2] : log;
+  command.DataFileName = data;
+  command.LogFileName = log;
+  command.ReportFileName = out;
+  DefaultExtension(command.DataFileName, "RPT");
+  DefaultExtension(command.LogFileName, "LGF");
+  DefaultExtension(command.ReportFileName, "FPR");
+  CheckNames(command);
+  return command;
+}

@@ -1,0 +1,100 @@
+// The driver's command line: positional names with default extensions, the
+// options at the end in their fixed order, the usage lines and the checks
+// that keep input files safe.
+#include "driver/trisk_command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/driver_test_util.h"
+
+namespace {
+
+const std::vector<std::string> kUsage = {
+    "USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug]",
+    "              DataFile name used for LogFile & Outfiles if they are omitted.",
+    "                         LogFile name used for Outfiles if it is omitted."};
+
+TEST(TriskCommandLine, NamesAndOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string data, log, report;
+    bool debug, jkn;
+  };
+  const Case cases[] = {
+      {{"exp"}, "exp.RPT", "exp.LGF", "exp.FPR", false, false},
+      {{"exp", "design"}, "exp.RPT", "design.LGF", "design.FPR", false, false},
+      {{"exp", "design", "out"}, "exp.RPT", "design.LGF", "out.FPR", false, false},
+      {{"exp", "design", "-jkn", "-debug"}, "exp.RPT", "design.LGF", "design.FPR", true, true},
+      // Out of order, -debug stays positional and becomes the log file.
+      {{"exp", "-debug", "-jkn"}, "exp.RPT", "-debug.LGF", "-debug.FPR", false, true},
+      {{"exp", "-nodebug"}, "exp.RPT", "exp.LGF", "exp.FPR", false, false},
+      {{"exp", "-debug", "-nodebug"}, "exp.RPT", "exp.LGF", "exp.FPR", true, false},
+      {{"exp", "-jkn", "-debug", "-nodebug"}, "exp.RPT", "exp.LGF", "exp.FPR", true, true},
+      // Options compare whole and case-sensitive.
+      {{"exp", "design", "-JKN"}, "exp.RPT", "design.LGF", "-JKN.FPR", false, false},
+      {{"study."}, "study.RPT", "study.LGF", "study.FPR", false, false},
+      {{"data.txt", "design", "out"}, "data.txt", "design.LGF", "out.FPR", false, false},
+      {{"dir.old/study"},
+       "dir.old/study.RPT",
+       "dir.old/study.LGF",
+       "dir.old/study.FPR",
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    TriskCommand command = ParseTriskCommandLine(c.args);
+    EXPECT_EQ(command.DataFileName, c.data);
+    EXPECT_EQ(command.LogFileName, c.log);
+    EXPECT_EQ(command.ReportFileName, c.report);
+    EXPECT_EQ(command.DebugMode, c.debug);
+    EXPECT_EQ(command.JknRequested, c.jkn);
+  }
+}
+
+TEST(TriskCommandLine, WrongArgumentCountsGiveTheUsageWithStatusOne) {
+  const std::vector<std::vector<std::string>> cases = {{},
+                                                       {"-jkn"},
+                                                       {"-jkn", "-debug", "-nodebug"},
+                                                       {"a", "b", "c", "d"},
+                                                       {"a", "b", "c", "d", "-debug"}};
+  for (const auto& args : cases) {
+    Fatal fatal = CatchFatal([&] { ParseTriskCommandLine(args); });
+    EXPECT_EQ(fatal.lines, kUsage) << testing::PrintToString(args);
+    EXPECT_EQ(fatal.status, kStatusConsoleFatal);
+  }
+}
+
+TEST(TriskCommandLine, AReportThatWouldReplaceAnInputIsRefused) {
+  ScratchDir dir;
+  Fatal fatal = CatchFatal([] { ParseTriskCommandLine({"study.RPT"}); });
+  EXPECT_EQ(fatal.lines,
+            (std::vector<std::string>{
+                "trisk: the report file study.RPT would replace the data file study.RPT; nothing "
+                "was written.",
+                "Give an output name without an extension as the third argument, for example: "
+                "trisk study.RPT study.LGF study"}));
+  EXPECT_EQ(fatal.status, kStatusConsoleFatal);
+  fatal = CatchFatal([] { ParseTriskCommandLine({"study", "design.LGF"}); });
+  EXPECT_EQ(fatal.lines.at(0),
+            "trisk: the report file design.LGF would replace the log file design.LGF; nothing was "
+            "written.");
+}
+
+TEST(TriskCommandLine, WorkFileNamesInTheCurrentDirectoryAreRefused) {
+  ScratchDir dir;
+  Fatal fatal = CatchFatal([] { ParseTriskCommandLine({"zzqwr1t1"}); });
+  EXPECT_EQ(fatal.lines,
+            (std::vector<std::string>{
+                "trisk: the data file name zzqwr1t1.RPT is one of trisk's work-file names "
+                "(beginning with zzqw in the current directory); rename the file."}));
+  fatal = CatchFatal([] { ParseTriskCommandLine({"study", "study", "zzqwr1tg"}); });
+  EXPECT_EQ(fatal.lines.at(0),
+            "trisk: the report file name zzqwr1tg.FPR is one of trisk's work-file names "
+            "(beginning with zzqw in the current directory); rename the file.");
+  // Elsewhere such a name is safe: work files lie in the current directory.
+  std::filesystem::create_directory("sub");
+  EXPECT_EQ(ParseTriskCommandLine({"sub/zzqwr1t1"}).DataFileName, "sub/zzqwr1t1.RPT");
+}
+
+}  // namespace
