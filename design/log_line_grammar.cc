@@ -135,7 +135,10 @@ std::optional<int32_t> TransformationCodeOf(std::string_view word) {
   for (const Transformation& transformation : kTransformations) {
     if (upper.starts_with(transformation.name)) return transformation.code;
   }
-  return StrToInt(upper);
+  // A code written as a number is a 16-bit value; a larger one is no code.
+  std::optional<int32_t> code = StrToInt(upper);
+  if (code && (*code < -32768 || *code > 32767)) return std::nullopt;
+  return code;
 }
 
 DvLine ParseDvLine(std::string_view line, Console& console) {

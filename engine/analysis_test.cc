@@ -2,6 +2,7 @@
 // hand. Expected values are worked out in the comments beside them.
 #include <gtest/gtest.h>
 
+#include "engine/contrast_sums.h"
 #include "engine/data_file.h"
 #include "engine/subject_pass.h"
 #include "engine/summary.h"
@@ -248,4 +249,51 @@ TEST(Summarize, OneSubjectPerGroupHasNoErrorDf) {
   Analysis a{MakeDesign({}, {2}, 1)};
   EXPECT_EQ(FatalLines(a, " 2 1 1\n 1\n 2\n"),
             std::vector<std::string>{"ANOVA aborted: Encountered a term with 0 degrees of freedom!"});
+}
+
+TEST(Summarize, NegativeSumsOfSquaresAreZeroedAndReported) {
+  // Groups with means 2 and 5 (NPerGroup 3): the raw sums of the sources are
+  // 73.5 (mean) and 13.5 (groups). The raw error sum is set to 1, far below
+  // them, as rounding or overflow could leave it: its sum of squares comes
+  // out as 1 - 13.5 - 73.5 = -86.
+  Analysis a{MakeDesign({}, {2}, 1)};
+  Analyse(a, " 2 1 1\n 1\n 4\n 2\n 5\n 3\n 6\n", false);
+  a.results.dv[1].MeanSquare[3] = 1;
+  Summarize(a.design, a.results, a.cross_products, SummaryModes{}, a.console);
+  EXPECT_EQ(a.results.dv[1].MeanSquare[3], 0);
+  EXPECT_EQ(a.console.err,
+            "\nNEGATIVE SUMS OF SQUARES ENCOUNTERED!\n\nThis indicates serious rounding or overflow "
+            "errors.\nANOVAs For any affected DVs will be meaningless.\nNegative values will be set "
+            "to 0, and computation will continue.\nAffected sources are listed below:\n\n        "
+            "Number of source      Computed\nDV.     in ANOVA table.     sum of sqrs.\n"
+            // DV in 2 columns, effect in 16, 15 blanks, the sum.
+            " 1               3               -8.600000000000000E+001\n");
+  Analysis driven{MakeDesign({}, {2}, 1)};
+  Analyse(driven, " 2 1 1\n 1\n 4\n 2\n 5\n 3\n 6\n", false);
+  driven.results.dv[1].MeanSquare[3] = 1;
+  Summarize(driven.design, driven.results, driven.cross_products, SummaryModes{true, false},
+            driven.console);
+  EXPECT_EQ(driven.console.err, "");
+}
+
+TEST(ReadDataHeader, FirstCharacterOfTheHeaderLineIsNotPartOfIt) {
+  StringConsole console;
+  Notepad notepad(console);
+  auto file = TextReader::FromText("3 2 4\n5\n 1\n", "t.RPT");  // no notes; 3 is lost
+  DataHeader header = ReadDataHeader(*file, notepad);
+  EXPECT_EQ(header.NFileGroups, 2);
+  EXPECT_EQ(header.LinesPerSubject, 4);
+  EXPECT_EQ(header.DVsPerLine, 5);
+  EXPECT_TRUE(notepad.lines().empty());
+}
+
+TEST(MarginalMean, HeldOrAveragedPositions) {
+  const double data[7] = {0, 1, 2, 3, 4, 5, 6};  // 3 x 2, first fastest
+  const int32_t sizes[3] = {0, 3, 2};
+  const int32_t all[3] = {0, 2, 2};
+  const int32_t none[3] = {0, 0, 0};
+  const int32_t second[3] = {0, 0, 1};
+  EXPECT_EQ(MarginalMean(2, all, sizes, data), 5);
+  EXPECT_EQ(MarginalMean(2, none, sizes, data), 3.5);
+  EXPECT_EQ(MarginalMean(2, second, sizes, data), 2);
 }

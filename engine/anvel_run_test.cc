@@ -141,3 +141,19 @@ TEST(AnvelRun, SuccessShowsTheClosingNoticeUnlessDriven) {
     EXPECT_EQ(entry.path().string().find(".tmp~"), std::string::npos) << entry.path();
   }
 }
+
+TEST(AnvelRun, TranslatedRawLayoutMustMatchTheValuesOfASubject) {
+  // Time has 4 raw levels pooled into 2, but the file holds 2 values per
+  // subject: the translated counts agree, the raw ones do not. (Found by
+  // fuzzing: the values were read past the end of the work array.)
+  ScratchDir dir;
+  std::string log = kLog;
+  log.replace(log.find("Time 3\n"), 7, "Time 4 1 1 2 2\n");
+  WriteFile(dir / "s.LGF", log);
+  WriteFile(dir / "s.RPT", "* data\n 2 2 1\n 1\n 2\n 3\n 4\n 5\n 6\n 7\n 9\n");
+  EXPECT_EQ(RunEngine(dir).status, 3);
+  EXPECT_NE(ReadFile(dir / "s.FER").find(
+                " do not match with respect to number of data values per subject: 4 <> 2.\r\n"),
+            std::string::npos)
+      << ReadFile(dir / "s.FER");
+}

@@ -55,6 +55,14 @@ std::string CheckDesignAgainstData(const AnalysedDesign& design, const DataHeade
   if (groups_supplied != design.NGroups) return "number of groups";
   int64_t supplied = static_cast<int64_t>(header.DVsPerLine) * header.LinesPerSubject;
   if (design.HasDimTranslation) {
+    // The raw layout that the translations expect must be what a subject of
+    // the file holds, or the values would be read into the wrong places.
+    int64_t raw = 1;
+    for (int32_t d = 1; d <= design.NRawDims; ++d) raw *= design.RawLevels[d];
+    if (raw != supplied) {
+      return "number of data values per subject: " + std::to_string(raw) + " <> " +
+             std::to_string(supplied);
+    }
     supplied = 1;
     for (int32_t d = 1; d <= design.NRawDims; ++d) {
       const DimensionTranslation& t = design.DimTranslation[d];

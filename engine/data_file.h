@@ -22,7 +22,9 @@ void SkipToDataLine(TextReader& file);
 
 // Empty when the design fits the header; else a short description of the
 // first mismatch ("number of groups", or "number of data values per
-// subject: " + required + " <> " + supplied).
+// subject: " + required + " <> " + supplied). With translations, the raw
+// values that the log file's factors describe must also be the values a
+// subject of the file holds.
 std::string CheckDesignAgainstData(const AnalysedDesign& design, const DataHeader& header);
 
 // Throws the error-file Fatal with the three mismatch lines.

@@ -8,6 +8,7 @@
 #include "engine/epsilon.h"
 
 #include <cmath>
+#include <new>
 
 #include "support/halting.h"
 
@@ -18,8 +19,13 @@ constexpr double kEpsilonFloorStored = 0.1;
 
 }  // namespace
 
-Matrix::Matrix(int32_t rows, int32_t cols)
-    : rows_(rows), cols_(cols), data_(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0.0) {}
+Matrix::Matrix(int32_t rows, int32_t cols) : rows_(rows), cols_(cols) {
+  try {
+    data_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0.0);
+  } catch (const std::bad_alloc&) {
+    HaltWithCode1("not enough RAM available.");
+  }
+}
 
 void Matrix::Zero() { std::fill(data_.begin(), data_.end(), 0.0); }
 

@@ -86,3 +86,24 @@ TEST(FTestProbability, NonPositiveDfIsReportedNotFatal) {
   FTestProbability(f, 2, 3, -1);
   EXPECT_EQ(console.err, "");
 }
+
+TEST(FTestProbability, LargeDenominatorDfOfBigStudies) {
+  // The denominator df of studies with a million subjects. A term-by-term
+  // stop of the finite sum, and a 16-bit whole part of q, gave 0.872 for
+  // the second case and a p of -0.447 for the first.
+  // Reference: R, pf(F, df1, df2, lower.tail = FALSE).
+  ProblemState problems;
+  StringConsole console;
+  FDistribution f(problems, console);
+  struct Case {
+    double f, df1, df2, p;
+  };
+  for (const Case& c : {Case{0.68510, 6, 5999994, 0.6617121007}, Case{0.47107, 6, 2999997, 0.8302963168},
+                        Case{0.34969, 12, 5999994, 0.9796282975}, Case{0.47107, 6, 29997, 0.8302896666},
+                        Case{0.34969, 12, 59994, 0.9796241209}, Case{2.1, 3, 99999, 0.09789981646}}) {
+    EXPECT_NEAR(FTestProbability(f, c.f, c.df1, c.df2), c.p, 2e-6 * c.p) << c.df2;
+  }
+  const double tiny = FTestProbability(f, 10000, 4 * 0.99999507, 1999998 * 0.99999507);
+  EXPECT_GE(tiny, 0.0);
+  EXPECT_LT(tiny, 1e-6);
+}

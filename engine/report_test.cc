@@ -270,3 +270,57 @@ TEST(WriteContrastErrors, PoolsTheErrorTermsOfWithinParts) {
   EXPECT_NE(text.find("  2.0000"), std::string::npos) << text;
   EXPECT_NE(text.find("  1.8708"), std::string::npos) << text;
 }
+
+TEST(WriteBackupFile, WorkedStudyLineByLine) {
+  ScratchDir dir;
+  RunWorked(dir, {"-A", "-M"});
+  const std::string text = ReadFile(dir / "work.FBK");
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "every line ends with CR LF";
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  std::vector<std::string> header = Header(dir);
+  header.pop_back();  // the report's empty line
+  ASSERT_EQ(lines.size(), header.size() + 4 + 4 + 2 + 6 + 6 + 4);
+  for (size_t i = 0; i < header.size(); ++i) EXPECT_EQ(lines[i], header[i]);
+  size_t at = header.size();
+  // The notes' closing blank, a second blank, the nine counts.
+  EXPECT_EQ(lines[at++], "  6 2 4 6 3 3 1 2 1");
+  EXPECT_EQ(lines[at++], "Score       ");
+  EXPECT_EQ(lines[at++], "Time        Group       ");
+  EXPECT_EQ(lines[at++], " 3 2");
+  for (const char* source : {"5 1", "6 2", "5 1", "6 2"}) EXPECT_EQ(lines[at++], source);
+  EXPECT_EQ(lines[at++], "4");
+  EXPECT_EQ(lines[at++], "8");
+  auto real = [](const std::string& field) {
+    EXPECT_EQ(field.size(), 23u) << field;
+    EXPECT_TRUE(field[0] == ' ' || field[0] == '-') << field;
+    EXPECT_EQ(field.substr(2, 1), ".") << field;
+    EXPECT_EQ(field[18], 'E') << field;
+    return std::stod(field);
+  };
+  for (double mean : {4.0, 7.0, 10.0, 7.0, 29.0 / 3, 12.0}) {
+    EXPECT_NEAR(real(lines[at++]), mean, 1e-14 * mean);
+  }
+  for (double ms : {1233.3888888888889, 45.388888888888889, 29.388888888888889,
+                    0.38888888888888889, 5.7222222222222222, 1.7222222222222222}) {
+    EXPECT_NEAR(real(lines[at++]), ms, 1e-13 * ms);
+  }
+  // p, G-G p and epsilon, one blank apart; -1 where no adjusted test applies.
+  const double p[4] = {0.0001252466, 0.0003015284, 0.0860828675, 0.8027892680};
+  const double gg_p[4] = {0.0001252466, 0.000609169800, 0.0860828675, 0.778652374735};
+  const double epsilon[4] = {-1, 0.885714285714, -1, 0.885714285714};
+  for (int s = 0; s < 4; ++s) {
+    const std::string& line = lines[at++];
+    ASSERT_EQ(line.size(), 3 * 23u + 2) << line;
+    EXPECT_EQ(line[23], ' ');
+    EXPECT_EQ(line[47], ' ');
+    EXPECT_NEAR(real(line.substr(0, 23)), p[s], 1e-6 * p[s]);
+    EXPECT_NEAR(real(line.substr(24, 23)), gg_p[s], 1e-6 * gg_p[s]);
+    EXPECT_NEAR(real(line.substr(48, 23)), epsilon[s], 1e-11);
+  }
+  EXPECT_EQ(lines[at - 4].substr(48), "-1.000000000000000E+000");
+}

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/contrast_sums.h"
 #include "engine/summary.h"
 #include "support/number_format.h"
 #include "support/p_marker.h"
@@ -26,10 +27,9 @@ char FactorLetter(const AnalysedDesign& design, int32_t factor) {
 std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const AnalysisResults& results) {
   std::vector<int> decimals(static_cast<size_t>(design.NDVs) + 1, 0);
   for (int32_t d = 1; d <= design.NDVs; ++d) {
-    const RealArray& means = results.dv[d].CellMeans;
-    double total = 0;
-    for (int32_t c = 1; c <= design.NCells; ++c) total += means[c];
-    const long double g = std::fabs(total / design.NCells);
+    const std::vector<int32_t> all_levels(static_cast<size_t>(design.NFactors) + 1, 0);
+    const long double g = std::fabs(MarginalMean(design.NFactors, all_levels.data(),
+                                                 design.Levels.data(), results.dv[d].CellMeans.data()));
     int chosen = 0;
     // The thresholds are 80-bit constants: the doubles nearest 0.0001 ...
     // 0.1 lie above them and so fall into the band the threshold opens.

@@ -1,23 +1,58 @@
 // Fixed-point, integer and exponent number forms.
 #include "support/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+// Digits printed beyond the kept decimals to decide the rounding: a double
+// that is not an exact tie differs from one by far more than 1E-40 of its
+// size, so a tie shows as "5" followed by zeros.
+constexpr int kGuardDigits = 40;
+
+}  // namespace
+
 std::string FixedField(double x, int width, int decimals) {
-  if (x == 0) x = 0;  // no "-0"
-  char text[400];
-  int length = std::snprintf(text, sizeof text, "%*.*f", width, decimals, x);
-  if (length < 0) return std::string(static_cast<size_t>(width), '?');
-  if (static_cast<size_t>(length) >= sizeof text) {
-    std::string big(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(big.data(), big.size(), "%*.*f", width, decimals, x);
-    big.pop_back();
-    return big;
+  if (std::isnan(x) || std::isinf(x)) {
+    std::string text = std::isnan(x) ? "Nan" : (x > 0 ? "+Inf" : "-Inf");
+    return std::string(static_cast<size_t>(std::max(width - static_cast<int>(text.size()), 0)), ' ') + text;
   }
-  return std::string(text, static_cast<size_t>(length));
+  // Round half away from zero, as people round by hand (printf would send
+  // exact ties such as 100.5 to the even neighbour).
+  const int length = std::snprintf(nullptr, 0, "%.*f", decimals + kGuardDigits, std::fabs(x));
+  std::string digits(static_cast<size_t>(length) + 1, '\0');
+  std::snprintf(digits.data(), digits.size(), "%.*f", decimals + kGuardDigits, std::fabs(x));
+  digits.pop_back();
+  const size_t point = digits.find('.');
+  const size_t keep = decimals > 0 ? point + 1 + static_cast<size_t>(decimals) : point;
+  const bool round_up = digits[decimals > 0 ? keep : point + 1] >= '5';
+  digits.resize(keep);
+  if (round_up) {
+    size_t i = digits.size();
+    for (;;) {
+      if (i == 0) {
+        digits.insert(digits.begin(), '1');
+        break;
+      }
+      --i;
+      if (digits[i] == '.') continue;
+      if (digits[i] == '9') {
+        digits[i] = '0';
+        continue;
+      }
+      ++digits[i];
+      break;
+    }
+  }
+  if (x < 0) digits.insert(digits.begin(), '-');
+  if (static_cast<int>(digits.size()) < width) {
+    digits.insert(0, static_cast<size_t>(width) - digits.size(), ' ');
+  }
+  return digits;
 }
 
 std::string IntField(int64_t value, int width) {

@@ -11,6 +11,18 @@ TEST(FixedField, RoundsAlignsAndOverflows) {
   EXPECT_EQ(FixedField(-0.0, 7, 4), " 0.0000");
   EXPECT_EQ(FixedField(123456789.5, 6, 1), "123456789.5");
   EXPECT_EQ(FixedField(1e-9, 12, 5), "     0.00000");
+  EXPECT_EQ(FixedField(99.96, 6, 1), " 100.0");
+  EXPECT_EQ(FixedField(-9.999, 7, 2), " -10.00");
+}
+
+TEST(FixedField, ExactTiesRoundAwayFromZero) {
+  EXPECT_EQ(FixedField(100.5, 8, 0), "     101");
+  EXPECT_EQ(FixedField(101.5, 8, 0), "     102");
+  EXPECT_EQ(FixedField(12.25, 8, 1), "    12.3");
+  EXPECT_EQ(FixedField(2.125, 8, 2), "    2.13");
+  EXPECT_EQ(FixedField(-0.5, 4, 0), "  -1");
+  // Not a tie: 2.675 is stored a little below, so it goes down.
+  EXPECT_EQ(FixedField(2.675, 5, 2), " 2.67");
 }
 
 TEST(IntField, RightAlignsOrWritesDigitsAlone) {

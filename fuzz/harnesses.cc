@@ -1,0 +1,83 @@
+// The fuzz targets.
+#include "fuzz/harnesses.h"
+
+#include <filesystem>
+#include <string>
+
+#include "design/log_reader.h"
+#include "engine/analysis_results.h"
+#include "engine/backup_writer.h"
+#include "engine/data_file.h"
+#include "engine/report_writer.h"
+#include "engine/subject_pass.h"
+#include "engine/summary.h"
+#include "support/backup_reader.h"
+#include "support/fatal.h"
+#include "support/notepad.h"
+
+namespace {
+
+// Work the fuzzer may ask for in one input: the summary costs about
+// NExptlSources * NCells per DV, and a design of 14 factors would make each
+// input take seconds without finding anything new.
+constexpr int64_t kMaxSummaryWork = 1 << 20;
+
+std::string Text(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+}  // namespace
+
+int FuzzLogReader(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  DataHeader header;
+  header.NFileGroups = 1 + data[0] % 8;
+  header.LinesPerSubject = 1 + data[1] % 6;
+  header.DVsPerLine = 1 + data[2] % 4;
+  StringConsole console;
+  Notepad notepad(console);
+  try {
+    ReadLogText(Text(data + 3, size - 3), "fuzz.LGF", header, notepad, console);
+  } catch (const Fatal&) {
+  }
+  return 0;
+}
+
+int FuzzDataPass(const uint8_t* data, size_t size) {
+  const std::string input = Text(data, size);
+  const size_t split = input.find('\0');
+  if (split == std::string::npos) return 0;
+  StringConsole console;
+  Notepad notepad(console);
+  try {
+    auto file = TextReader::FromText(input.substr(split + 1), "fuzz.RPT");
+    const DataHeader header = ReadDataHeader(*file, notepad);
+    const AnalysedDesign design = ReadLogText(input.substr(0, split), "fuzz.LGF", header, notepad, console);
+    if (static_cast<int64_t>(design.NExptlSources) * design.NCells * design.NDVs > kMaxSummaryWork) return 0;
+    AnalysisResults results;
+    Allocate(design, results);
+    if (!CheckDesignAgainstData(design, header).empty()) return 0;
+    CrossProducts cross_products;
+    SubjectDataPass(design, header, *file, results, cross_products);
+    Summarize(design, results, cross_products, SummaryModes{}, console);
+    // Every report section and the backup file, so that odd designs reach
+    // the writers too.
+    ReportContext context{design, results, ChooseDVDecimals(design, results), true};
+    EngineOptions all;
+    all.ShowContrastErrors = all.ShowPropVar = all.ShowEpsilon = true;
+    const std::string out = std::filesystem::temp_directory_path() / "anova_fuzz";
+    WriteReport(out + ".FPR", notepad, context, all);
+    WriteBackupFile(out + ".FBK", notepad, design, results);
+  } catch (const Fatal&) {
+  }
+  return 0;
+}
+
+int FuzzBackupReader(const uint8_t* data, size_t size) {
+  try {
+    auto file = TextReader::FromText(Text(data, size), "fuzz.FBK");
+    ReadBackup(*file);
+  } catch (const Fatal&) {
+  }
+  return 0;
+}
