@@ -18,6 +18,7 @@
 
 #include "driver/engine_runner.h"
 #include "support/fatal.h"
+#include "support/number_format.h"
 
 // A fresh empty directory named after the running test, made the current
 // directory for the test's lifetime; removed afterwards.
@@ -100,6 +101,111 @@ Fatal CatchFatal(F&& call) {
   }
   ADD_FAILURE() << "no Fatal was thrown";
   return Fatal{};
+}
+
+// A log file in the current layout: the "Data File:" section with the given
+// factor lines and DV lines, then the "ANOVA:" section.
+inline std::vector<std::string> LogLines(const std::vector<std::string>& between_data,
+                                         const std::vector<std::string>& within_data,
+                                         const std::vector<std::string>& dvs,
+                                         const std::vector<std::string>& between_final,
+                                         const std::vector<std::string>& within_final) {
+  std::vector<std::string> lines = {"Data File:",
+                                    std::to_string(between_data.size()) + " Between Ss Factor(s)"};
+  lines.insert(lines.end(), between_data.begin(), between_data.end());
+  lines.push_back("By-Group: 0");
+  lines.push_back(std::to_string(within_data.size()) + " Within Ss Factor(s)");
+  lines.insert(lines.end(), within_data.begin(), within_data.end());
+  lines.push_back("DVs");
+  lines.insert(lines.end(), dvs.begin(), dvs.end());
+  lines.push_back("ANOVA:");
+  lines.push_back(std::to_string(between_final.size()) + " Between Ss Factor(s)");
+  lines.insert(lines.end(), between_final.begin(), between_final.end());
+  lines.push_back(std::to_string(within_final.size()) + " Within Ss Factor(s)");
+  lines.insert(lines.end(), within_final.begin(), within_final.end());
+  return lines;
+}
+
+// A data file with a "* Group sizes:" block: subject s (counted over the
+// whole file from 1) has the label line "S<s>" and `conditions` data lines
+// of `dvs` values each, value d of line c being s * 100 + c * 10 + d.
+inline std::vector<std::string> DataLines(const std::vector<int>& sizes, int conditions, int dvs,
+                                          int header_groups = -1) {
+  std::vector<std::string> lines = {"* a study", "* Group sizes:"};
+  for (int size : sizes) lines.push_back("* " + std::to_string(size));
+  lines.push_back(
+      " " + std::to_string(header_groups < 0 ? static_cast<int>(sizes.size()) : header_groups) +
+      " " + std::to_string(conditions) + " " + std::to_string(dvs));
+  int s = 0;
+  for (int size : sizes) {
+    for (int i = 0; i < size; ++i) {
+      ++s;
+      lines.push_back("S" + std::to_string(s));
+      for (int c = 1; c <= conditions; ++c) {
+        std::string line;
+        for (int d = 1; d <= dvs; ++d) line += " " + std::to_string(s * 100 + c * 10 + d);
+        lines.push_back(line);
+      }
+    }
+  }
+  return lines;
+}
+
+// The content of a backup file as the engine writes it. Factors are listed
+// in the engine's order (within-subjects factors first); mean squares hold
+// the sources and then the error terms.
+struct FakeBackup {
+  std::vector<std::string> dv_names;
+  std::vector<std::string> factor_names;
+  std::vector<int> levels;
+  int n_within = 0;
+  std::vector<int> source_df;
+  std::vector<int> error_df;
+  std::vector<std::vector<double>> cell_means;    // per DV
+  std::vector<std::vector<double>> mean_squares;  // per DV
+  std::vector<std::vector<double>> p_values;      // per DV
+};
+
+inline std::string Padded(const std::string& name) {
+  std::string field = name.substr(0, 12);
+  field.resize(12, ' ');
+  return field;
+}
+
+inline std::string BackupText(const FakeBackup& b) {
+  const int sources = static_cast<int>(b.source_df.size());
+  const int errors = static_cast<int>(b.error_df.size());
+  int cells = 1, conditions = 1;
+  for (size_t i = 0; i < b.levels.size(); ++i) {
+    cells *= b.levels[i];
+    if (static_cast<int>(i) < b.n_within) conditions *= b.levels[i];
+  }
+  std::vector<std::string> lines = {"**anvel OUTPUT FILE", "**"};
+  std::string counts = "  " + std::to_string(sources + errors) + " " + std::to_string(errors) +
+                       " " + std::to_string(sources) + " " + std::to_string(cells) + " " +
+                       std::to_string(conditions) + " 3 " + std::to_string(b.dv_names.size()) +
+                       " " + std::to_string(b.factor_names.size()) + " " +
+                       std::to_string(b.n_within);
+  lines.push_back(counts);
+  std::string names, factors, levels;
+  for (const std::string& n : b.dv_names) names += Padded(n);
+  for (const std::string& n : b.factor_names) factors += Padded(n);
+  for (int l : b.levels) levels += " " + std::to_string(l);
+  lines.push_back(names);
+  lines.push_back(factors);
+  lines.push_back(levels);
+  for (int s = 0; s < sources; ++s) {
+    lines.push_back(std::to_string(sources + 1 + s % errors) + " " +
+                    std::to_string(b.source_df[static_cast<size_t>(s)]));
+  }
+  for (int df : b.error_df) lines.push_back(std::to_string(df));
+  for (size_t d = 0; d < b.dv_names.size(); ++d) {
+    for (double m : b.cell_means[d]) lines.push_back(ExpForm(m));
+    for (double ms : b.mean_squares[d]) lines.push_back(ExpForm(ms));
+    for (double p : b.p_values[d])
+      lines.push_back(ExpForm(p) + " " + ExpForm(p) + " " + ExpForm(-1));
+  }
+  return Lines(lines, true);
 }
 
 struct ProcessResult {

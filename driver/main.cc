@@ -1,7 +1,15 @@
-// trisk: unequal-group analysis by unweighted means (being built).
-#include <cstdio>
+// trisk: analysis of variance for groups of unequal size by unweighted
+// means, assembled from runs of the engine anvel.
+#include <string>
+#include <vector>
 
-int main() {
-  std::fputs("USAGE:  trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug]\n", stderr);
-  return 1;
+#include "driver/engine_runner.h"
+#include "driver/trisk.h"
+#include "support/console.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  StdConsole console;
+  AnvelRunner runner(FindAnvel());
+  return TriskMain(args, console, runner);
 }

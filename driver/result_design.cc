@@ -4,6 +4,7 @@
 
 #include "support/backup_reader.h"
 #include "support/f_tail.h"
+#include "support/fatal.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ void ResultDesign::Allocate() {
 void ResultDesign::ReadFromFBK(TextReader& file) {
   const BackupContents b = ReadBackup(file);
   if (b.NDVs > kMaxDVs) {
-    file.Fail("the backup file holds " + std::to_string(b.NDVs) + " DVs; at most " +
-              std::to_string(kMaxDVs) + " are allowed.");
+    throw IoFatal(file.name() + ": the backup file holds " + std::to_string(b.NDVs) +
+                  " DVs; at most " + std::to_string(kMaxDVs) + " are allowed.");
   }
   NDVs = b.NDVs;
   for (int32_t k = 1; k <= NDVs; ++k)
@@ -63,9 +64,9 @@ void ResultDesign::ReadFromFBK(TextReader& file) {
   }
   ComputeCounts();
   if (static_cast<int64_t>(NGroups) * NWithinConditions != b.NCells) {
-    file.Fail("the backup file's level counts give " +
-              std::to_string(static_cast<int64_t>(NGroups) * NWithinConditions) +
-              " cells, its counts line " + std::to_string(b.NCells) + ".");
+    throw IoFatal(file.name() + ": the backup file's level counts give " +
+                  std::to_string(static_cast<int64_t>(NGroups) * NWithinConditions) +
+                  " cells, its counts line " + std::to_string(b.NCells) + ".");
   }
   Allocate();
   for (int32_t j = 1; j <= NExptlSources; ++j)

@@ -1,0 +1,140 @@
+// Implementation details: the group-means data set holds two identical
+// subjects per group, so the engine's error terms for it are zero and its
+// source sums of squares are twice those of the unweighted cell means;
+// halving and weighting with NHarmonic gives the unweighted-means sums.
+#include "driver/combine.h"
+
+#include <memory>
+
+#include "driver/run_engine.h"
+#include "driver/stop_with_message.h"
+#include "driver/subject_record.h"
+#include "driver/work_files.h"
+#include "support/text_reader.h"
+#include "support/text_writer.h"
+
+namespace {
+
+constexpr int32_t kDotsPerLine = 20;
+// Copies of each group's mean profile in the group-means data set.
+constexpr int32_t kCopiesPerGroup = 2;
+constexpr const char* kMeansLabel = "**";
+
+// Stops unless a backup file's counts are those the final design expects.
+void CheckBackupFits(const ResultDesign& got, const std::string& file, int32_t sources,
+                     int32_t error_terms, int32_t cells, int32_t dvs) {
+  const int64_t got_cells = static_cast<int64_t>(got.NGroups) * got.NWithinConditions;
+  if (got.NExptlSources == sources && got.NErrorTerms == error_terms && got_cells == cells &&
+      got.NDVs == dvs) {
+    return;
+  }
+  StopWithMessage(
+      "The backup file " + file + " does not fit the design of the \"ANOVA:\" section: it holds " +
+      std::to_string(got.NExptlSources) + " source(s), " + std::to_string(got.NErrorTerms) +
+      " error term(s), " + std::to_string(got_cells) + " cell(s) and " + std::to_string(got.NDVs) +
+      " DV(s) where " + std::to_string(sources) + ", " + std::to_string(error_terms) + ", " +
+      std::to_string(cells) + " and " + std::to_string(dvs) + " were expected.");
+}
+
+}  // namespace
+
+void CollectIndivANOVAs(DriverState& state) {
+  ResultDesign& fd = state.FinalDesign;
+  ResultDesign GroupResults(state.trace);
+  state.console.OutPart("Accumulating separate ANOVAs across groups...");
+  for (int32_t g = 1; g <= fd.NGroups; ++g) {
+    state.console.OutPart(".");
+    if (g % kDotsPerLine == 0 || g == fd.NGroups) state.console.Out("");
+    const std::string name = GroupWorkName(g, fd.NGroups) + ".FBK";
+    std::unique_ptr<TextReader> file;
+    try {
+      file = TextReader::OpenFile(name);
+    } catch (const Fatal&) {
+      StopWithMessage("Input file " + name + " not found.");
+    }
+    GroupResults.ReadFromFBK(*file);
+    file.reset();
+    // A group's own analysis has no between-subjects factor: its sources
+    // are the final design's error terms.
+    CheckBackupFits(GroupResults, name, fd.NErrorTerms, fd.NErrorTerms, fd.NWithinConditions,
+                    fd.NDVs);
+    for (int32_t e = 1; e <= fd.NErrorTerms; ++e) {
+      fd.ErrorDF[e] += GroupResults.ErrorDF[e];
+      for (int32_t k = 1; k <= fd.NDVs; ++k) {
+        fd.ErrorSS(e, k) = static_cast<double>(
+            fd.ErrorSS(e, k) +
+            static_cast<long double>(GroupResults.ErrorSS(e, k)) * GroupResults.ErrorDF[e]);
+      }
+    }
+    for (int32_t c = 1; c <= fd.NWithinConditions; ++c) {
+      for (int32_t k = 1; k <= fd.NDVs; ++k) {
+        fd.CellMeans((g - 1) * fd.NWithinConditions + c, k) = GroupResults.CellMeans(c, k);
+      }
+    }
+  }
+  GroupResults.Destruct();
+}
+
+std::vector<std::string> GroupMeansLGFLines(DriverState& state) {
+  DataDesign MeansDataDesign(state.trace);
+  ANOVADesign MeansANOVADesign(state.trace);
+  MeansDataDesign.ReadFromLGFFile(state.LogFileName);
+  MeansANOVADesign.ReadFromLGFFile(state.LogFileName);
+  MeansDataDesign.CopyBetweenFrom(MeansANOVADesign);
+  MeansDataDesign.CopyWithinFrom(MeansANOVADesign);
+  MeansDataDesign.ComputeCounts();
+  MeansDataDesign.ByGroup = kCopiesPerGroup;
+  MeansANOVADesign.ComputeCounts();
+  // The means are transformed already: a transformation word on a DV line
+  // would have the engine transform them a second time.
+  std::vector<std::string> lines = MeansDataDesign.WriteDataToLGF(DVLineForm::kNameOnly);
+  for (std::string& line : MeansANOVADesign.WriteANOVAToLGF()) lines.push_back(std::move(line));
+  MeansDataDesign.Destruct();
+  MeansANOVADesign.Destruct();
+  return lines;
+}
+
+void DoGroupANOVA(DriverState& state) {
+  ResultDesign& fd = state.FinalDesign;
+  const std::string base(kWorkBase);
+  {
+    const std::vector<std::string> lines = GroupMeansLGFLines(state);
+    TextWriter lgf(base + ".LGF");
+    for (const std::string& line : lines) lgf.WriteLine(line);
+    lgf.Commit();
+  }
+  state.console.OutPart("Performing overall ANOVA...");
+  {
+    TextWriter rpt(base + ".RPT");
+    rpt.WriteLine(" " + std::to_string(fd.NGroups) + " " + std::to_string(fd.NWithinConditions) +
+                  " " + std::to_string(fd.NDVs));
+    for (int32_t g = 1; g <= fd.NGroups; ++g) {
+      for (int32_t copy = 1; copy <= kCopiesPerGroup; ++copy) {
+        WriteRowsAsSubject(fd.CellMeans, rpt, kMeansLabel, (g - 1) * fd.NWithinConditions + 1,
+                           g * fd.NWithinConditions);
+      }
+    }
+    rpt.Commit();
+  }
+  const ChildOutcome outcome = RunEngine(state, {base, base, base}, base);
+  CheckEngineRun(state, outcome, "group means", "group means (" + base + ")");
+
+  ResultDesign MeansResults(state.trace);
+  {
+    std::unique_ptr<TextReader> file = TextReader::OpenFile(base + ".FBK");
+    MeansResults.ReadFromFBK(*file);
+  }
+  CheckBackupFits(MeansResults, base + ".FBK", fd.NExptlSources, fd.NErrorTerms,
+                  fd.NGroups * fd.NWithinConditions, fd.NDVs);
+  for (int32_t j = 1; j <= fd.NExptlSources; ++j) {
+    fd.SourceDF[j] = MeansResults.SourceDF[j];
+    for (int32_t k = 1; k <= fd.NDVs; ++k) {
+      fd.SourceSS(j, k) =
+          static_cast<double>(static_cast<long double>(state.NHarmonic) / 2 *
+                              MeansResults.SourceSS(j, k) * MeansResults.SourceDF[j]);
+    }
+  }
+  MeansResults.Destruct();
+  fd.ComputeTests();
+  state.console.Out("");
+}

@@ -1,0 +1,33 @@
+// The driver's report: the notepad, the unweighted-means ANOVA table of
+// every DV, then the means tables of the group-means run with their
+// significance markers replaced by those of the final tests.
+#ifndef DRIVER_FINAL_REPORT_H_
+#define DRIVER_FINAL_REPORT_H_
+
+#include <string>
+
+#include "driver/driver_state.h"
+#include "driver/result_design.h"
+#include "support/text_reader.h"
+#include "support/text_writer.h"
+
+// The table heading, and the row of the Line record that ComputeLine
+// filled: label, df, MS, dfe, MSe, F, P, a blank G-G P column and the
+// marker of P.
+inline constexpr const char* kANOVAHeading =
+    "Source        df        MS    dfe       MSe          F      P    G-G P";
+std::string ANOVARow(const ResultDesign& design);
+
+// Copies the means section of a group-means report to `report`: from the
+// first line that begins with nine blanks to the end. The n-th "***" marker
+// met is taken to belong to source 2 + (n - 1) div NDVs and DV
+// 1 + (n - 1) mod NDVs and is replaced by the marker of that source's final
+// p; markers beyond the last source are copied unchanged. Stops when no
+// line begins with nine blanks.
+void CopyMeansSection(TextReader& means_report, TextWriter& report, const ResultDesign& design);
+
+// Writes ReportFileName: the notepad lines, an empty line, the ANOVA table
+// of every DV, and the means section of the group-means report.
+void WriteFPR(DriverState& state);
+
+#endif  // DRIVER_FINAL_REPORT_H_

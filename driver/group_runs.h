@@ -1,0 +1,29 @@
+// The per-group analyses: the small log file that describes one group's
+// within-subjects design, and the split of the data file into one work data
+// file per final group with one engine run on each.
+#ifndef DRIVER_GROUP_RUNS_H_
+#define DRIVER_GROUP_RUNS_H_
+
+#include <string>
+#include <vector>
+
+#include "driver/driver_state.h"
+
+// The lines of the small log file: a "Data File:" section with the single
+// one-level factor "Group", "By-Group: 0", the raw within-subjects factors
+// with their codes and the DV lines as read (so the engine applies the
+// transformations to the raw data), then an "ANOVA:" section with the final
+// within-subjects factors only.
+std::vector<std::string> SmallLGFLines(DriverState& state);
+
+// Sets SmallLGFName to GroupWorkName(1) and writes the small log file.
+void WriteSmallLGFFile(DriverState& state);
+
+// For each final group: writes its subjects, in data-file order, to its
+// work data file (header: 1 group, the raw lines per subject, the DVs) and
+// runs the engine on it with the small log file, with "-jkn" when asked.
+// Stops when the data file cannot be opened, its header's group count
+// differs from the design's, it ends early, or an engine run fails.
+void IndivGrpANOVAs(DriverState& state);
+
+#endif  // DRIVER_GROUP_RUNS_H_

@@ -1,0 +1,149 @@
+// The group-size block and the harmonic mean group size.
+#include "driver/group_sizes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "driver/stage_test_fixture.h"
+
+namespace {
+
+class GroupSizes : public StageTest {
+ protected:
+  // One between factor of n groups (with optional codes) and one within
+  // factor of 2 levels; data file with the given block lines.
+  void StartWith(const std::string& between_line, const std::string& final_line,
+                 const std::vector<std::string>& rpt, bool debug = false) {
+    Start(LogLines({between_line}, {"Time 2"}, {"Y"}, {final_line}, {"Time 2"}), rpt, debug);
+  }
+};
+
+TEST_F(GroupSizes, HarmonicMeansOfFinalGroupSizes) {
+  struct Case {
+    std::vector<int> sizes;
+    double n_harmonic;
+  };
+  const Case cases[] = {{{4, 6, 12}, 6.0},
+                        {{5, 20}, 8.0},
+                        {{3, 6}, 4.0},
+                        {{10, 10}, 10.0},
+                        {{3, 5, 8}, 3 / (1.0 / 3 + 1.0 / 5 + 1.0 / 8)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.sizes));
+    const std::string n = std::to_string(c.sizes.size());
+    StartWith("Group " + n, "Group " + n, DataLines(c.sizes, 2, 1));
+    ReadSizes(state());
+    ComputeNHarmonic(state());
+    EXPECT_NEAR(state().NHarmonic, c.n_harmonic, 1e-12);
+    for (size_t g = 0; g < c.sizes.size(); ++g) {
+      EXPECT_EQ(state().FinalDesign.GroupSizes[static_cast<int32_t>(g + 1)], c.sizes[g]);
+    }
+  }
+}
+
+TEST_F(GroupSizes, DebugLineShowsNHarmonicInEightColumns) {
+  StartWith("Group 3", "Group 3", DataLines({4, 6, 12}, 2, 1), true);
+  ReadSizes(state());
+  console_.out.clear();
+  ComputeNHarmonic(state());
+  EXPECT_EQ(console_.out,
+            "Original group 1 translated to 1\nOriginal group 2 translated to 2\n"
+            "Original group 3 translated to 3\nNHarmonic is    6.000\n");
+}
+
+TEST_F(GroupSizes, TranslatedRawGroupsAddUpInTheirFinalGroup) {
+  StartWith("Cond 3 1 1 2", "Cond 2", DataLines({3, 5, 4}, 2, 1));
+  ReadSizes(state());
+  ComputeNHarmonic(state());
+  EXPECT_EQ(state().FinalDesign.GroupSizes[1], 8);
+  EXPECT_EQ(state().FinalDesign.GroupSizes[2], 4);
+  EXPECT_NEAR(state().NHarmonic, 2 / (1.0 / 8 + 1.0 / 4), 1e-12);
+}
+
+TEST_F(GroupSizes, AnEmptyRawGroupIsAllowedWhenItsFinalGroupHasSubjects) {
+  StartWith("Cond 3 1 1 2", "Cond 2", DataLines({0, 5, 4}, 2, 1));
+  ReadSizes(state());
+  ComputeNHarmonic(state());
+  EXPECT_EQ(state().FinalDesign.GroupSizes[1], 5);
+}
+
+TEST_F(GroupSizes, AnEmptyFinalGroupStops) {
+  StartWith("Cond 3 1 1 2", "Cond 2", DataLines({3, 5, 0}, 2, 1));
+  ReadSizes(state());
+  Fatal fatal = CatchFatal([&] { ComputeNHarmonic(state()); });
+  EXPECT_EQ(fatal.lines, (std::vector<std::string>{"Cannot compute ANOVA with an empty group."}));
+  EXPECT_EQ(fatal.status, kStatusInputError);
+}
+
+TEST_F(GroupSizes, ARawGroupOutsideTheFinalGroupsStops) {
+  // Codes that reach a third level where the final design has two groups.
+  StartWith("Cond 3 1 2 3", "Cond 2", DataLines({3, 5, 4}, 2, 1));
+  ReadSizes(state());
+  Fatal fatal = CatchFatal([&] { ComputeNHarmonic(state()); });
+  EXPECT_EQ(fatal.lines,
+            (std::vector<std::string>{
+                "Raw group 3 of the \"Data File:\" section goes to group 3, but the \"ANOVA:\" "
+                "section has groups 1 to 2 only; check the translation codes and the "
+                "between-subjects factors of both sections."}));
+  EXPECT_EQ(fatal.status, kStatusInputError);
+}
+
+TEST_F(GroupSizes, TheBlockMayStandAnywhereAndTheFirstCounts) {
+  std::vector<std::string> rpt = {
+      "* notes", "* Group sizes: of the pilot", "*3", "*  4", "* Group sizes:", "* 9", "* 9",
+      " 2 2 1"};
+  StartWith("Group 2", "Group 2", rpt);
+  ReadSizes(state());
+  EXPECT_EQ(state().RawDesign.GroupSizes[1], 3);
+  EXPECT_EQ(state().RawDesign.GroupSizes[2], 4);
+}
+
+TEST_F(GroupSizes, MissingBlockStopsWithTheFixedMessage) {
+  StartWith("Group 2", "Group 2", {"* no sizes here", " 2 2 1", " 1", " 2"});
+  Fatal fatal = CatchFatal([&] { ReadSizes(state()); });
+  EXPECT_EQ(
+      fatal.lines,
+      (std::vector<std::string>{"Unable to find target string * Group sizes: in file study.RPT"}));
+  EXPECT_EQ(fatal.status, kStatusInputError);
+}
+
+TEST_F(GroupSizes, FaultySizeLines) {
+  struct Case {
+    std::vector<std::string> rpt;
+    std::string line;
+    int status;
+  };
+  const Case cases[] = {
+      {{"* Group sizes:", "* 3", "* many", " 2 2 1"},
+       "study.RPT:3: expected the size of group 2 (a whole number), found \"many\".",
+       kStatusIoFailure},
+      {{"* Group sizes:", "* 3", "*"},
+       "study.RPT:3: expected the size of group 2 (a whole number), found \"\".",
+       kStatusIoFailure},
+      {{"* Group sizes:", "* 3"},
+       "study.RPT:3: the file ends where the size of group 2 of the \"* Group sizes:\" block was "
+       "expected.",
+       kStatusIoFailure},
+      {{"* Group sizes:", "* 3", "* -1", " 2 2 1"},
+       "study.RPT:3: the size of group 2 is -1; a group cannot hold fewer than 0 subjects.",
+       kStatusInputError},
+  };
+  for (const Case& c : cases) {
+    StartWith("Group 2", "Group 2", c.rpt);
+    Fatal fatal = CatchFatal([&] { ReadSizes(state()); });
+    EXPECT_EQ(fatal.lines, std::vector<std::string>{c.line});
+    EXPECT_EQ(fatal.status, c.status);
+  }
+  state_.reset();
+  std::filesystem::remove("study.RPT");
+  StartWith("Group 2", "Group 2", {});
+  std::filesystem::remove("study.RPT");
+  Fatal fatal = CatchFatal([&] { ReadSizes(state()); });
+  EXPECT_EQ(fatal.lines,
+            (std::vector<std::string>{
+                "Cannot open the file study.RPT for reading: No such file or directory."}));
+  EXPECT_EQ(fatal.status, kStatusIoFailure);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// A fixture for tests of the driver's stages: a scratch directory as the
+// current directory, a string console, a stand-in engine runner, and the
+// driver state of a run over the log and data files the test writes.
+#ifndef DRIVER_STAGE_TEST_FIXTURE_H_
+#define DRIVER_STAGE_TEST_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/driver_state.h"
+#include "driver/driver_test_util.h"
+#include "driver/trisk.h"
+#include "support/console.h"
+
+class StageTest : public testing::Test {
+ protected:
+  // Writes study.LGF and study.RPT and reads the log file (stage 1).
+  void Start(const std::vector<std::string>& lgf, const std::vector<std::string>& rpt,
+             bool debug = false, bool jkn = false) {
+    WriteFile("study.LGF", Lines(lgf, true));
+    WriteFile("study.RPT", Lines(rpt, true));
+    TriskCommand command{"study.RPT", "study.LGF", "study.FPR", debug, jkn};
+    state_ = std::make_unique<DriverState>(console_, command, runner_);
+    ReadLGFFile(*state_);
+  }
+  DriverState& state() { return *state_; }
+
+  ScratchDir dir_;
+  StringConsole console_;
+  FakeEngineRunner runner_;
+  std::unique_ptr<DriverState> state_;
+};
+
+#endif  // DRIVER_STAGE_TEST_FIXTURE_H_

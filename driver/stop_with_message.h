@@ -1,0 +1,14 @@
+// The driver's stop on an error in its input: one line on the console and
+// a failure status. No work file is deleted.
+#ifndef DRIVER_STOP_WITH_MESSAGE_H_
+#define DRIVER_STOP_WITH_MESSAGE_H_
+
+#include <string>
+
+#include "support/fatal.h"
+
+[[noreturn]] inline void StopWithMessage(const std::string& message) {
+  throw ConsoleFatal({message}, kStatusInputError);
+}
+
+#endif  // DRIVER_STOP_WITH_MESSAGE_H_

@@ -1,0 +1,44 @@
+// One subject of a data file as the driver copies it: its label lines
+// joined into one label, then one data line per within-subjects condition
+// with one value per DV. Used to split the data file into per-group work
+// files and to write the group-means data set.
+#ifndef DRIVER_SUBJECT_RECORD_H_
+#define DRIVER_SUBJECT_RECORD_H_
+
+#include <cstdint>
+#include <string>
+
+#include "driver/real_matrix.h"
+#include "support/text_reader.h"
+#include "support/text_writer.h"
+
+// Where a subject stands, for the messages about a data file that ends
+// early.
+struct SubjectPlace {
+  int32_t raw_group = 0;
+  int32_t subject = 0;     // 1-based within its raw group
+  int32_t group_size = 0;  // the size the group-size block gives
+};
+
+// Longest label; a label line that would make it longer is left out.
+constexpr size_t kMaxLabelLength = 255;
+
+// Reads the subject at the file's position into SubjectData (one row per
+// condition, one column per DV) and its label. Label lines are the lines
+// that do not begin with a blank before the first data line; between data
+// lines such lines are skipped; what follows a data line's last needed
+// value is ignored. Stops the run (status 4) when the file ends before or
+// inside the subject or a data line holds too few values; a value that is
+// not a number is an input/output failure naming the line.
+void ReadSubject(RealMatrix& SubjectData, TextReader& file, std::string& label,
+                 const SubjectPlace& place);
+
+// The label as one line (unless empty), then one line per row: for each
+// value a blank and the value in the 23-character exponent form.
+void WriteSubject(const RealMatrix& SubjectData, TextWriter& file, const std::string& label);
+
+// The label as one line, then rows first..last of the matrix as data lines.
+void WriteRowsAsSubject(const RealMatrix& matrix, TextWriter& file, const std::string& label,
+                        int32_t first, int32_t last);
+
+#endif  // DRIVER_SUBJECT_RECORD_H_

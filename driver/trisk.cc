@@ -1,0 +1,117 @@
+// The driver's main sequence.
+#include "driver/trisk.h"
+
+#include <memory>
+#include <new>
+
+#include "driver/combine.h"
+#include "driver/final_report.h"
+#include "driver/group_runs.h"
+#include "driver/group_sizes.h"
+#include "driver/trisk_command_line.h"
+#include "driver/work_files.h"
+#include "support/fatal.h"
+#include "support/halting.h"
+#include "support/text_reader.h"
+
+namespace {
+
+// Passes everything on and remembers whether standard output stands in the
+// middle of a line, so that a fatal message starts on a line of its own.
+class LineEndingConsole : public Console {
+ public:
+  explicit LineEndingConsole(Console& inner) : inner_(inner) {}
+  void Out(std::string_view line) override {
+    inner_.Out(line);
+    line_open_ = false;
+  }
+  void OutPart(std::string_view text) override {
+    inner_.OutPart(text);
+    if (!text.empty()) line_open_ = true;
+  }
+  void Err(std::string_view line) override { inner_.Err(line); }
+  void SetColour(ConsoleColour colour) override { inner_.SetColour(colour); }
+  bool KeysAvailable() const override { return inner_.KeysAvailable(); }
+  int ReadKey() override { return inner_.ReadKey(); }
+
+  void EndOpenLine() {
+    if (line_open_) Out("");
+  }
+
+ private:
+  Console& inner_;
+  bool line_open_ = false;
+};
+
+void WriteLines(const Trace& trace, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) trace.Line(line);
+}
+
+}  // namespace
+
+void ReadLGFFile(DriverState& state) {
+  {
+    std::unique_ptr<TextReader> file = TextReader::OpenFile(state.LogFileName);
+    // The heading stays only when notes follow it.
+    if (TextReader::OpenFile(state.LogFileName)->ReadChar() == Notepad::kNoteChar) {
+      state.notepad.AddNote("*** Notepad lines from log file:");
+    }
+    state.notepad.ReadNotes(*file, true, true);
+  }
+  state.trace.Line("Reading RawDesign.");
+  state.RawDesign.ReadFromLGFFile(state.LogFileName);
+  state.RawDesign.ComputeCounts();
+  state.trace.Line("Reading FinalDesign.");
+  state.FinalDesign.ReadFromLGFFile(state.LogFileName);
+  state.FinalDesign.ComputeCounts();
+  state.trace.Line("Done reading LGFs.");
+  state.FinalDesign.CopyDVsFrom(state.RawDesign);
+}
+
+void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunner& runner) {
+  const TriskCommand command = ParseTriskCommandLine(args);
+  DriverState state(console, command, runner);
+  const Trace& trace = state.trace;
+
+  ReadLGFFile(state);
+  trace.Line("Passed ReadLGFFile;");
+  if (trace.DebugMode()) {
+    WriteLines(trace, state.RawDesign.WriteDataToLGF());
+    WriteLines(trace, state.FinalDesign.WriteANOVAToLGF());
+  }
+  ReadSizes(state);
+  trace.Line("Passed ReadSizes;");
+  ComputeNHarmonic(state);
+  trace.Line("Passed ComputeNHarmonic;");
+  WriteSmallLGFFile(state);
+  trace.Line("Passed WriteSmallLGFFile;");
+  IndivGrpANOVAs(state);
+  trace.Line("Passed IndivGrpANOVAs; ");
+  state.FinalDesign.Allocate();
+  trace.Line("Passed With FinalDesign Do Allocate;");
+  CollectIndivANOVAs(state);
+  trace.Line("Passed CollectIndivANOVAs;");
+  DoGroupANOVA(state);
+  trace.Line("Passed DoGroupANOVA;");
+  WriteFPR(state);
+  trace.Line("Passed WriteFPR;");
+  if (!state.DebugMode) CleanUpWorkFiles(console, state.SmallLGFName, state.FinalDesign.NGroups);
+  state.FinalDesign.Destruct();
+  state.RawDesign.Destruct();
+  console.Out("trisk ended normally.");
+}
+
+int TriskMain(const std::vector<std::string>& args, Console& console, EngineRunner& runner) {
+  LineEndingConsole lines(console);
+  try {
+    try {
+      RunTrisk(args, lines, runner);
+    } catch (const std::bad_alloc&) {
+      HaltWithCode1("not enough RAM available.");
+    }
+  } catch (const Fatal& fatal) {
+    lines.EndOpenLine();
+    return ActOnFatal(fatal, "trisk", lines);
+  }
+  return kStatusSuccess;
+}

@@ -1,0 +1,26 @@
+// One run of the driver from its command line to its report: the stages in
+// their fixed order with their trace lines, and the clean-up of the work
+// files. Fatal conditions leave as Fatal; TriskMain turns them into the
+// exit status.
+#ifndef DRIVER_TRISK_H_
+#define DRIVER_TRISK_H_
+
+#include <string>
+#include <vector>
+
+#include "driver/driver_state.h"
+#include "driver/engine_runner.h"
+#include "support/console.h"
+
+// Stage 1: the log file's notes go to the notepad (echoed on the console)
+// under their heading, then RawDesign and FinalDesign are read and the
+// final design takes the DV names of the "Data File:" section.
+void ReadLGFFile(DriverState& state);
+
+// The whole run: arguments without the program name. Throws Fatal.
+void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunner& runner);
+
+// RunTrisk with every Fatal acted on; returns the exit status.
+int TriskMain(const std::vector<std::string>& args, Console& console, EngineRunner& runner);
+
+#endif  // DRIVER_TRISK_H_
