@@ -9,6 +9,13 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace {
+
+// Entries of the combination table kept at most (16 MB).
+constexpr int64_t kMaxCombinationTable = 1 << 22;
+
+}  // namespace
+
 ContrastSummer::ContrastSummer(int32_t n, const int32_t* levels)
     : n_(n), levels_(static_cast<size_t>(n) + 1), subscripts_(static_cast<size_t>(n) + 1) {
   for (int32_t i = 1; i <= n; ++i) {
@@ -32,6 +39,31 @@ ContrastSummer::ContrastSummer(int32_t n, const int32_t* levels)
     if (combos > largest) largest = combos;
   }
   marginal_.assign(static_cast<size_t>(largest), 0.0);
+  if (static_cast<int64_t>(count) * cells_ <= kMaxCombinationTable) {
+    combination_of_.reserve(static_cast<size_t>(count) * static_cast<size_t>(cells_));
+    for (int32_t s = 1; s <= count; ++s) {
+      const int32_t* stride = &stride_[static_cast<size_t>(s - 1) * static_cast<size_t>(n_ + 1)];
+      for (int32_t i = 1; i <= n_; ++i) subscripts_[static_cast<size_t>(i)] = 1;
+      int32_t combo = 0;
+      for (int32_t c = 1; c <= cells_; ++c) {
+        combination_of_.push_back(combo);
+        Advance(stride, combo);
+      }
+    }
+  }
+}
+
+void ContrastSummer::Advance(const int32_t* stride, int32_t& combo) {
+  for (int32_t i = 1; i <= n_; ++i) {
+    int32_t& sub = subscripts_[static_cast<size_t>(i)];
+    if (sub < levels_[static_cast<size_t>(i)]) {
+      ++sub;
+      combo += stride[i];
+      return;
+    }
+    combo -= (sub - 1) * stride[i];
+    sub = 1;
+  }
 }
 
 void ContrastSummer::Sums(int32_t fixed_index, int32_t first_size, const double* data,
@@ -41,21 +73,19 @@ void ContrastSummer::Sums(int32_t fixed_index, int32_t first_size, const double*
     const int32_t combos = combos_[static_cast<size_t>(s)];
     const int32_t* stride = &stride_[static_cast<size_t>(s - 1) * static_cast<size_t>(n_ + 1)];
     const int32_t averaged = cells_ / combos;  // cells behind each marginal mean
-    std::fill(marginal_.begin(), marginal_.begin() + combos, 0.0);
-    for (int32_t i = 1; i <= n_; ++i) subscripts_[static_cast<size_t>(i)] = 1;
-    int32_t combo = 0;
+    double* marginal = marginal_.data();
+    std::fill(marginal, marginal + combos, 0.0);
     const double* value = data + fixed_index;
-    for (int32_t c = 1; c <= cells_; ++c, value += first_size) {
-      marginal_[static_cast<size_t>(combo)] += *value;
-      for (int32_t i = 1; i <= n_; ++i) {
-        int32_t& sub = subscripts_[static_cast<size_t>(i)];
-        if (sub < levels_[static_cast<size_t>(i)]) {
-          ++sub;
-          combo += stride[i];
-          break;
-        }
-        combo -= (sub - 1) * stride[i];
-        sub = 1;
+    if (!combination_of_.empty()) {
+      const int32_t* combination =
+          &combination_of_[static_cast<size_t>(s - 1) * static_cast<size_t>(cells_)];
+      for (int32_t c = 0; c < cells_; ++c, value += first_size) marginal[combination[c]] += *value;
+    } else {
+      for (int32_t i = 1; i <= n_; ++i) subscripts_[static_cast<size_t>(i)] = 1;
+      int32_t combo = 0;
+      for (int32_t c = 1; c <= cells_; ++c, value += first_size) {
+        marginal[combo] += *value;
+        Advance(stride, combo);
       }
     }
     double sum = 0;

@@ -24,6 +24,9 @@ class ContrastSummer {
   void Sums(int32_t fixed_index, int32_t first_size, const double* data, double* out);
 
  private:
+  // Moves the odometer to the next cell and the combination index with it.
+  void Advance(const int32_t* stride, int32_t& combo);
+
   int32_t n_;
   int32_t cells_ = 1;
   std::vector<int32_t> levels_;     // [1..n]
@@ -31,6 +34,9 @@ class ContrastSummer {
   std::vector<int32_t> combos_;     // per subset: number of combinations
   std::vector<int32_t> subscripts_; // odometer scratch
   std::vector<double> marginal_;    // scratch sums per combination
+  // Per subset, the combination of every cell (subset-major), when that
+  // table is small enough to keep; otherwise the odometer finds them.
+  std::vector<int32_t> combination_of_;
 };
 
 // Mean of data (an array over n dimensions of the given sizes, first

@@ -66,9 +66,14 @@ void SymmetrifyMatrix(Matrix& m) {
 }
 
 void AddCrossProducts(Matrix& m, const double* v) {
-  for (int32_t i = 1; i <= m.cols(); ++i) {
-    const double vi = v[i];
-    for (int32_t j = i; j <= m.rows(); ++j) m.at(j, i) += vi * v[j];
+  // Row by row through the lower triangle: each element still gets its one
+  // addition per subject, in subject order, so the sums are unchanged.
+  double* __restrict element = &m.at(1, 1);
+  const double* __restrict values = v + 1;
+  const int32_t n = m.rows();
+  for (int32_t j = 0; j < n; ++j, element += n) {
+    const double vj = values[j];
+    for (int32_t i = 0; i <= j; ++i) element[i] += values[i] * vj;
   }
 }
 

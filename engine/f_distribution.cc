@@ -25,6 +25,56 @@ constexpr int kNonPositiveDfProblem = 4;
 // (a 16-bit counter would wrap and ruin the tail).
 int64_t Trunc(long double x) { return static_cast<int64_t>(std::trunc(x)); }
 
+// Halves of degrees of freedom beyond this exceed the 32767 df the series
+// below was designed for; its finite sum would then take about q passes.
+constexpr long double kLargeShape = 16383.5L;
+constexpr int kMaxFractionTerms = 100000;
+constexpr long double kFractionEps = 1E-17L;
+constexpr long double kFractionTiny = 1E-4000L;
+
+// I_x(a, b) by the continued fraction of the incomplete beta function,
+// evaluated with the modified Lentz method (Press et al., Numerical Recipes,
+// 2nd ed., section 6.4), for the large shapes of big studies: it needs about
+// sqrt(max(a, b)) terms and is accurate to about 1E-15.
+long double BetaIByFraction(long double a, long double b, long double x) {
+  if (x == 0 || x == 1) return x;
+  const long double front =
+      std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) +
+               b * std::log1p(-x));
+  auto fraction = [](long double a, long double b, long double x) {
+    const long double qab = a + b, qap = a + 1, qam = a - 1;
+    long double c = 1;
+    long double d = 1 - qab * x / qap;
+    if (std::fabs(d) < kFractionTiny) d = kFractionTiny;
+    d = 1 / d;
+    long double h = d;
+    for (int m = 1; m <= kMaxFractionTerms; ++m) {
+      const int m2 = 2 * m;
+      long double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
+      d = 1 + aa * d;
+      if (std::fabs(d) < kFractionTiny) d = kFractionTiny;
+      c = 1 + aa / c;
+      if (std::fabs(c) < kFractionTiny) c = kFractionTiny;
+      d = 1 / d;
+      h *= d * c;
+      aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
+      d = 1 + aa * d;
+      if (std::fabs(d) < kFractionTiny) d = kFractionTiny;
+      c = 1 + aa / c;
+      if (std::fabs(c) < kFractionTiny) c = kFractionTiny;
+      d = 1 / d;
+      const long double delta = d * c;
+      h *= delta;
+      if (std::fabs(delta - 1) < kFractionEps) break;
+    }
+    return h;
+  };
+  // The fraction converges fast for x below the mean of the distribution;
+  // above it the symmetry I_x(a, b) = 1 - I_{1-x}(b, a) is used.
+  if (x < (a + 1) / (a + b + 2)) return front * fraction(a, b, x) / a;
+  return 1 - front * fraction(b, a, 1 - x) / b;
+}
+
 }  // namespace
 
 long double LogGamma(long double x) {
@@ -41,6 +91,7 @@ long double BetaI(long double p, long double q, long double x) {
                             ExpForm(q),
                         "The value  of X must be between 0 and 1. It is " + ExpForm(x)});
   }
+  if (p > kLargeShape || q > kLargeShape) return BetaIByFraction(p, q, x);
   const bool swapped = x > 0.5L;
   long double y = x;
   if (swapped) {
@@ -99,8 +150,8 @@ long double BetaI(long double p, long double q, long double x) {
             // matters for large q (the denominator df of big studies): there
             // r is close to 1 and a term-by-term test stops far too early.
             const long double r = c * prev / (cur + p);
-            if (ib == 0 && r < 1 && fin > 0 && term * r / (1 - r) <= kEps * fin) break;
-            term = c * prev * term / (cur + p);
+            if (ib == 0 && r < 1 && fin > 0 && term * r <= kEps * fin * (1 - r)) break;
+            term = r * term;
             if (term > 1) {
               ib -= 1;
               term *= kSml;

@@ -17,7 +17,10 @@ long double LogGamma(long double x);
 // series in y and a finite sum over q, rescaled to avoid underflow); both
 // stop at the relative tolerance 1E-6, which bounds the accuracy of every p
 // value to about six significant digits. The result is not clipped to
-// [0, 1]. Illegal arguments throw the BetaI halting Fatal (status 1).
+// [0, 1]. Shapes above 16383.5 (degrees of freedom above 32767, which only
+// big studies reach) are evaluated by the continued fraction instead, whose
+// cost does not grow with the df. Illegal arguments throw the BetaI halting
+// Fatal (status 1).
 long double BetaI(long double p, long double q, long double x);
 
 class FDistribution {

@@ -72,13 +72,13 @@ class Pass {
                    std::to_string(line - 1) + " of its " +
                    std::to_string(header_.LinesPerSubject) + " data lines.");
       }
-      for (int32_t v = 1; v <= header_.DVsPerLine; ++v) {
-        if (!data_.ReadRealOnLine(values[++k], "a data value")) {
-          data_.Fail("this data line of subject " + std::to_string(subject) + " holds " +
-                     std::to_string(v - 1) + " values; the header gives " +
-                     std::to_string(header_.DVsPerLine) + " per line.");
-        }
+      const int32_t got = data_.ReadRealsOnLine(values + k + 1, header_.DVsPerLine, "a data value");
+      if (got < header_.DVsPerLine) {
+        data_.Fail("this data line of subject " + std::to_string(subject) + " holds " +
+                   std::to_string(got) + " values; the header gives " +
+                   std::to_string(header_.DVsPerLine) + " per line.");
       }
+      k += got;
       SkipToDataLine(data_);
     }
   }

@@ -140,21 +140,73 @@ bool TextReader::ReadRealOnLine(double& value, std::string_view what) {
     c = Peek();
   }
   if (c < 0 || c == '\n' || (c == '\r' && PeekSecond() == '\n')) return false;
-  value = ReadReal(what);
+  // The hot path of the subject pass: the number is converted where it lies
+  // in the buffer, after making sure that the whole of it is there.
+  size_t stop = pos_;
+  while (stop < end_ && !IsSpace(static_cast<unsigned char>(buffer_[stop]))) ++stop;
+  if (stop == end_ && file_ != nullptr && Refill()) {
+    stop = pos_;
+    while (stop < end_ && !IsSpace(static_cast<unsigned char>(buffer_[stop]))) ++stop;
+  }
+  std::optional<double> parsed = ParseRealToken(std::string_view(buffer_.data() + pos_, stop - pos_));
+  if (!parsed) {
+    std::string shown(buffer_.data() + pos_, std::min(stop - pos_, kMaxShownToken));
+    Fail("expected " + std::string(what) + " (a number), found \"" + shown + "\".");
+  }
+  pos_ = stop;
+  value = *parsed;
   return true;
 }
 
-int TextReader::PeekSecond() {
-  if (pos_ + 1 >= end_) {
-    if (file_ == nullptr) return -1;
-    // Move the unread character to the front and refill behind it.
-    char first = buffer_[pos_];
-    size_t got = std::fread(buffer_.data() + 1, 1, buffer_.size() - 1, file_);
-    buffer_[0] = first;
-    pos_ = 0;
-    end_ = got + 1;
-    if (got == 0) return -1;
+int32_t TextReader::ReadRealsOnLine(double* out, int32_t n, std::string_view what) {
+  // Have the whole line in the buffer, then walk it with plain pointers.
+  if (pos_ >= end_ && !Fill()) return 0;
+  const void* newline = std::memchr(buffer_.data() + pos_, '\n', end_ - pos_);
+  if (newline == nullptr && file_ != nullptr) {
+    Refill();
+    newline = std::memchr(buffer_.data() + pos_, '\n', end_ - pos_);
+    if (newline == nullptr && end_ == buffer_.size()) {
+      // A line longer than the buffer: number by number.
+      int32_t count = 0;
+      while (count < n && ReadRealOnLine(out[count], what)) ++count;
+      return count;
+    }
   }
+  const char* p = buffer_.data() + pos_;
+  const char* line_end = newline != nullptr ? static_cast<const char*>(newline) : buffer_.data() + end_;
+  int32_t count = 0;
+  while (count < n) {
+    while (p < line_end && (*p == ' ' || *p == '\t')) ++p;
+    if (p >= line_end || (*p == '\r' && p + 1 == line_end)) break;
+    const char* stop = p;
+    while (stop < line_end && !IsSpace(static_cast<unsigned char>(*stop))) ++stop;
+    std::optional<double> parsed = ParseRealToken(std::string_view(p, static_cast<size_t>(stop - p)));
+    if (!parsed) {
+      pos_ = static_cast<size_t>(p - buffer_.data());
+      std::string shown(p, std::min(static_cast<size_t>(stop - p), kMaxShownToken));
+      Fail("expected " + std::string(what) + " (a number), found \"" + shown + "\".");
+    }
+    out[count++] = *parsed;
+    p = stop;
+  }
+  pos_ = static_cast<size_t>(p - buffer_.data());
+  return count;
+}
+
+bool TextReader::Refill() {
+  // Keeps the unread part at the front of the buffer and reads behind it.
+  const size_t unread = end_ - pos_;
+  if (unread == buffer_.size()) return false;  // a "token" as long as the buffer
+  std::memmove(buffer_.data(), buffer_.data() + pos_, unread);
+  pos_ = 0;
+  end_ = unread;
+  const size_t got = std::fread(buffer_.data() + unread, 1, buffer_.size() - unread, file_);
+  end_ += got;
+  return got > 0;
+}
+
+int TextReader::PeekSecond() {
+  if (pos_ + 1 >= end_ && (file_ == nullptr || !Refill())) return -1;
   return static_cast<unsigned char>(buffer_[pos_ + 1]);
 }
 

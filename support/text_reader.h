@@ -55,6 +55,10 @@ class TextReader {
   // Reads the next number on the current line only: false, with nothing
   // consumed but blanks, when the line or the file ends first.
   bool ReadRealOnLine(double& value, std::string_view what);
+  // Reads up to n numbers of the current line into out[0..n-1] and returns
+  // how many there were before the line ended; the rest of the line stays
+  // unread. Allocates nothing while the line fits the buffer.
+  int32_t ReadRealsOnLine(double* out, int32_t n, std::string_view what);
 
   // A Fatal for this file at the current line: "name:line: message", with
   // the input/output status unless another is given.
@@ -63,6 +67,9 @@ class TextReader {
  private:
   TextReader(std::FILE* file, std::string name);
   bool Fill();  // true when at least one character is available
+  // Moves the unread characters to the front and reads more behind them;
+  // false when nothing more could be read.
+  bool Refill();
   int Peek() { return (pos_ < end_ || Fill()) ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
   // The character after the next one, or -1; Peek() must be valid.
   int PeekSecond();

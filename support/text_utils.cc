@@ -70,30 +70,19 @@ std::optional<int32_t> StrToInt(std::string_view text) {
 }
 
 std::optional<double> ParseRealToken(std::string_view token) {
-  // Check the grammar first: from_chars alone would also take "inf", "nan"
-  // and a bare exponent-less "1e".
-  size_t i = 0;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
-  if (i < token.size() && token[i] == '.') {
-    ++i;
-    while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
-    ++i;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-    size_t exponent_digits = 0;
-    while (i < token.size() && IsDigit(token[i])) ++i, ++exponent_digits;
-    if (exponent_digits == 0) return std::nullopt;
-  }
-  if (i != token.size()) return std::nullopt;
-  std::string_view number = token;
-  if (number.front() == '+') number.remove_prefix(1);
+  // from_chars takes the decimal forms we accept; it would also take "inf"
+  // and "nan", and no leading "+". So the sign is looked at here, the next
+  // character must be a digit or the point, and the whole token must be
+  // used ("1e" stops before the "e" and is refused).
+  const char* begin = token.data();
+  const char* end = begin + token.size();
+  const char* number = begin;
+  if (number < end && *number == '+') ++number;
+  const char* first = number < end && *number == '-' ? number + 1 : number;
+  if (first >= end || !(IsDigit(*first) || *first == '.')) return std::nullopt;
   double value = 0;
-  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+  auto [stop, error] = std::from_chars(number, end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
   return value;
 }
 
