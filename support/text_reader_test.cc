@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
 #include "support/fatal.h"
 
 namespace {
@@ -71,4 +75,37 @@ TEST(TextReader, MissingFileIsAnInputOutputFailure) {
               "Cannot open the file /nonexistent/dir/study.RPT for reading: No such file or "
               "directory.");
   }
+}
+
+TEST(TextReader, WholeLinesOfNumbersAcrossBufferRefills) {
+  // Lines cross the 64 KiB buffer's edges, and one line is longer than the
+  // buffer itself; every number must come out once and in order.
+  const std::string path = testing::TempDir() + "/text_reader_lines.RPT";
+  {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    for (int i = 0; i < 20000; ++i) std::fprintf(file, " %d.25 -3e%d\r\n", i, i % 5);
+    std::fputc(' ', file);
+    for (int i = 0; i < 20000; ++i) std::fprintf(file, "%d ", i);
+    std::fputs("\n 7 8", file);
+    std::fclose(file);
+  }
+  auto reader = TextReader::OpenFile(path);
+  double pair[2];
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_EQ(reader->ReadRealsOnLine(pair, 2, "v"), 2) << i;
+    ASSERT_EQ(pair[0], i + 0.25);
+    ASSERT_EQ(pair[1], -3 * std::pow(10.0, i % 5));
+    EXPECT_EQ(reader->ReadRealsOnLine(pair, 2, "v"), 0);  // only the line end is left
+    reader->SkipLine();
+  }
+  std::vector<double> many(20001);
+  EXPECT_EQ(reader->ReadChar(), ' ');
+  ASSERT_EQ(reader->ReadRealsOnLine(many.data(), 20001, "v"), 20000);
+  EXPECT_EQ(many[19999], 19999);
+  reader->SkipLine();
+  EXPECT_EQ(reader->ReadChar(), ' ');
+  EXPECT_EQ(reader->ReadRealsOnLine(pair, 2, "v"), 2);
+  EXPECT_EQ(pair[1], 8);
+  EXPECT_TRUE(reader->AtEof());
+  std::remove(path.c_str());
 }
