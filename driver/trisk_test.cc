@@ -1,0 +1,320 @@
+// trisk from end to end with the real anvel, in a scratch directory:
+// against an unweighted-means analysis computed in R (testdata/unweighted,
+// made by make_reference.R), against anvel's own analysis when the groups
+// are equal, and as a process with its exit statuses.
+//
+// Tolerances: every number of the final table is compared with the R value
+// to the digits it is printed with (within half a unit of its last printed
+// digit); df exactly; the marker must be the one the R p value gets.
+#include "driver/trisk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "driver/driver_test_util.h"
+#include "driver/engine_runner.h"
+#include "support/console.h"
+#include "support/p_marker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kReferenceDir = std::string(DRIVER_TESTDATA) + "/unweighted";
+const std::string kBinDir = fs::path(TRISK_PATH).parent_path().string();
+
+// One row of an ANOVA table as printed.
+struct Row {
+  std::vector<std::string> fields;  // label, df, MS, dfe, MSe, F, P
+  std::string marker;
+};
+
+std::vector<std::string> Tokens(const std::string& line) {
+  std::stringstream in(line);
+  std::vector<std::string> tokens;
+  for (std::string t; in >> t;) tokens.push_back(t);
+  return tokens;
+}
+
+bool IsMarker(const std::string& token) {
+  return token.find_first_not_of("*?") == std::string::npos;
+}
+
+// The ANOVA tables of a report, per DV in order: the rows between each
+// "ANOVA For" heading and the next empty line. A G-G P column (anvel's) is
+// dropped.
+std::vector<std::vector<Row>> Tables(const std::string& path) {
+  std::vector<std::vector<Row>> tables;
+  const std::vector<std::string> lines = FileLines(path);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].starts_with("ANOVA For ")) continue;
+    tables.emplace_back();
+    for (size_t r = i + 2; r < lines.size() && !lines[r].empty(); ++r) {
+      std::vector<std::string> t = Tokens(lines[r]);
+      Row row;
+      row.fields.assign(t.begin(), t.begin() + std::min<size_t>(7, t.size()));
+      if (!t.empty() && t.size() > 7 && IsMarker(t.back())) row.marker = t.back();
+      tables.back().push_back(row);
+    }
+  }
+  return tables;
+}
+
+// reference.csv rows of one study: dv, source, df, ms, dfe, mse, F, p.
+std::vector<std::vector<std::string>> Reference(const std::string& study) {
+  std::vector<std::vector<std::string>> rows;
+  std::stringstream in(ReadFile(kReferenceDir + "/reference.csv"));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::stringstream fields(line);
+    for (std::string x; std::getline(fields, x, ',');) f.push_back(x);
+    if (f.at(0) == study) rows.emplace_back(f.begin() + 1, f.end());
+  }
+  return rows;
+}
+
+// The printed number agrees with the reference to its printed digits.
+void ExpectPrinted(const std::string& printed, const std::string& reference,
+                   const std::string& what) {
+  const size_t point = printed.find('.');
+  const int decimals =
+      point == std::string::npos ? 0 : static_cast<int>(printed.size() - point - 1);
+  const double ref = std::stod(reference);
+  const double half_unit = 0.5 * std::pow(10.0, -decimals);
+  EXPECT_LE(std::fabs(std::stod(printed) - ref), half_unit * (1 + 1e-9) + 1e-12 * std::fabs(ref))
+      << what << ": printed " << printed << ", reference " << reference;
+}
+
+void CopyStudy(const std::string& study) {
+  for (const char* ext : {".RPT", ".LGF"}) {
+    fs::copy_file(kReferenceDir + "/" + study + ext, study + ext);
+  }
+}
+
+// Runs trisk in this process on a study of the reference folder, with the
+// real anvel; returns the console.
+StringConsole RunStudy(const std::string& study, const std::vector<std::string>& options = {}) {
+  CopyStudy(study);
+  StringConsole console;
+  AnvelRunner runner(ANVEL_PATH);
+  std::vector<std::string> args = {study};
+  args.insert(args.end(), options.begin(), options.end());
+  EXPECT_EQ(TriskMain(args, console, runner), kStatusSuccess) << console.err;
+  return console;
+}
+
+// The final table of every DV against R.
+void CompareWithR(const std::string& study) {
+  ScratchDir dir;
+  RunStudy(study);
+  const std::vector<std::vector<Row>> tables = Tables(study + ".FPR");
+  const std::vector<std::vector<std::string>> reference = Reference(study);
+  ASSERT_FALSE(reference.empty());
+  size_t next = 0;
+  for (size_t d = 0; d < tables.size(); ++d) {
+    for (const Row& row : tables[d]) {
+      ASSERT_LT(next, reference.size());
+      const std::vector<std::string>& ref = reference[next++];
+      const std::string what = study + " DV " + ref[0] + " " + ref[1];
+      ASSERT_EQ(row.fields.size(), 7u) << what;
+      EXPECT_EQ(ref[0], std::to_string(d + 1)) << what;
+      EXPECT_EQ(row.fields[0], ref[1]) << what;
+      EXPECT_EQ(row.fields[1], ref[2]) << what;
+      ExpectPrinted(row.fields[2], ref[3], what + " MS");
+      EXPECT_EQ(row.fields[3], ref[4]) << what;
+      ExpectPrinted(row.fields[4], ref[5], what + " MSe");
+      ExpectPrinted(row.fields[5], ref[6], what + " F");
+      ExpectPrinted(row.fields[6], ref[7], what + " P");
+      EXPECT_EQ(row.marker, PMarker(std::stod(ref[7]))) << what;
+    }
+  }
+  EXPECT_EQ(next, reference.size());
+}
+
+TEST(TriskAgainstR, UnequalGroupsOfThreeFiveAndEight) { CompareWithR("unequal"); }
+
+TEST(TriskAgainstR, BetweenAndWithinFactorsTranslatedByCodes112) { CompareWithR("translated"); }
+
+TEST(TriskAgainstR, LogTransformedDVIsAnalysedOnTheLogScaleOnce) { CompareWithR("lnx"); }
+
+TEST(TriskAgainstR, TwoBetweenFactorsOfUnequalCells) { CompareWithR("twoway"); }
+
+TEST(TriskAgainstR, EqualGroups) { CompareWithR("equal"); }
+
+TEST(TriskAgainstAnvel, EqualGroupsGiveAnvelsTableForEverySourceAndErrorTerm) {
+  ScratchDir dir;
+  RunStudy("equal");
+  // anvel reads the same data (its log file says By-Group: 4) in one run.
+  ProcessResult anvel = RunInDir(dir.str(), std::string(ANVEL_PATH) + " equal equal anvel");
+  ASSERT_EQ(anvel.status, 0) << anvel.err;
+  const std::vector<std::vector<Row>> ours = Tables("equal.FPR");
+  const std::vector<std::vector<Row>> theirs = Tables("anvel.FPR");
+  ASSERT_EQ(ours.size(), 2u);
+  ASSERT_EQ(theirs.size(), 2u);
+  for (size_t d = 0; d < ours.size(); ++d) {
+    ASSERT_EQ(ours[d].size(), 16u);
+    ASSERT_EQ(theirs[d].size(), 16u);
+    for (size_t j = 0; j < ours[d].size(); ++j) {
+      // Labels differ in form (anvel names single factors in full); the
+      // numbers agree to the printed digits.
+      for (size_t f = 1; f < 7; ++f) {
+        EXPECT_EQ(ours[d][j].fields[f], theirs[d][j].fields[f])
+            << "DV " << d + 1 << " source " << j + 1 << " field " << f;
+      }
+      EXPECT_EQ(ours[d][j].marker, theirs[d][j].marker) << "DV " << d + 1 << " source " << j + 1;
+    }
+  }
+}
+
+TEST(TriskEndToEnd, MarkersOfTheMeansSectionFollowTheFinalTests) {
+  ScratchDir dir;
+  RunStudy("unequal", {"-debug"});  // keeps the group-means report
+  const std::vector<std::vector<std::string>> reference = Reference("unequal");
+  // The n-th marker belongs to source 2 + (n - 1) div 2, DV 1 + (n - 1) mod
+  // 2; reference rows run DV by DV, four sources each.
+  std::vector<std::string> expected;
+  for (int source = 2; source <= 4; ++source) {
+    for (int dv = 1; dv <= 2; ++dv) {
+      expected.emplace_back(PMarker(std::stod(reference.at((dv - 1) * 4 + source - 1).at(7))));
+    }
+  }
+  const std::vector<std::string> means_run = FileLines("zzqwr1tg.FPR");
+  const std::vector<std::string> report = FileLines("unequal.FPR");
+  auto start = [](const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].starts_with("         ")) return i;
+    }
+    return lines.size();
+  };
+  size_t m = start(means_run), r = start(report);
+  ASSERT_LT(m, means_run.size());
+  ASSERT_EQ(report.size() - r, means_run.size() - m);
+  size_t n = 0;
+  for (; m < means_run.size(); ++m, ++r) {
+    size_t at = means_run[m].find("***");
+    if (at == std::string::npos) {
+      EXPECT_EQ(report[r], means_run[m]);
+      continue;
+    }
+    ASSERT_LT(n, expected.size());
+    EXPECT_EQ(report[r], means_run[m].substr(0, at) + expected[n++]) << means_run[m];
+  }
+  EXPECT_EQ(n, expected.size());
+}
+
+TEST(TriskEndToEnd, ReportOfTheUnequalStudyMatchesItsReviewedCopy) {
+  // The golden file's numbers are those checked against R above; it pins
+  // the layout: notepad headings, table rows, the copied means section.
+  ScratchDir dir;
+  StringConsole console = RunStudy("unequal");
+  EXPECT_EQ(ReadFile("unequal.FPR"), ReadFile(kReferenceDir + "/unequal.FPR.golden"));
+  EXPECT_EQ(console.out,
+            "* Group (3) between, sizes 3, 5, 8; Time (3) within; two DVs\n"
+            "Performing ANOVAs on single groups......\n"
+            "Accumulating separate ANOVAs across groups......\n"
+            "Performing overall ANOVA...\n"
+            "Writing output file...\n"
+            "Cleaning up work files...\n"
+            "trisk ended normally.\n");
+  EXPECT_EQ(console.err, "");
+  for (const auto& entry : fs::directory_iterator(".")) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with("zzqw")) << entry.path();
+  }
+}
+
+TEST(TriskEndToEnd, AnEngineThatCannotStartStopsWithTheSystemsErrorNumber) {
+  ScratchDir dir;
+  CopyStudy("unequal");
+  StringConsole console;
+  AnvelRunner runner("/nonexistent/anvel");
+  EXPECT_EQ(TriskMain({"unequal"}, console, runner), kStatusInputError);
+  EXPECT_EQ(console.err, "Error 2 encountered running anvel on single group.\n");
+  EXPECT_TRUE(console.out.ends_with("Performing ANOVAs on single groups....\n")) << console.out;
+  EXPECT_FALSE(Exists("unequal.FPR"));
+  EXPECT_TRUE(Exists("zzqwr1t1.RPT")) << "a stop deletes no work file";
+}
+
+// --- trisk as a process ---
+
+TEST(TriskProcess, WrongArgumentCountsShowTheUsageWithStatusOne) {
+  ScratchDir dir;
+  for (const char* args : {"", " a b c d", " -jkn -debug"}) {
+    ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + args);
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_EQ(r.err,
+              "USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug]\n"
+              "              DataFile name used for LogFile & Outfiles if they are omitted.\n"
+              "                         LogFile name used for Outfiles if it is omitted.\n")
+        << args;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(TriskProcess, FindsTheAnvelBesideItAndEchoesRunsInDebugMode) {
+  ScratchDir dir;
+  CopyStudy("twoway");
+  ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " twoway -jkn -debug");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Run " + kBinDir + "/anvel zzqwr1t2 zzqwr1t1 zzqwr1t2 -jkn\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Run " + kBinDir + "/anvel zzqwr1tg zzqwr1tg zzqwr1tg\n"),
+            std::string::npos);
+  EXPECT_TRUE(
+      r.out.ends_with("Passed WriteFPR;\nDestruct before loop 1.\nDestruct before loop "
+                      "2.\nDestruct before rawlevels.\nDestruct before anovadesign.\nLeaving "
+                      "Destruct.\ntrisk ended normally.\n"))
+      << r.out;
+  // Every work file stays in debug mode.
+  for (const char* name : {"zzqwr1tg.LGF", "zzqwr1tg.RPT", "zzqwr1tg.FPR", "zzqwr1tg.FBK",
+                           "zzqwr1t1.LGF", "zzqwr1t6.RPT", "zzqwr1t6.FPR", "zzqwr1t6.FBK"}) {
+    EXPECT_TRUE(Exists(name)) << name;
+  }
+}
+
+TEST(TriskProcess, OptionsOutOfOrderTakeDebugAsTheLogFile) {
+  ScratchDir dir;
+  CopyStudy("twoway");
+  ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " twoway -debug -jkn");
+  EXPECT_EQ(r.status, kStatusIoFailure);
+  EXPECT_EQ(r.err, "Cannot open the file -debug.LGF for reading: No such file or directory.\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(TriskProcess, MissingGroupSizesBlockStopsWithStatusFour) {
+  ScratchDir dir;
+  CopyStudy("twoway");
+  std::string data = ReadFile("twoway.RPT");
+  data.replace(data.find("* Group sizes:"), 14, "* Group counts");
+  WriteFile("twoway.RPT", data);
+  ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " twoway");
+  EXPECT_EQ(r.status, kStatusInputError);
+  EXPECT_EQ(r.err, "Unable to find target string * Group sizes: in file twoway.RPT\n");
+  EXPECT_FALSE(Exists("twoway.FPR"));
+}
+
+TEST(TriskProcess, StaleBackupFileIsNotReadAsANewResult) {
+  // Group 2 holds one subject, so anvel refuses its analysis (no error df)
+  // and writes no backup file. An older zzqwr1t2.FBK must not stand in.
+  ScratchDir dir;
+  WriteFile("s.LGF",
+            Lines(LogLines({"Group 2"}, {"Time 2"}, {"Y"}, {"Group 2"}, {"Time 2"}), true));
+  WriteFile("s.RPT", Lines(DataLines({3, 1}, 2, 1), true));
+  WriteFile("zzqwr1t2.FBK", "an older run's backup file\r\n");
+  ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " s");
+  EXPECT_EQ(r.status, kStatusChildFailed);
+  EXPECT_EQ(r.err,
+            "ANOVA aborted: Encountered a term with 0 degrees of freedom!\n"
+            "trisk: the run of anvel on single group 2 (zzqwr1t2) ended with exit status 1; trisk "
+            "stops.\n");
+  EXPECT_EQ(r.out, "Performing ANOVAs on single groups.....\n");
+  EXPECT_FALSE(Exists("zzqwr1t2.FBK"));
+  EXPECT_FALSE(Exists("s.FPR"));
+}
+
+}  // namespace
