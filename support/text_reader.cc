@@ -15,6 +15,17 @@ constexpr size_t kMaxShownToken = 40;
 
 bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A token as a message shows it: cut to kMaxShownToken characters, with
+// bytes that are not printable text shown as "?" so that binary garbage
+// cannot upset the terminal.
+std::string Shown(std::string_view token) {
+  std::string shown(token.substr(0, kMaxShownToken));
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+  }
+  return shown;
+}
+
 }  // namespace
 
 std::unique_ptr<TextReader> TextReader::OpenFile(const std::string& path) {
@@ -117,8 +128,7 @@ int32_t TextReader::ReadInt(std::string_view what) {
   if (!ReadToken()) Fail("the file ends where " + std::string(what) + " was expected.");
   std::optional<int32_t> value = StrToInt(token_);
   if (!value) {
-    std::string shown = token_.substr(0, kMaxShownToken);
-    Fail("expected " + std::string(what) + " (a whole number), found \"" + shown + "\".");
+    Fail("expected " + std::string(what) + " (a whole number), found \"" + Shown(token_) + "\".");
   }
   return *value;
 }
@@ -127,8 +137,7 @@ double TextReader::ReadReal(std::string_view what) {
   if (!ReadToken()) Fail("the file ends where " + std::string(what) + " was expected.");
   std::optional<double> value = ParseRealToken(token_);
   if (!value) {
-    std::string shown = token_.substr(0, kMaxShownToken);
-    Fail("expected " + std::string(what) + " (a number), found \"" + shown + "\".");
+    Fail("expected " + std::string(what) + " (a number), found \"" + Shown(token_) + "\".");
   }
   return *value;
 }
@@ -150,8 +159,8 @@ bool TextReader::ReadRealOnLine(double& value, std::string_view what) {
   }
   std::optional<double> parsed = ParseRealToken(std::string_view(buffer_.data() + pos_, stop - pos_));
   if (!parsed) {
-    std::string shown(buffer_.data() + pos_, std::min(stop - pos_, kMaxShownToken));
-    Fail("expected " + std::string(what) + " (a number), found \"" + shown + "\".");
+    Fail("expected " + std::string(what) + " (a number), found \"" +
+         Shown(std::string_view(buffer_.data() + pos_, stop - pos_)) + "\".");
   }
   pos_ = stop;
   value = *parsed;
@@ -183,8 +192,8 @@ int32_t TextReader::ReadRealsOnLine(double* out, int32_t n, std::string_view wha
     std::optional<double> parsed = ParseRealToken(std::string_view(p, static_cast<size_t>(stop - p)));
     if (!parsed) {
       pos_ = static_cast<size_t>(p - buffer_.data());
-      std::string shown(p, std::min(static_cast<size_t>(stop - p), kMaxShownToken));
-      Fail("expected " + std::string(what) + " (a number), found \"" + shown + "\".");
+      Fail("expected " + std::string(what) + " (a number), found \"" +
+           Shown(std::string_view(p, static_cast<size_t>(stop - p))) + "\".");
     }
     out[count++] = *parsed;
     p = stop;

@@ -1,0 +1,154 @@
+// A catalogue of malformed inputs that users really produce. Every one must
+// end with a message that names the problem (the file and line where there
+// is one) and a non-zero status, without a crash, and without changing an
+// input file or an older report or backup file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "engine/anvel.h"
+#include "engine/test_util.h"
+
+namespace {
+
+const std::vector<std::string> kLogLines = {
+    "* two groups, three conditions", "Data File:", "1 Between Ss Factor(s)", "Group 2",
+    "By-Group: 0", "1 Within Ss Factor(s)", "Time 3", "DVs", "Score", "ANOVA:"};
+
+std::string Join(const std::vector<std::string>& lines, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count && i < lines.size(); ++i) text += lines[i] + "\n";
+  return text;
+}
+
+const std::string kLog = Join(kLogLines, kLogLines.size());
+const std::string kData = "* data\n 2 3 1\n 1\n 2\n 3\n 2\n 2\n 4\n 3\n 4\n 4\n 5\n 6\n 9\n";
+
+std::string WithLine(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+std::string Garbage(size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() % 256);
+  return bytes;
+}
+
+struct Case {
+  std::string name;
+  std::string data;  // the data file's text (absent file when "<none>")
+  std::string log;   // the log file's text
+  int status;        // the exit status expected
+  std::string says;  // a piece of the message (on standard error or in the .FER file)
+};
+
+std::vector<Case> Catalogue() {
+  std::vector<Case> cases = {
+      {"empty data file", "", kLog, 2, "s.RPT:1: the file ends where number of groups was expected."},
+      {"empty log file", kData, "", 1, "s.LGF"},
+      {"notes but no header", "* only a note\n", kLog, 2,
+       "s.RPT:2: the file ends where number of groups was expected."},
+      {"zero groups", " 0 3 1\n 1\n", kLog, 1, "the header's number of groups is 0"},
+      {"negative lines per subject", " 2 -3 1\n", kLog, 1,
+       "the header's number of lines per subject is -3"},
+      {"huge values per line", " 2 3 99999\n", kLog, 1, "is 99999; it must be from 1 to 32767"},
+      {"values per subject beyond the limit", " 2 200 200\n", kLog, 1,
+       "gives 40000 values per subject"},
+      {"text in the header", " 2 x 1\n", kLog, 2, "s.RPT:1: expected number of lines per subject (a whole number), found \"x\"."},
+      {"text where a value belongs", WithLine(kData, " 4\n 3\n", " 4\n abc\n"), kLog, 2,
+       "found \"abc\""},
+      {"data line that runs short", " 2 1 3\n 1 2 3\n 4 5\n",
+       "Data File:\n1 Between Ss Factor(s)\nGroup 2\nBy-Group: 0\n0 Within Ss Factor(s)\nDVs\nA\nB\nC\n", 2,
+       "s.RPT:3: this data line of subject 2 holds 2 values; the header gives 3 per line."},
+      {"file ending inside a subject", kData + " 7\n", kLog, 2, "the file ends inside subject 5"},
+      {"binary data file", Garbage(3000, 1), kLog, 2, "s.RPT:"},
+      {"binary data file with a valid header", " 2 3 1\n " + Garbage(3000, 2), kLog, 2, "s.RPT:"},
+      {"binary log file", kData, Garbage(3000, 3), 2, "s.LGF"},
+      {"data line of 10,000 characters", WithLine(kData, " 5\n", " " + std::string(10000, '7') + "\n"),
+       kLog, 2, "found \"7777777777"},
+      {"data line of 10,000 letters", WithLine(kData, " 5\n", " " + std::string(10000, 'x') + "\n"),
+       kLog, 2, "found \"xxxxxxxxxx"},
+      {"translation code beyond the levels", kData, WithLine(kLog, "Time 3", "Time 3 1 1 5"), 1,
+       "beyond its 3 levels"},
+      {"wrong number of translation codes", kData, WithLine(kLog, "Time 3", "Time 3 1 2"), 1,
+       "ERROR: Wrong number of Within Ss translation codes for factor - Time"},
+      {"level count that is not a number", kData, WithLine(kLog, "Time 3", "Time three"), 1,
+       "ERROR: In str to num on levels for within factor - Time"},
+      {"by-group value that is not a number", kData, WithLine(kLog, "By-Group: 0", "By-Group: x"), 1,
+       "ERROR: In str to num for ByGroup."},
+      {"more than 120 DVs", " 1 1 121\n", [] {
+         std::string log = "Data File:\n0 Between Ss Factor(s)\nBy-Group: 0\n0 Within Ss Factor(s)\nDVs\n";
+         for (int i = 1; i <= 121; ++i) log += "D" + std::to_string(i) + "\n";
+         return log;
+       }(), 1, "more than 120"},
+      {"design beyond 16 bits", " 1 200 200\n", "Data File:\n0 Between Ss Factor(s)\nBy-Group: 0\n"
+       "2 Within Ss Factor(s)\nA 200\nB 200\nDVs\nX\nANOVA:\n", 1, "32767"},
+      {"between levels that do not make the file's groups", WithLine(kData, " 2 3 1", " 3 3 1"), kLog, 1,
+       "but the data file has 3"},
+      {"unbalanced group translation", WithLine(kData, " 2 3 1", " 3 3 1"),
+       WithLine(kLog, "Group 2", "Group 3 1 1 2"), 1, "sends 2 data-file groups to design group 1"},
+      {"by-group blocks beyond the file's groups", kData, WithLine(kLog, "By-Group: 0", "By-Group: 1"), 1,
+       "subject 3 is in group 3 by its position (By-Group 1), but the file has 2 groups."},
+      {"subjects not divisible among the groups", kData + " 1\n 1\n 1\n", kLog, 1,
+       "There only seem to be 5 subjects in the file."},
+      {"one subject per group", " 2 3 1\n 1\n 2\n 3\n 2\n 2\n 4\n", kLog, 1,
+       "ANOVA aborted: Encountered a term with 0 degrees of freedom!"},
+      {"log of zero", WithLine(kData, " 1\n 2\n 3\n", " 0\n 2\n 3\n"),
+       WithLine(kLog, "Score\n", "Score LNX\n"), 3, "Warning! range error in log transformation."},
+      {"design that does not fit the data", WithLine(kData, " 2 3 1", " 2 6 1"), kLog, 3,
+       "number of data values per subject: 3 <> 6."},
+      {"missing data file", "<none>", kLog, 2, "Cannot open the file"},
+      {"missing log file", kData, "<none>", 2, "Cannot open the file"},
+  };
+  // A log file cut after each of its lines but the last two (after the DV
+  // line it is complete: "ANOVA:" and the analysed design may be left out).
+  for (size_t keep = 0; keep + 2 < kLogLines.size(); ++keep) {
+    cases.push_back({"log file cut after line " + std::to_string(keep), kData,
+                     Join(kLogLines, keep), 1, "s.LGF"});
+  }
+  return cases;
+}
+
+}  // namespace
+
+TEST(MalformedInput, EveryCaseEndsWithItsMessageAndLeavesTheFilesAlone) {
+  const std::vector<Case> cases = Catalogue();
+  EXPECT_GE(cases.size(), 30u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    if (c.data != "<none>") WriteFile(dir / "s.RPT", c.data);
+    if (c.log != "<none>") WriteFile(dir / "s.LGF", c.log);
+    WriteFile(dir / "s.FPR", "older report");
+    WriteFile(dir / "s.FBK", "older backup");
+    StringConsole console;
+    const int status = AnvelMain({dir / "s"}, std::nullopt, console);
+    EXPECT_EQ(status, c.status) << console.err;
+    const std::string said = console.err + ReadFile(dir / "s.FER");
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_FALSE(console.err.empty());
+    if (c.data != "<none>") {
+      EXPECT_EQ(ReadFile(dir / "s.RPT"), c.data);
+    }
+    if (c.log != "<none>") {
+      EXPECT_EQ(ReadFile(dir / "s.LGF"), c.log);
+    }
+    EXPECT_EQ(ReadFile(dir / "s.FPR"), "older report");
+    EXPECT_EQ(ReadFile(dir / "s.FBK"), "older backup");
+  }
+}
+
+TEST(MalformedInput, LongNamesAreCutNotRefused) {
+  // Names of 100 and 300 characters are legal input: the factor keeps 80
+  // characters, the report shows 12.
+  ScratchDir dir;
+  WriteFile(dir / "s.RPT", kData);
+  WriteFile(dir / "s.LGF", WithLine(WithLine(kLog, "Time 3", std::string(100, 'T') + " 3"), "Score",
+                                    std::string(300, 'S')));
+  StringConsole console;
+  EXPECT_EQ(AnvelMain({dir / "s"}, std::nullopt, console), 0) << console.err;
+  EXPECT_NE(ReadFile(dir / "s.FPR").find("ANOVA For SSSSSSSSSSSS\r\n"), std::string::npos);
+}
