@@ -2,6 +2,7 @@
 #include "support/text_reader.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 #include "support/fatal.h"
@@ -60,6 +61,7 @@ bool TextReader::Fill() {
   }
   pos_ = 0;
   end_ = got;
+  line_end_hint_ = kNoHint;
   return got > 0;
 }
 
@@ -94,6 +96,12 @@ std::string TextReader::ReadLine() {
 }
 
 void TextReader::SkipLine() {
+  if (line_end_hint_ != kNoHint && line_end_hint_ >= pos_ && line_end_hint_ < end_) {
+    pos_ = line_end_hint_ + 1;
+    line_end_hint_ = kNoHint;
+    ++line_;
+    return;
+  }
   for (;;) {
     if (pos_ >= end_ && !Fill()) return;
     const char* start = buffer_.data() + pos_;
@@ -189,16 +197,26 @@ int32_t TextReader::ReadRealsOnLine(double* out, int32_t n, std::string_view wha
     if (p >= line_end || (*p == '\r' && p + 1 == line_end)) break;
     const char* stop = p;
     while (stop < line_end && !IsSpace(static_cast<unsigned char>(*stop))) ++stop;
-    std::optional<double> parsed = ParseRealToken(std::string_view(p, static_cast<size_t>(stop - p)));
-    if (!parsed) {
+    // The token's grammar as ParseRealToken checks it, inline: a sign,
+    // then a digit or the point, and from_chars must use the whole token.
+    const char* number = *p == '+' ? p + 1 : p;
+    const char* first = number < stop && *number == '-' ? number + 1 : number;
+    bool ok = first < stop && ((*first >= '0' && *first <= '9') || *first == '.');
+    if (ok) {
+      auto [used, error] = std::from_chars(number, stop, out[count]);
+      ok = error == std::errc() && used == stop;
+    }
+    if (!ok) {
       pos_ = static_cast<size_t>(p - buffer_.data());
       Fail("expected " + std::string(what) + " (a number), found \"" +
            Shown(std::string_view(p, static_cast<size_t>(stop - p))) + "\".");
     }
-    out[count++] = *parsed;
+    ++count;
     p = stop;
   }
   pos_ = static_cast<size_t>(p - buffer_.data());
+  // Remember where this line ends, so that skipping its rest needs no search.
+  line_end_hint_ = newline != nullptr ? static_cast<size_t>(line_end - buffer_.data()) : kNoHint;
   return count;
 }
 
@@ -207,6 +225,7 @@ bool TextReader::Refill() {
   const size_t unread = end_ - pos_;
   if (unread == buffer_.size()) return false;  // a "token" as long as the buffer
   std::memmove(buffer_.data(), buffer_.data() + pos_, unread);
+  line_end_hint_ = kNoHint;
   pos_ = 0;
   end_ = unread;
   const size_t got = std::fread(buffer_.data() + unread, 1, buffer_.size() - unread, file_);

@@ -83,6 +83,9 @@ class TextReader {
   size_t end_ = 0;
   int64_t line_ = 1;
   std::string token_;
+  // Buffer position of the line end found by ReadRealsOnLine, or kNoHint.
+  static constexpr size_t kNoHint = static_cast<size_t>(-1);
+  size_t line_end_hint_ = kNoHint;
 };
 
 #endif  // SUPPORT_TEXT_READER_H_
