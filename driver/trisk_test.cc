@@ -239,6 +239,31 @@ TEST(TriskEndToEnd, AnEngineThatCannotStartStopsWithTheSystemsErrorNumber) {
   EXPECT_TRUE(Exists("zzqwr1t1.RPT")) << "a stop deletes no work file";
 }
 
+TEST(TriskEndToEnd, TheBundledExampleWithUnequalClasses) {
+  // Reference: R, aov() strata for the error mean squares and aov() on the
+  // 3 x 3 table of cell means times n_h = 3 / (1/4 + 1/6 + 1/5) for the
+  // sources (the method of testdata/unweighted/make_reference.R).
+  ScratchDir dir;
+  for (const char* ext : {".RPT", ".LGF"}) {
+    fs::copy_file(std::string(EXAMPLES_DIR) + "/unequal/reading" + ext,
+                  std::string("reading") + ext);
+  }
+  StringConsole console;
+  AnvelRunner runner(ANVEL_PATH);
+  ASSERT_EQ(TriskMain({"reading"}, console, runner), kStatusSuccess) << console.err;
+  const std::vector<std::vector<Row>> tables = Tables("reading.FPR");
+  ASSERT_EQ(tables.size(), 1u);
+  ASSERT_EQ(tables[0].size(), 4u);
+  const char* ms[] = {"352302.8", "2830.79700", "1573.16231", "76.01321"};
+  const char* mse[] = {"195.5356481", "12.47037037", "195.5356481", "12.47037037"};
+  const char* labels[] = {"Mean", "T", "C", "CT"};
+  for (size_t j = 0; j < 4; ++j) {
+    EXPECT_EQ(tables[0][j].fields[0], labels[j]);
+    ExpectPrinted(tables[0][j].fields[2], ms[j], std::string(labels[j]) + " MS");
+    ExpectPrinted(tables[0][j].fields[4], mse[j], std::string(labels[j]) + " MSe");
+  }
+}
+
 // --- trisk as a process ---
 
 TEST(TriskProcess, WrongArgumentCountsShowTheUsageWithStatusOne) {
