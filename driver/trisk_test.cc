@@ -264,6 +264,34 @@ TEST(TriskEndToEnd, TheBundledExampleWithUnequalClasses) {
   }
 }
 
+// --- stage 1 ---
+
+TEST(ReadLGFFile, NotesAreStoredUnderTheirHeadingAndEchoedWithoutWaiting) {
+  ScratchDir dir;
+  std::vector<std::string> lgf;
+  for (int i = 1; i <= 21; ++i) lgf.push_back("* note " + std::to_string(i));
+  const std::vector<std::string> design =
+      LogLines({"Group 2"}, {"Time 2"}, {"RT LNX"}, {"Group 2"}, {"Time 2"});
+  lgf.insert(lgf.end(), design.begin(), design.end());
+  WriteFile("s.LGF", Lines(lgf, true));
+  StringConsole console;  // no terminal: the pause after 20 notes answers at once
+  FakeEngineRunner runner;
+  DriverState state(console, TriskCommand{"s.RPT", "s.LGF", "s.FPR", false, false}, runner);
+  ReadLGFFile(state);
+  std::string echoed;
+  for (int i = 1; i <= 20; ++i) echoed += "* note " + std::to_string(i) + "\n";
+  EXPECT_EQ(console.out, echoed + "Type space to continue :  \n* note 21\n");
+  ASSERT_EQ(state.notepad.lines().size(), 22u);
+  EXPECT_EQ(state.notepad.lines()[0], "*** Notepad lines from log file:");
+  EXPECT_EQ(state.FinalDesign.NDVs, 1);
+  EXPECT_EQ(state.FinalDesign.DVNames[1], "RT LNX") << "the final design takes the raw DV lines";
+
+  WriteFile("s.LGF", Lines(design, true));
+  DriverState plain(console, TriskCommand{"s.RPT", "s.LGF", "s.FPR", false, false}, runner);
+  ReadLGFFile(plain);
+  EXPECT_TRUE(plain.notepad.lines().empty()) << "no heading without notes";
+}
+
 // --- trisk as a process ---
 
 TEST(TriskProcess, WrongArgumentCountsShowTheUsageWithStatusOne) {
