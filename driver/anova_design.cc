@@ -87,8 +87,10 @@ void ANOVADesign::CopyWithinFrom(const ANOVADesign& d) {
 
 void ANOVADesign::CopyDVsFrom(const ANOVADesign& d) {
   NDVs = d.NDVs;
-  for (int32_t k = 1; k <= NDVs; ++k)
+  for (int32_t k = 1; k <= NDVs; ++k) {
     DVNames[static_cast<size_t>(k)] = d.DVNames[static_cast<size_t>(k)];
+    DVLines[static_cast<size_t>(k)] = d.DVLines[static_cast<size_t>(k)];
+  }
 }
 
 void ANOVADesign::Destruct() { GroupSizes.Free(); }
@@ -124,8 +126,11 @@ std::vector<std::string> ANOVADesign::WriteDataToLGF(DVLineForm form) const {
   }
   lines.push_back("DVs");
   for (int32_t k = 1; k <= NDVs; ++k) {
-    const std::string& stored = DVNames[static_cast<size_t>(k)];
-    lines.push_back(form == DVLineForm::kAsStored ? stored : DVNameOnly(stored));
+    const std::string& whole = DVLines[static_cast<size_t>(k)];
+    const std::string& stored = whole.empty() ? DVNames[static_cast<size_t>(k)] : whole;
+    lines.push_back(form == DVLineForm::kAsStored
+                        ? stored
+                        : DVNameOnly(stored).substr(0, kDVNameLength));
   }
   return lines;
 }

@@ -70,6 +70,10 @@ class ANOVADesign {
   std::array<TranslateableFactor, kMaxWithinFactors + 1> WithinFactors;  // [1..NWithin]
   int32_t NDVs = 0;
   std::array<std::string, kMaxDVs + 1> DVNames;  // [1..NDVs]
+  // [1..NDVs]: each DV line of the "Data File:" section whole, name and
+  // transformation word, so that the per-group log files transform the
+  // data as the user asked even when the line is longer than a name.
+  std::array<std::string, kMaxDVs + 1> DVLines;
   int32_t NGroups = 0;
   int32_t NWithinConditions = 0;
   int32_t NErrorTerms = 0;

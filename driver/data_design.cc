@@ -65,6 +65,7 @@ void DataDesign::ReadFromLGFFile(const std::string& name) {
                 std::to_string(kMaxDVs) + " are allowed.");
     }
     DVNames[static_cast<size_t>(++NDVs)] = line.substr(0, kDVNameLength);
+    DVLines[static_cast<size_t>(NDVs)] = line;
   }
   if (NDVs == 0) in.Refuse("the \"DVs\" line is followed by no DV line.");
 }

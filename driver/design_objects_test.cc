@@ -99,6 +99,22 @@ TEST_F(DesignObjects, ReadsBothSectionsOfTheSideTimeExample) {
   EXPECT_EQ(raw.WriteDataToLGF(DVLineForm::kNameOnly).at(8), "RT");
 }
 
+TEST_F(DesignObjects, LongDVLinesKeepTheirTransformationForTheGroupRuns) {
+  // The name keeps 12 characters; a transformation word beyond them was
+  // lost, and the per-group runs analysed untransformed data.
+  std::vector<std::string> lines = kSideTime;
+  lines[9] = "ReactionTimes LNX";
+  Write(lines);
+  DataDesign raw(trace_);
+  raw.ReadFromLGFFile("d.LGF");
+  EXPECT_EQ(raw.DVNames[1], "ReactionTime");
+  EXPECT_EQ(raw.WriteDataToLGF().at(8), "ReactionTimes LNX");
+  EXPECT_EQ(raw.WriteDataToLGF(DVLineForm::kNameOnly).at(8), "ReactionTime");
+  ANOVADesign final_design(trace_);
+  final_design.CopyDVsFrom(raw);
+  EXPECT_EQ(final_design.DVLines[1], "ReactionTimes LNX");
+}
+
 TEST_F(DesignObjects, DebugModeTracesTheReading) {
   StringConsole console;
   Trace trace(console, true);

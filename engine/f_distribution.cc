@@ -13,6 +13,7 @@ namespace {
 
 constexpr long double kEps = 1E-6L;      // tolerance of both sums; one-term threshold
 constexpr long double kTiny = 1E-50L;    // the finite sum is skipped below this
+constexpr long double kFinRemainder = 1E-19L;  // below the resolution of extended precision
 constexpr long double kSml = 3.4E-4931L; // rescaling factor of the finite sum
 const long double kAlnSml = std::log(kSml);  // about -11352.8233
 const long double kLnSqrtTwoPi = std::log(std::sqrt(2 * 3.14159265358979323846264338327950288L));
@@ -146,11 +147,13 @@ long double BetaI(long double p, long double q, long double x) {
             if (cur <= 0) break;
             // The terms left shrink at least geometrically by the ratio r of
             // the next term to this one, so their sum is below term r / (1 - r).
-            // Stopping only when that whole remainder is below EPS of the sum
-            // matters for large q (the denominator df of big studies): there
-            // r is close to 1 and a term-by-term test stops far too early.
+            // The loop stops only when that whole remainder cannot change the
+            // sum in extended precision: a term-by-term test at EPS stops far
+            // too early when r is close to 1 (q in the thousands), and any
+            // remainder left shows in full when the tail is complemented (a p
+            // of 1E-12 came out as 7E-7).
             const long double r = c * prev / (cur + p);
-            if (ib == 0 && r < 1 && fin > 0 && term * r <= kEps * fin * (1 - r)) break;
+            if (ib == 0 && r < 1 && fin > 0 && term * r <= kFinRemainder * fin * (1 - r)) break;
             term = r * term;
             if (term > 1) {
               ib -= 1;

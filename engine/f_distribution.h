@@ -14,9 +14,11 @@ long double LogGamma(long double x);
 
 // The regularised incomplete beta function I_x(p, q) for p, q > 0 and
 // 0 <= x <= 1, by the series method of Bosten and Battiste (an infinite
-// series in y and a finite sum over q, rescaled to avoid underflow); both
-// stop at the relative tolerance 1E-6, which bounds the accuracy of every p
-// value to about six significant digits. The result is not clipped to
+// series in y and a finite sum over q, rescaled to avoid underflow). The
+// infinite series stops at the relative tolerance 1E-6 (EPS); the finite sum
+// runs until its geometric remainder is below extended precision. A p value
+// is thus good to about 1E-6 of the series' part, absolutely far finer than
+// the three decimals the report prints. The result is not clipped to
 // [0, 1]. Shapes above 16383.5 (degrees of freedom above 32767, which only
 // big studies reach) are evaluated by the continued fraction instead, whose
 // cost does not grow with the df. Illegal arguments throw the BetaI halting
