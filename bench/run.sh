@@ -1,25 +1,33 @@
 #!/usr/bin/env bash
-# Times anvel on generated studies of growing size and reports wall time and
-# peak memory. Usage: bench/run.sh [SUBJECTS ...]   (default 100002 1000002)
+# Times anvel against the bare reading baseline on generated studies.
+# For each size: writes the study once, then runs baseline and anvel
+# alternately RUNS times and prints the median wall times, their ratio and
+# anvel's peak memory. Usage: bench/run.sh [SUBJECTS ...]
+# (default 10002 100002 1000002; RUNS=5 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+runs=${RUNS:-5}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j 2 --target anvel make_study >/dev/null
+cmake --build build -j 2 --target anvel make_study baseline >/dev/null
 mkdir -p build/bench
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(100002 1000002)
-printf '%10s %12s %10s %14s\n' subjects file_MB seconds peak_RSS_MB
+[ ${#sizes[@]} -gt 0 ] || sizes=(10002 100002 1000002)
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+printf '%10s %8s %12s %10s %7s %12s\n' subjects file_MB baseline_s anvel_s ratio anvel_peak_MB
 for n in "${sizes[@]}"; do
   base=build/bench/study_$n
   [ -f "$base.RPT" ] || build/bench/make_study "$n" "$base"
   size=$(( $(stat -c %s "$base.RPT") / 1000000 ))
-  best=""
-  peak=""
-  for run in 1 2 3; do
-    out=$( { /usr/bin/time -f '%e %M' build/bin/anvel "$base.RPT" "$base.LGF" "$base" -trisk >/dev/null; } 2>&1 | tail -1)
-    secs=${out% *}; kb=${out#* }
-    if [ -z "$best" ] || awk "BEGIN{exit !($secs < $best)}"; then best=$secs; fi
-    peak=$kb
+  : > /tmp/bench_base.$$; : > /tmp/bench_anvel.$$; peak=0
+  for ((i = 0; i < runs; i++)); do
+    /usr/bin/time -f '%e' -o /tmp/bench_t.$$ build/bench/baseline "$base.RPT" >/dev/null
+    cat /tmp/bench_t.$$ >> /tmp/bench_base.$$
+    /usr/bin/time -f '%e %M' -o /tmp/bench_t.$$ build/bin/anvel "$base.RPT" "$base.LGF" "$base" -trisk
+    read -r secs kb < /tmp/bench_t.$$
+    echo "$secs" >> /tmp/bench_anvel.$$
+    [ "$kb" -gt "$peak" ] && peak=$kb
   done
-  printf '%10s %12s %10s %14s\n' "$n" "$size" "$best" "$(( peak / 1024 ))"
+  b=$(median < /tmp/bench_base.$$); a=$(median < /tmp/bench_anvel.$$)
+  printf '%10s %8s %12s %10s %7.2f %12s\n' "$n" "$size" "$b" "$a" "$(awk "BEGIN{print $a / $b}")" "$(( peak / 1024 ))"
 done
+rm -f /tmp/bench_base.$$ /tmp/bench_anvel.$$ /tmp/bench_t.$$
