@@ -53,6 +53,61 @@ ContrastSummer::ContrastSummer(int32_t n, const int32_t* levels)
   }
 }
 
+void ContrastSummer::Reserve(int32_t first_size) {
+  const int32_t count = 1 << n_;
+  offset_.assign(static_cast<size_t>(count) + 1, 0);
+  total_combos_ = 0;
+  for (int32_t s = 1; s <= count; ++s) {
+    offset_[static_cast<size_t>(s)] = total_combos_;
+    total_combos_ += combos_[static_cast<size_t>(s)];
+  }
+  if (combination_of_.empty()) return;  // too large for tables: Sums per index
+  place_of_.assign(static_cast<size_t>(count) * static_cast<size_t>(cells_), 0);
+  for (int32_t s = 1; s <= count; ++s) {
+    for (int32_t c = 0; c < cells_; ++c) {
+      place_of_[static_cast<size_t>(c) * static_cast<size_t>(count) + static_cast<size_t>(s - 1)] =
+          offset_[static_cast<size_t>(s)] +
+          combination_of_[static_cast<size_t>(s - 1) * static_cast<size_t>(cells_) + static_cast<size_t>(c)];
+    }
+  }
+  every_.assign(static_cast<size_t>(first_size) * static_cast<size_t>(total_combos_), 0.0);
+}
+
+void ContrastSummer::SumsForEvery(int32_t first_size, const double* data, double* out) {
+  const int32_t count = 1 << n_;
+  if (place_of_.empty()) {
+    for (int32_t f = 1; f <= first_size; ++f) {
+      Sums(f, first_size, data, out + static_cast<size_t>(f - 1) * static_cast<size_t>(count));
+    }
+    return;
+  }
+  std::fill(every_.begin(), every_.end(), 0.0);
+  const double* value = data + 1;
+  const int32_t* place = place_of_.data();
+  for (int32_t c = 0; c < cells_; ++c, value += first_size, place += count) {
+    double* sums = every_.data();
+    for (int32_t f = 0; f < first_size; ++f, sums += total_combos_) {
+      const double v = value[f];
+      for (int32_t s = 0; s < count; ++s) sums[place[s]] += v;
+    }
+  }
+  const double* sums = every_.data();
+  for (int32_t f = 0; f < first_size; ++f, sums += total_combos_) {
+    double* result = out + static_cast<size_t>(f) * static_cast<size_t>(count);
+    for (int32_t s = 1; s <= count; ++s) {
+      const int32_t combos = combos_[static_cast<size_t>(s)];
+      const int32_t averaged = cells_ / combos;
+      const double* marginal = sums + offset_[static_cast<size_t>(s)];
+      double sum = 0;
+      for (int32_t k = 0; k < combos; ++k) {
+        const double mean = marginal[k] / averaged;
+        sum += mean * mean;
+      }
+      result[s] = sum * averaged;
+    }
+  }
+}
+
 void ContrastSummer::Advance(const int32_t* stride, int32_t& combo) {
   for (int32_t i = 1; i <= n_; ++i) {
     int32_t& sub = subscripts_[static_cast<size_t>(i)];

@@ -23,6 +23,14 @@ class ContrastSummer {
   // 1-based; data[(c - 1) * first_size + fixed_index] is cell c.
   void Sums(int32_t fixed_index, int32_t first_size, const double* data, double* out);
 
+  // The same sums for every index of the first dimension at once:
+  // out[(f - 1) * 2^n + s] for f = 1..first_size. Each marginal mean adds
+  // its values in the same order as Sums; walking the cells once for all
+  // indexes and subsets only lets independent sums proceed side by side.
+  // Call Reserve(first_size) once before; allocates nothing afterwards.
+  void Reserve(int32_t first_size);
+  void SumsForEvery(int32_t first_size, const double* data, double* out);
+
  private:
   // Moves the odometer to the next cell and the combination index with it.
   void Advance(const int32_t* stride, int32_t& combo);
@@ -37,6 +45,12 @@ class ContrastSummer {
   // Per subset, the combination of every cell (subset-major), when that
   // table is small enough to keep; otherwise the odometer finds them.
   std::vector<int32_t> combination_of_;
+  // Cell-major: for every cell, the place of its sum for each subset in a
+  // buffer holding all subsets' combinations one after the other.
+  std::vector<int32_t> place_of_;
+  std::vector<int32_t> offset_;     // per subset: where its combinations start
+  int32_t total_combos_ = 0;
+  std::vector<double> every_;       // first_size x total_combos_ sums
 };
 
 // Mean of data (an array over n dimensions of the given sizes, first

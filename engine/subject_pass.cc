@@ -38,11 +38,12 @@ class Pass {
       within_levels_[static_cast<size_t>(i)] = design.Levels[i];
     }
     summer_.emplace(design.NWithinFactors, within_levels_.data());
+    summer_->Reserve(design.NDVs);
     const int64_t raw_count = static_cast<int64_t>(header.LinesPerSubject) * header.DVsPerLine;
     if (!design.HasDimTranslation) plain_values_.assign(static_cast<size_t>(raw_count) + 1, 0.0);
     column_.assign(static_cast<size_t>(design.NWithinConditions) + 1, 0.0);
     totals_.assign(static_cast<size_t>(design.NDVs) + 1, 0.0);
-    error_sums_.assign(static_cast<size_t>(design.NErrorTerms) + 1, 0.0);
+    error_sums_.assign(static_cast<size_t>(design.NErrorTerms) * static_cast<size_t>(design.NDVs) + 1, 0.0);
     group_sizes_.assign(static_cast<size_t>(design.NGroups) + 1, 0);
   }
 
@@ -125,27 +126,29 @@ class Pass {
     const int32_t p = design_.NWithinConditions;
     const int32_t n_dvs = design_.NDVs;
     const int32_t base = p * (g - 1);
-    for (int32_t d = 1; d <= n_dvs; ++d) totals_[static_cast<size_t>(d)] = 0;
-    for (int32_t c = 1; c <= p; ++c) {
-      for (int32_t d = 1; d <= n_dvs; ++d) {
-        const double v = values[(c - 1) * n_dvs + d];
-        totals_[static_cast<size_t>(d)] += v;
-        results_.dv[d].CellMeans[base + c] += v;
-      }
-    }
     const int32_t error_base = design_.NExptlSources;
+    // DV by DV: each DV's total still adds its conditions in order, and
+    // each cell sum gets its one addition, as a condition-major walk would;
+    // the running total stays in a register.
     for (int32_t d = 1; d <= n_dvs; ++d) {
-      double& m = totals_[static_cast<size_t>(d)];
-      m = m / p;
+      double* cell = results_.dv[d].CellMeans.data() + base;
+      double* value = values + d;
+      double total = 0;
+      for (int32_t c = 1; c <= p; ++c, value += n_dvs) {
+        total += *value;
+        cell[c] += *value;
+      }
+      const double m = total / p;
+      totals_[static_cast<size_t>(d)] = m;
       results_.dv[d].MeanSquare[error_base + 1] += m * m * p;
+      value = values + d;
+      for (int32_t c = 1; c <= p; ++c, value += n_dvs) *value -= m;
     }
-    for (int32_t c = 1; c <= p; ++c) {
-      for (int32_t d = 1; d <= n_dvs; ++d) values[(c - 1) * n_dvs + d] -= totals_[static_cast<size_t>(d)];
-    }
-    for (int32_t d = 1; d <= n_dvs; ++d) {
-      summer_->Sums(d, n_dvs, values, error_sums_.data());
+    summer_->SumsForEvery(n_dvs, values, error_sums_.data());
+    const double* sums = error_sums_.data();
+    for (int32_t d = 1; d <= n_dvs; ++d, sums += design_.NErrorTerms) {
       RealArray& ms = results_.dv[d].MeanSquare;
-      for (int32_t s = 1; s <= design_.NErrorTerms; ++s) ms[error_base + s] += error_sums_[static_cast<size_t>(s)];
+      for (int32_t s = 1; s <= design_.NErrorTerms; ++s) ms[error_base + s] += sums[s];
     }
   }
 
