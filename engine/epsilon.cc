@@ -66,14 +66,16 @@ void SymmetrifyMatrix(Matrix& m) {
 }
 
 void AddCrossProducts(Matrix& m, const double* v) {
-  // Row by row through the lower triangle: each element still gets its one
-  // addition per subject, in subject order, so the sums are unchanged.
+  // The whole square is accumulated: its rows are plain vector loops, much
+  // faster than the triangle's short ones, and v[i] v[j] = v[j] v[i]
+  // exactly, so the lower triangle, which is all that is read (the upper
+  // one is overwritten by SymmetrifyMatrix), holds the same sums.
   double* __restrict element = &m.at(1, 1);
   const double* __restrict values = v + 1;
   const int32_t n = m.rows();
   for (int32_t j = 0; j < n; ++j, element += n) {
     const double vj = values[j];
-    for (int32_t i = 0; i <= j; ++i) element[i] += values[i] * vj;
+    for (int32_t i = 0; i < n; ++i) element[i] += values[i] * vj;
   }
 }
 

@@ -37,8 +37,8 @@ Matrix MultiplyMatrices(const Matrix& a, const Matrix& b);
 void NormalizeRows(Matrix& m);
 // Copies the lower triangle onto the upper; a non-square matrix halts.
 void SymmetrifyMatrix(Matrix& m);
-// Lower triangle: m[j][i] += v[i] * v[j] for i = 1..cols, j = i..rows
-// (v is 1-based).
+// m[j][i] += v[i] * v[j] (v is 1-based). Only the lower triangle is read
+// afterwards; the upper one is overwritten when the matrix is pooled.
 void AddCrossProducts(Matrix& m, const double* v);
 // Turns the raw cross-products into the within-groups covariance matrix
 // (divisor n_per_group * n_groups) and makes it symmetric. means are the
