@@ -19,6 +19,7 @@
 #include "driver/engine_runner.h"
 #include "support/fatal.h"
 #include "support/number_format.h"
+#include "support/test_files.h"
 
 // A fresh empty directory named after the running test, made the current
 // directory for the test's lifetime; removed afterwards.
@@ -43,16 +44,6 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 

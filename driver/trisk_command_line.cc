@@ -6,18 +6,12 @@
 
 #include "driver/work_files.h"
 #include "support/fatal.h"
+#include "support/same_file.h"
 #include "support/text_utils.h"
 
 namespace {
 
 constexpr int kMaxPositional = 3;
-
-bool SameFile(const std::string& a, const std::string& b) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
-  return fs::absolute(a, error).lexically_normal() == fs::absolute(b, error).lexically_normal();
-}
 
 void CheckNames(const TriskCommand& command) {
   const std::pair<const char*, const std::string*> inputs[] = {{"data", &command.DataFileName},

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_files.h"
+
 // A fresh empty directory named after the running test, removed afterwards.
 class ScratchDir {
  public:
@@ -31,16 +33,6 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 struct ProcessResult {
   int status = -1;
