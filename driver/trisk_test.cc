@@ -3,9 +3,10 @@
 // made by make_reference.R), against anvel's own analysis when the groups
 // are equal, and as a process with its exit statuses.
 //
-// Tolerances: every number of the final table is compared with the R value
-// to the digits it is printed with (within half a unit of its last printed
-// digit); df exactly; the marker must be the one the R p value gets.
+// Tolerances (unweighted_compare.h): every number of the final table is
+// compared with the R value to the digits it is printed with (within half a
+// unit of its last printed digit); df exactly; the marker must be the one
+// the R p value gets.
 #include "driver/trisk.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "driver/driver_test_util.h"
 #include "driver/engine_runner.h"
+#include "driver/unweighted_compare.h"
 #include "support/console.h"
 #include "support/p_marker.h"
 
@@ -26,68 +28,12 @@ namespace fs = std::filesystem;
 const std::string kReferenceDir = std::string(DRIVER_TESTDATA) + "/unweighted";
 const std::string kBinDir = fs::path(TRISK_PATH).parent_path().string();
 
-// One row of an ANOVA table as printed.
-struct Row {
-  std::vector<std::string> fields;  // label, df, MS, dfe, MSe, F, P
-  std::string marker;
-};
+using unweighted::ExpectPrinted;
+using unweighted::Row;
+using unweighted::Tables;
 
-std::vector<std::string> Tokens(const std::string& line) {
-  std::stringstream in(line);
-  std::vector<std::string> tokens;
-  for (std::string t; in >> t;) tokens.push_back(t);
-  return tokens;
-}
-
-bool IsMarker(const std::string& token) {
-  return token.find_first_not_of("*?") == std::string::npos;
-}
-
-// The ANOVA tables of a report, per DV in order: the rows between each
-// "ANOVA For" heading and the next empty line. A G-G P column (anvel's) is
-// dropped.
-std::vector<std::vector<Row>> Tables(const std::string& path) {
-  std::vector<std::vector<Row>> tables;
-  const std::vector<std::string> lines = FileLines(path);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].starts_with("ANOVA For ")) continue;
-    tables.emplace_back();
-    for (size_t r = i + 2; r < lines.size() && !lines[r].empty(); ++r) {
-      std::vector<std::string> t = Tokens(lines[r]);
-      Row row;
-      row.fields.assign(t.begin(), t.begin() + std::min<size_t>(7, t.size()));
-      if (!t.empty() && t.size() > 7 && IsMarker(t.back())) row.marker = t.back();
-      tables.back().push_back(row);
-    }
-  }
-  return tables;
-}
-
-// reference.csv rows of one study: dv, source, df, ms, dfe, mse, F, p.
 std::vector<std::vector<std::string>> Reference(const std::string& study) {
-  std::vector<std::vector<std::string>> rows;
-  std::stringstream in(ReadFile(kReferenceDir + "/reference.csv"));
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream fields(line);
-    for (std::string x; std::getline(fields, x, ',');) f.push_back(x);
-    if (f.at(0) == study) rows.emplace_back(f.begin() + 1, f.end());
-  }
-  return rows;
-}
-
-// The printed number agrees with the reference to its printed digits.
-void ExpectPrinted(const std::string& printed, const std::string& reference,
-                   const std::string& what) {
-  const size_t point = printed.find('.');
-  const int decimals =
-      point == std::string::npos ? 0 : static_cast<int>(printed.size() - point - 1);
-  const double ref = std::stod(reference);
-  const double half_unit = 0.5 * std::pow(10.0, -decimals);
-  EXPECT_LE(std::fabs(std::stod(printed) - ref), half_unit * (1 + 1e-9) + 1e-12 * std::fabs(ref))
-      << what << ": printed " << printed << ", reference " << reference;
+  return unweighted::ReadReference(kReferenceDir + "/reference.csv", study);
 }
 
 void CopyStudy(const std::string& study) {
@@ -112,28 +58,7 @@ StringConsole RunStudy(const std::string& study, const std::vector<std::string>&
 void CompareWithR(const std::string& study) {
   ScratchDir dir;
   RunStudy(study);
-  const std::vector<std::vector<Row>> tables = Tables(study + ".FPR");
-  const std::vector<std::vector<std::string>> reference = Reference(study);
-  ASSERT_FALSE(reference.empty());
-  size_t next = 0;
-  for (size_t d = 0; d < tables.size(); ++d) {
-    for (const Row& row : tables[d]) {
-      ASSERT_LT(next, reference.size());
-      const std::vector<std::string>& ref = reference[next++];
-      const std::string what = study + " DV " + ref[0] + " " + ref[1];
-      ASSERT_EQ(row.fields.size(), 7u) << what;
-      EXPECT_EQ(ref[0], std::to_string(d + 1)) << what;
-      EXPECT_EQ(row.fields[0], ref[1]) << what;
-      EXPECT_EQ(row.fields[1], ref[2]) << what;
-      ExpectPrinted(row.fields[2], ref[3], what + " MS");
-      EXPECT_EQ(row.fields[3], ref[4]) << what;
-      ExpectPrinted(row.fields[4], ref[5], what + " MSe");
-      ExpectPrinted(row.fields[5], ref[6], what + " F");
-      ExpectPrinted(row.fields[6], ref[7], what + " P");
-      EXPECT_EQ(row.marker, PMarker(std::stod(ref[7]))) << what;
-    }
-  }
-  EXPECT_EQ(next, reference.size());
+  unweighted::ExpectTablesMatch(Tables(study + ".FPR"), Reference(study), study);
 }
 
 TEST(TriskAgainstR, UnequalGroupsOfThreeFiveAndEight) { CompareWithR("unequal"); }
