@@ -1,10 +1,11 @@
-// Implementation details: the data file is read from its start once per
-// final group. Without a between-subjects translation only the groups up to
-// the current one are read; with one, every subject is read and copied when
-// its raw group translates to the current group. One subject is held at a
-// time.
+// Implementation details: the data file is read once, at the first group's
+// turn, and split into the work data files of all final groups; the files
+// are put in place one by one as their groups' runs come. One subject is
+// held at a time, and a bounded number of work files is open at once.
 #include "driver/group_runs.h"
 
+#include <algorithm>
+#include <exception>
 #include <memory>
 
 #include "driver/run_engine.h"
@@ -19,45 +20,238 @@ namespace {
 // Progress dots per console line.
 constexpr int32_t kDotsPerLine = 20;
 
-// Opens the data file anew for group g, copies its notes to the notepad for
-// the first group, checks the header's group count and writes the work
-// file's header. Returns the file positioned after the header line.
-std::unique_ptr<TextReader> OpenDataForGroup(DriverState& state, int32_t g, TextWriter& work) {
+// Work data files open at once while the data file is split, far below the
+// usual limit of 1024 open files; with more groups the one written least
+// recently is closed and reopened when it gets another subject.
+constexpr size_t kMaxOpenWorkFiles = 64;
+// Bytes a work data file gathers before writing them out, so that memory
+// stays small however many groups there are.
+constexpr size_t kWorkFileFlushAt = 16 * 1024;
+
+// Splits the data file into the work data files of all final groups in one
+// pass. Each work file stays under its temporary name until PutInPlace at
+// its group's turn, so a run that stops leaves the same work files as
+// preparing each group only at its own turn would: those of the groups
+// already run, and no other.
+//
+// A failure met in the pass is kept until the group whose preparation would
+// meet it if the data file were read anew for every group, so that the
+// groups before it still run and the run stops at the same point with the
+// same message. Opening the data file and its header belong to the first
+// group. So does reading any subject when raw groups are translated (every
+// group would read the whole file); without a translation, reading raw group
+// k belongs to group k (every group would read up to its own subjects). A
+// work file's creation, writing and closing belong to its group. Only the
+// earliest failure matters: the pass reads on as long as a later read
+// failure could still come first, and stops writing the files of the failed
+// group and those after it.
+class DataSplit {
+ public:
+  explicit DataSplit(DriverState& state)
+      : state_(state),
+        raw_(state.RawDesign),
+        n_groups_(state.FinalDesign.NGroups),
+        translated_(raw_.HasBetweenTranslation()),
+        header_(" 1 " + std::to_string(raw_.NWithinConditions) + " " + std::to_string(raw_.NDVs)),
+        files_(static_cast<size_t>(n_groups_)),
+        stop_group_(n_groups_ + 1) {}
+
+  // The pass, at the first group's turn. With a translation every subject's
+  // raw group is translated as it is read (traced in DebugMode).
+  void Run();
+
+  // At the turn of group g > 1 in DebugMode with a translation: traces the
+  // translation of every subject, as reading the file for g would.
+  void TraceTranslations(int32_t g);
+
+  // At group g's turn: rethrows the failure kept for g, or else puts its
+  // work file in place.
+  void PutInPlace(int32_t g);
+
+ private:
+  std::unique_ptr<TextReader> OpenData();
+  // Group g's work file, open for writing; nullptr when g no longer counts
+  // or the file failed.
+  TextWriter* Writer(int32_t g);
+  void CloseAll();
+  // Keeps the failure being handled when it comes before the one kept so
+  // far; `translations` is the number of subject translations that reading
+  // the file for g would have traced before meeting it.
+  void Fail(int32_t g, int64_t translations);
+
+  DriverState& state_;
+  DataDesign& raw_;
+  const int32_t n_groups_;
+  const bool translated_;
+  const std::string header_;
+  std::vector<std::unique_ptr<TextWriter>> files_;  // [g - 1]
+  std::vector<int32_t> open_;                       // groups with an open file, least recent first
+  int64_t subjects_read_ = 0;
+  int32_t stop_group_;  // the group whose turn rethrows; n_groups_ + 1 for none
+  std::exception_ptr stop_reason_;
+  int64_t stop_translations_ = 0;
+};
+
+// Opens the data file, copies its notes to the notepad, checks the header
+// and returns the file positioned after the header line.
+std::unique_ptr<TextReader> DataSplit::OpenData() {
   std::unique_ptr<TextReader> data;
   try {
-    data = TextReader::OpenFile(state.DataFileName);
+    data = TextReader::OpenFile(state_.DataFileName);
   } catch (const Fatal&) {
-    StopWithMessage("Input file " + state.DataFileName + " not found.");
+    StopWithMessage("Input file " + state_.DataFileName + " not found.");
   }
-  if (g == 1) {
-    // The heading is kept only when notes follow it.
-    bool has_notes = TextReader::OpenFile(state.DataFileName)->ReadChar() == Notepad::kNoteChar;
-    if (has_notes) state.notepad.AddNote("*** Notepad lines from data file:");
-    state.notepad.ReadNotes(*data, true, false);
-  } else {
-    state.notepad.ReadNotes(*data, false, false);
-  }
+  // The heading is kept only when notes follow it.
+  bool has_notes = TextReader::OpenFile(state_.DataFileName)->ReadChar() == Notepad::kNoteChar;
+  if (has_notes) state_.notepad.AddNote("*** Notepad lines from data file:");
+  state_.notepad.ReadNotes(*data, true, false);
   const int32_t n_file_groups = data->ReadInt("the number of groups of the header line");
   const int32_t lines = data->ReadInt("the number of lines per subject of the header line");
   const int32_t per_line = data->ReadInt("the number of values per line of the header line");
   data->SkipLine();
-  const DataDesign& raw = state.RawDesign;
-  if (n_file_groups != raw.NGroups) {
+  if (n_file_groups != raw_.NGroups) {
     StopWithMessage(
         "Number of groups in data file does not match number specified by ANOVA design.");
   }
   // Subjects are copied line by line, one condition per line with one value
   // per DV; any other split of the values would be misread.
-  if (lines != raw.NWithinConditions || per_line != raw.NDVs) {
-    StopWithMessage("The header of data file " + state.DataFileName + " gives " +
+  if (lines != raw_.NWithinConditions || per_line != raw_.NDVs) {
+    StopWithMessage("The header of data file " + state_.DataFileName + " gives " +
                     std::to_string(lines) + " line(s) per subject with " +
                     std::to_string(per_line) +
-                    " value(s) each, but the \"Data File:\" section of " + state.LogFileName +
-                    " describes " + std::to_string(raw.NWithinConditions) +
-                    " within-subjects condition(s) and " + std::to_string(raw.NDVs) + " DV(s).");
+                    " value(s) each, but the \"Data File:\" section of " + state_.LogFileName +
+                    " describes " + std::to_string(raw_.NWithinConditions) +
+                    " within-subjects condition(s) and " + std::to_string(raw_.NDVs) + " DV(s).");
   }
-  work.WriteLine(" 1 " + std::to_string(raw.NWithinConditions) + " " + std::to_string(raw.NDVs));
   return data;
+}
+
+TextWriter* DataSplit::Writer(int32_t g) {
+  if (g >= stop_group_) return nullptr;
+  std::unique_ptr<TextWriter>& file = files_[static_cast<size_t>(g - 1)];
+  if (!open_.empty() && open_.back() == g) return file.get();
+  const auto place = std::find(open_.begin(), open_.end(), g);
+  if (place != open_.end()) {
+    open_.erase(place);
+    open_.push_back(g);
+    return file.get();
+  }
+  while (open_.size() >= kMaxOpenWorkFiles) {
+    const int32_t oldest = open_.front();
+    open_.erase(open_.begin());
+    try {
+      files_[static_cast<size_t>(oldest - 1)]->Close();
+    } catch (const Fatal&) {
+      Fail(oldest, subjects_read_);
+    }
+  }
+  if (g >= stop_group_) return nullptr;
+  if (file == nullptr) {
+    // Each group's file was created before its reading began.
+    try {
+      file = std::make_unique<TextWriter>(GroupWorkName(g, n_groups_) + ".RPT", kWorkFileFlushAt);
+      file->WriteLine(header_);
+    } catch (const Fatal&) {
+      Fail(g, 0);
+      return nullptr;
+    }
+  } else {
+    try {
+      file->Reopen();
+    } catch (const Fatal&) {
+      Fail(g, subjects_read_);
+      return nullptr;
+    }
+  }
+  open_.push_back(g);
+  return file.get();
+}
+
+void DataSplit::CloseAll() {
+  const std::vector<int32_t> open = std::move(open_);
+  open_.clear();
+  for (int32_t g : open) {
+    if (g >= stop_group_) continue;
+    try {
+      files_[static_cast<size_t>(g - 1)]->Close();
+    } catch (const Fatal&) {
+      Fail(g, subjects_read_);
+    }
+  }
+}
+
+void DataSplit::Fail(int32_t g, int64_t translations) {
+  if (g >= stop_group_) return;
+  stop_group_ = g;
+  stop_reason_ = std::current_exception();
+  stop_translations_ = translations;
+  // The files of this group and of those after it are never put in place.
+  for (int32_t h = g; h <= n_groups_; ++h) files_[static_cast<size_t>(h - 1)].reset();
+  std::erase_if(open_, [g](int32_t h) { return h >= g; });
+}
+
+void DataSplit::Run() {
+  if (Writer(1) == nullptr) return;
+  std::unique_ptr<TextReader> data;
+  try {
+    data = OpenData();
+  } catch (const Fatal&) {
+    Fail(1, 0);
+    return;
+  }
+  RealMatrix SubjectData;
+  SubjectData.Create(raw_.NWithinConditions, raw_.NDVs);
+  std::string label;
+  for (int32_t k = 1; k <= raw_.NGroups; ++k) {
+    const int32_t reader = translated_ ? 1 : k;  // the group whose reading this is
+    if (reader >= stop_group_) break;
+    if (!translated_) Writer(k);
+    const int32_t size = raw_.GroupSizes[k];
+    for (int32_t m = 1; m <= size && reader < stop_group_; ++m) {
+      try {
+        ReadSubject(SubjectData, *data, label, SubjectPlace{k, m, size});
+      } catch (const Fatal&) {
+        Fail(reader, subjects_read_);
+        break;
+      }
+      ++subjects_read_;
+      const int32_t g = translated_ ? raw_.TranslateGroup(k) : k;
+      if (TextWriter* work = Writer(g)) {
+        try {
+          WriteSubject(SubjectData, *work, label);
+        } catch (const Fatal&) {
+          Fail(g, subjects_read_);
+        }
+      }
+    }
+  }
+  SubjectData.Free();
+  CloseAll();
+}
+
+void DataSplit::TraceTranslations(int32_t g) {
+  if (!translated_ || !state_.trace.DebugMode()) return;
+  const int64_t count = g == stop_group_ ? stop_translations_ : subjects_read_;
+  int64_t done = 0;
+  for (int32_t k = 1; k <= raw_.NGroups; ++k) {
+    for (int32_t m = 1; m <= raw_.GroupSizes[k]; ++m) {
+      if (done++ == count) return;
+      raw_.TranslateGroup(k);
+    }
+  }
+}
+
+void DataSplit::PutInPlace(int32_t g) {
+  if (g == stop_group_) std::rethrow_exception(stop_reason_);
+  std::unique_ptr<TextWriter>& file = files_[static_cast<size_t>(g - 1)];
+  // A group always receives subjects (none is empty), but its file stands
+  // for the header alone all the same.
+  if (file == nullptr) {
+    file = std::make_unique<TextWriter>(GroupWorkName(g, n_groups_) + ".RPT");
+    file->WriteLine(header_);
+  }
+  file->Commit();
+  file.reset();
 }
 
 }  // namespace
@@ -103,42 +297,23 @@ void WriteSmallLGFFile(DriverState& state) {
 }
 
 void IndivGrpANOVAs(DriverState& state) {
-  DataDesign& raw = state.RawDesign;
   const int32_t n_groups = state.FinalDesign.NGroups;
-  RealMatrix SubjectData;
-  SubjectData.Create(raw.NWithinConditions, raw.NDVs);
-  std::string label;
+  DataSplit split(state);
   state.console.OutPart("Performing ANOVAs on single groups...");
   for (int32_t g = 1; g <= n_groups; ++g) {
     state.console.OutPart(".");
     if (g % kDotsPerLine == 0 || g == n_groups) state.console.Out("");
     const std::string name = GroupWorkName(g, n_groups);
-    {
-      TextWriter work(name + ".RPT");
-      std::unique_ptr<TextReader> data = OpenDataForGroup(state, g, work);
-      auto copy_group = [&](int32_t k, bool keep) {
-        for (int32_t m = 1; m <= raw.GroupSizes[k]; ++m) {
-          ReadSubject(SubjectData, *data, label, SubjectPlace{k, m, raw.GroupSizes[k]});
-          if (keep) WriteSubject(SubjectData, work, label);
-        }
-      };
-      if (!raw.HasBetweenTranslation()) {
-        for (int32_t k = 1; k <= g; ++k) copy_group(k, k == g);
-      } else {
-        for (int32_t k = 1; k <= raw.NGroups; ++k) {
-          for (int32_t m = 1; m <= raw.GroupSizes[k]; ++m) {
-            ReadSubject(SubjectData, *data, label, SubjectPlace{k, m, raw.GroupSizes[k]});
-            if (raw.TranslateGroup(k) == g) WriteSubject(SubjectData, work, label);
-          }
-        }
-      }
-      work.Commit();
+    if (g == 1) {
+      split.Run();
+    } else {
+      split.TraceTranslations(g);
     }
+    split.PutInPlace(g);
     std::vector<std::string> args = {name, state.SmallLGFName, name};
     if (state.JknRequested) args.emplace_back("-jkn");
     const ChildOutcome outcome = RunEngine(state, args, name);
     CheckEngineRun(state, outcome, "single group",
                    "single group " + std::to_string(g) + " (" + name + ")");
   }
-  SubjectData.Free();
 }

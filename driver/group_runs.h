@@ -22,8 +22,13 @@ void WriteSmallLGFFile(DriverState& state);
 // For each final group: writes its subjects, in data-file order, to its
 // work data file (header: 1 group, the raw lines per subject, the DVs) and
 // runs the engine on it with the small log file, with "-jkn" when asked.
+// The data file is read once, split into all the work files before the
+// first run; each work file is put in place just before its group's run.
 // Stops when the data file cannot be opened, its header's group count
-// differs from the design's, it ends early, or an engine run fails.
+// differs from the design's, it ends early, or an engine run fails; a
+// fault in the data stops the run at the group it belongs to (without a
+// between-subjects translation, the group of the raw group it lies in;
+// with one, the first), after the runs of the groups before it.
 void IndivGrpANOVAs(DriverState& state);
 
 #endif  // DRIVER_GROUP_RUNS_H_

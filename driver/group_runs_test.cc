@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "driver/group_sizes.h"
 #include "driver/stage_test_fixture.h"
+#include "driver/subject_record.h"
+#include "driver/work_files.h"
 
 namespace {
 
@@ -18,6 +21,44 @@ std::vector<std::string> Labels(const std::string& path) {
     if (!line.empty() && line[0] == 'S') labels.push_back(line);
   }
   return labels;
+}
+
+// The work data files written into `dir` the plain way: the data file read
+// anew for every final group, up to that group's subjects (all of them
+// when raw groups are translated), keeping the group's own.
+void WriteByRereading(DriverState& state, const std::string& dir) {
+  DataDesign& raw = state.RawDesign;
+  const int32_t n_groups = state.FinalDesign.NGroups;
+  const bool translated = raw.HasBetweenTranslation();
+  RealMatrix subject;
+  subject.Create(raw.NWithinConditions, raw.NDVs);
+  std::string label;
+  std::filesystem::create_directory(dir);
+  for (int32_t g = 1; g <= n_groups; ++g) {
+    TextWriter work(dir + "/" + GroupWorkName(g, n_groups) + ".RPT");
+    std::unique_ptr<TextReader> data = TextReader::OpenFile(state.DataFileName);
+    state.notepad.ReadNotes(*data, false, false);
+    data->SkipLine();
+    work.WriteLine(" 1 " + std::to_string(raw.NWithinConditions) + " " + std::to_string(raw.NDVs));
+    for (int32_t k = 1; k <= (translated ? raw.NGroups : g); ++k) {
+      for (int32_t m = 1; m <= raw.GroupSizes[k]; ++m) {
+        ReadSubject(subject, *data, label, SubjectPlace{k, m, raw.GroupSizes[k]});
+        if ((translated ? raw.TranslateGroup(k) : k) == g) WriteSubject(subject, work, label);
+      }
+    }
+    work.Commit();
+  }
+}
+
+// Files of the current directory whose names end in `suffix`.
+std::vector<std::string> FilesEndingIn(const std::string& suffix) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(suffix)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class GroupRuns : public StageTest {
@@ -68,6 +109,81 @@ TEST_F(GroupRuns, EveryGroupGetsItsSubjectsInFileOrderAndOneRun) {
   ASSERT_EQ(runner_.runs.size(), 3u);
   EXPECT_EQ(runner_.runs[1],
             (std::vector<std::string>{"zzqwr1t2", "zzqwr1t1", "zzqwr1t2", "-trisk"}));
+}
+
+TEST_F(GroupRuns, WorkFilesAreThoseOfReadingTheDataFileAnewForEveryGroup) {
+  // Labels of two lines and none, text after the values, a line between
+  // two data lines.
+  std::vector<std::string> rpt = DataLines({3, 5, 4}, 2, 2);
+  for (size_t i = 0; i < rpt.size(); ++i) {
+    if (rpt[i] == "S2") rpt.insert(rpt.begin() + static_cast<long>(++i), "S2 handedness R");
+    if (rpt[i] == "S5") rpt[i] = "";
+    if (rpt[i] == "S7") rpt[i + 1] += " remark";
+    if (rpt[i] == "S9") rpt.insert(rpt.begin() + static_cast<long>(i + 2), "S9 late");
+  }
+  Start(LogLines({"Group 3"}, {"Time 2"}, {"RT", "Errors"}, {"Group 3"}, {"Time 2"}), rpt);
+  Prepare();
+  IndivGrpANOVAs(state());
+  WriteByRereading(state(), "expected");
+  for (const char* name : {"zzqwr1t1.RPT", "zzqwr1t2.RPT", "zzqwr1t3.RPT"}) {
+    EXPECT_EQ(ReadFile(name), ReadFile(std::string("expected/") + name)) << name;
+  }
+  EXPECT_EQ(FileLines("zzqwr1t1.RPT").at(4), "S2S2 handedness R");
+  EXPECT_EQ(FilesEndingIn(".tmp~"), std::vector<std::string>{});
+}
+
+// Two raw levels of A go to one, so the 140 raw groups feed the 70 final
+// groups alternately: 1 to 70, then 1 to 70 again. Far more groups than
+// work files are held open at once, and some raw groups are empty.
+class ManyInterleavedGroups : public GroupRuns {
+ protected:
+  void SetUp() override {
+    std::vector<int> sizes;
+    for (int a = 1; a <= 2; ++a) {
+      for (int b = 1; b <= 70; ++b) sizes.push_back(a == 1 ? b % 3 : 1 + b % 2);
+    }
+    Start(LogLines({"A 2 1 1", "B 70"}, {"Time 3"}, {"Y"}, {"B 70"}, {"Time 3"}),
+          DataLines(sizes, 3, 1));
+    Prepare();
+  }
+};
+
+TEST_F(ManyInterleavedGroups, WorkFilesAreThoseOfReadingTheDataFileAnewForEveryGroup) {
+  IndivGrpANOVAs(state());
+  ASSERT_EQ(runner_.runs.size(), 70u);
+  WriteByRereading(state(), "expected");
+  for (int32_t g = 1; g <= 70; ++g) {
+    const std::string name = GroupWorkName(g, 70) + ".RPT";
+    EXPECT_EQ(ReadFile(name), ReadFile("expected/" + name)) << name;
+  }
+  EXPECT_EQ(Labels("zzqwr13.RPT"), (std::vector<std::string>{"S74", "S75"}));
+  EXPECT_EQ(Labels("zzqwr14.RPT"), (std::vector<std::string>{"S4", "S76"}));
+  EXPECT_EQ(FilesEndingIn(".tmp~"), std::vector<std::string>{});
+}
+
+TEST_F(ManyInterleavedGroups, AFailedRunLeavesTheWorkFilesOfTheGroupsRunSoFar) {
+  runner_.on_run = [&](const std::vector<std::string>& args) {
+    if (args[0] == "zzqwr12") runner_.outcome.exit_status = 3;
+  };
+  CatchFatal([&] { IndivGrpANOVAs(state()); });
+  EXPECT_EQ(runner_.runs.size(), 2u);
+  EXPECT_EQ(FilesEndingIn(".RPT"),
+            (std::vector<std::string>{"study.RPT", "zzqwr11.RPT", "zzqwr12.RPT"}));
+  EXPECT_EQ(FilesEndingIn(".tmp~"), std::vector<std::string>{});
+}
+
+TEST_F(GroupRuns, DebugModeTracesTheTranslationOfEverySubjectForEveryGroup) {
+  Start(LogLines({"Cond 3 1 1 2"}, {"Time 2"}, {"Y"}, {"Cond 2"}, {"Time 2"}),
+        DataLines({2, 0, 1}, 2, 1), true);
+  Prepare();
+  console_.out.clear();
+  IndivGrpANOVAs(state());
+  const std::string translations =
+      "Original group 1 translated to 1\nOriginal group 1 translated to 1\n"
+      "Original group 3 translated to 2\n";
+  EXPECT_EQ(console_.out, "Performing ANOVAs on single groups...." + translations +
+                              "Run fake-anvel zzqwr1t1 zzqwr1t1 zzqwr1t1\n.\n" + translations +
+                              "Run fake-anvel zzqwr1t2 zzqwr1t1 zzqwr1t2\n");
 }
 
 TEST_F(GroupRuns, JknGoesToEveryPerGroupRun) {
@@ -143,6 +259,21 @@ TEST_F(GroupRuns, ADataFileWithFewerSubjectsThanItsSizesStops) {
                              "Data file study.RPT ends before subject 2 of raw group 2; the \"* "
                              "Group sizes:\" block gives that group 2 subject(s)."}));
   EXPECT_EQ(runner_.runs.size(), 1u) << "the first group ran";
+  EXPECT_EQ(FilesEndingIn(".RPT"), (std::vector<std::string>{"study.RPT", "zzqwr1t1.RPT"}));
+  EXPECT_EQ(FilesEndingIn(".tmp~"), std::vector<std::string>{});
+}
+
+TEST_F(GroupRuns, ADataFileThatEndsEarlyStopsBeforeAnyRunWhenGroupsAreTranslated) {
+  std::vector<std::string> rpt = DataLines({2, 1, 2}, 2, 1);
+  rpt.resize(rpt.size() - 1);  // the last subject lacks its last data line
+  Start(LogLines({"Cond 3 1 2 1"}, {"Time 2"}, {"Y"}, {"Cond 2"}, {"Time 2"}), rpt);
+  Prepare();
+  Fatal fatal = CatchFatal([&] { IndivGrpANOVAs(state()); });
+  EXPECT_EQ(fatal.lines, (std::vector<std::string>{"Data file study.RPT ends inside subject 2 of "
+                                                   "raw group 3, after 1 of its 2 data line(s)."}));
+  EXPECT_TRUE(runner_.runs.empty());
+  EXPECT_EQ(FilesEndingIn(".RPT"), std::vector<std::string>{"study.RPT"});
+  EXPECT_EQ(FilesEndingIn(".tmp~"), std::vector<std::string>{});
 }
 
 TEST_F(GroupRuns, ADataFileThatDisappearsStops) {

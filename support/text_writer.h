@@ -11,32 +11,49 @@
 
 class TextWriter {
  public:
+  // What is written is gathered and passed to the file in pieces of about
+  // this many bytes.
+  static constexpr size_t kDefaultFlushAt = 1 << 16;
+
   // Starts the file; throws an input/output Fatal naming it when it cannot be
-  // created.
-  explicit TextWriter(std::string path);
-  // Without Commit the temporary file is removed.
+  // created. A writer kept beside many others may gather less (flush_at).
+  explicit TextWriter(std::string path, size_t flush_at = kDefaultFlushAt);
+  // Without Commit the temporary file is removed, open or closed.
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
   const std::string& path() const { return path_; }
 
-  void Write(std::string_view text) { pending_.append(text); if (pending_.size() > kFlushAt) Flush(); }
+  void Write(std::string_view text) {
+    pending_.append(text);
+    if (pending_.size() > flush_at_) Flush();
+  }
   void Write(char c) { pending_.push_back(c); }
   void EndLine() { pending_.append("\r\n"); }
   void WriteLine(std::string_view text) { Write(text); EndLine(); }
 
-  // Closes the file and renames it into place; throws on failure.
+  // Closes the file and renames it into place; throws on failure. Works on
+  // an open or a closed writer.
   void Commit();
 
+  // Writes out what is gathered and closes the file, which stays under its
+  // temporary name, so that a writer can be kept without holding a file
+  // open. Reopen opens it again to append; write only to an open writer.
+  // Both throw an input/output Fatal naming the file on failure.
+  void Close();
+  void Reopen();
+  bool is_open() const { return file_ != nullptr; }
+
  private:
-  static constexpr size_t kFlushAt = 1 << 16;
   void Flush();
   [[noreturn]] void FailWrite();
 
   std::string path_;
   std::string temp_path_;
+  size_t flush_at_;
   std::FILE* file_ = nullptr;
+  bool closed_ = false;  // by Close: the temporary file is kept, not open
   std::string pending_;
 };
 
