@@ -1,0 +1,404 @@
+// Catalogue of malformed inputs that users really hand to trisk: a group-size
+// block that is short, wrong or missing, sizes that do not fit the subjects
+// of the file, a header that does not fit the log file, log files that are
+// empty, cut short or binary, a binary data file, backup files cut short, a
+// name over 255 characters. Each ends with a message that says what is
+// wrong (with file and line where there is one) and a non-zero status,
+// without a crash, and leaves every input file and an older report as they
+// were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driver/driver_test_util.h"
+#include "driver/trisk.h"
+#include "support/console.h"
+#include "support/fatal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOlderReport = "an older report\r\n";
+
+// The intact study: Group (3) between with 3, 4 and 2 subjects, Time (2)
+// within, one DV. Data file lines: 1 note, 2 "* Group sizes:", 3 to 5 the
+// sizes, 6 the header, then per subject a label line and two data lines
+// (subject 1 on lines 7 to 9).
+std::vector<std::string> LogFile() {
+  std::vector<std::string> lines = {"* a log note"};
+  for (const std::string& line :
+       LogLines({"Group 3"}, {"Time 2"}, {"RT"}, {"Group 3"}, {"Time 2"})) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> DataFile(const std::vector<int>& sizes = {3, 4, 2}) {
+  std::vector<std::string> lines = DataLines(sizes, 2, 1);
+  // Profiles that are not parallel, so that every error term is positive.
+  const size_t header = sizes.size() + 2;  // index of the header line
+  for (size_t i = header + 1; i < lines.size(); ++i) {
+    if (lines[i].starts_with(" ")) lines[i] += std::to_string(i % 7);
+  }
+  return lines;
+}
+
+// Line n (from 1) replaced, or removed; the first n lines.
+std::vector<std::string> WithLine(std::vector<std::string> lines, size_t n,
+                                  const std::string& text) {
+  lines.at(n - 1) = text;
+  return lines;
+}
+
+std::vector<std::string> Without(std::vector<std::string> lines, size_t n) {
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(n - 1));
+  return lines;
+}
+
+std::vector<std::string> FirstLines(const std::vector<std::string>& lines, size_t n) {
+  return {lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+std::string Garbage(size_t size) {
+  std::string bytes;
+  uint32_t x = 12345;
+  for (size_t i = 0; i < size; ++i) {
+    x = x * 1103515245u + 12345u;
+    bytes += static_cast<char>((x >> 16) & 0xff);
+  }
+  return bytes;
+}
+
+struct Case {
+  std::string name;
+  int status = 0;
+  std::vector<std::string> fragments;  // each must be in the message
+  std::vector<std::string> log = LogFile();
+  std::vector<std::string> data = DataFile();
+  std::string raw_log;   // when not empty, the log file's bytes instead
+  std::string raw_data;  // the same for the data file
+  std::string args = "s";
+
+  Case Log(std::vector<std::string> lines) const {
+    Case c = *this;
+    c.log = std::move(lines);
+    return c;
+  }
+  Case Data(std::vector<std::string> lines) const {
+    Case c = *this;
+    c.data = std::move(lines);
+    return c;
+  }
+  Case RawLog(std::string bytes) const {
+    Case c = *this;
+    c.raw_log = std::move(bytes);
+    return c;
+  }
+  Case RawData(std::string bytes) const {
+    Case c = *this;
+    c.raw_data = std::move(bytes);
+    return c;
+  }
+  Case Args(std::string text) const {
+    Case c = *this;
+    c.args = std::move(text);
+    return c;
+  }
+};
+
+// A case of the intact study that must end with this status and message.
+Case Expect(std::string name, int status, std::vector<std::string> fragments) {
+  Case c;
+  c.name = std::move(name);
+  c.status = status;
+  c.fragments = std::move(fragments);
+  return c;
+}
+
+std::vector<Case> Catalogue() {
+  const std::vector<std::string> log = LogFile();
+  const std::vector<std::string> data = DataFile();
+  // The group-size block standing last in the file, without its last line.
+  std::vector<std::string> block_last = {data[0]};
+  block_last.insert(block_last.end(), data.begin() + 5, data.end());
+  block_last.insert(block_last.end(), data.begin() + 1, data.begin() + 4);
+
+  std::vector<Case> cases = {
+      // The group-size block.
+      Expect("block one line short, a note follows", kStatusIoFailure,
+             {"s.RPT:5:", "size of group 3", "\"end\""})
+          .Data(WithLine(data, 5, "* end of the sizes")),
+      Expect("block last in the file, one line short", kStatusIoFailure,
+             {"s.RPT:", "the file ends where the size of group 3", "\"* Group sizes:\" block"})
+          .Data(block_last),
+      Expect("size not a number", kStatusIoFailure, {"s.RPT:4:", "size of group 2", "\"four\""})
+          .Data(WithLine(data, 4, "* four")),
+      Expect("size missing after the note character", kStatusIoFailure,
+             {"s.RPT:4:", "size of group 2"})
+          .Data(WithLine(data, 4, "*")),
+      Expect("negative size", kStatusInputError, {"s.RPT:4:", "size of group 2 is -4"})
+          .Data(WithLine(data, 4, "* -4")),
+      Expect("size 0 leaves a group empty", kStatusInputError,
+             {"Cannot compute ANOVA with an empty group."})
+          .Data(WithLine(data, 5, "* 0")),
+      Expect("block missing", kStatusInputError,
+             {"Unable to find target string * Group sizes: in file s.RPT"})
+          .Data(WithLine(data, 2, "* Group counts")),
+
+      // Sizes against the subjects of the file.
+      Expect("sizes add up to more subjects than the file holds", kStatusInputError,
+             {"s.RPT ends before subject 3 of raw group 3", "3 subject(s)"})
+          .Data(WithLine(data, 5, "* 3")),
+      Expect("file cut inside the last subject", kStatusInputError,
+             {"s.RPT ends inside subject 2 of raw group 3", "after 1 of its 2"})
+          .Data(FirstLines(data, data.size() - 1)),
+      Expect("data line short of values", kStatusInputError,
+             {"s.RPT:8:", "subject 1 of raw group 1", "holds 0 value(s)"})
+          .Data(WithLine(data, 8, " ")),
+      Expect("data value not a number", kStatusIoFailure, {"s.RPT:8:", "\"1x1\""})
+          .Data(WithLine(data, 8, " 1x1")),
+
+      // The header against the log file.
+      Expect("header with 4 groups, log file with 3", kStatusInputError,
+             {"Number of groups in data file does not match number specified by ANOVA design."})
+          .Data(WithLine(data, 6, " 4 2 1")),
+      // The label "S1" then stands for the header: its "1" is the group count.
+      Expect("header line missing", kStatusInputError,
+             {"Number of groups in data file does not match"})
+          .Data(Without(data, 6)),
+      Expect("header line written from the first column", kStatusIoFailure,
+             {"s.RPT:7:", "the number of values per line of the header line"})
+          .Data(WithLine(data, 6, "3 2 1")),
+      Expect(
+          "header with 3 lines per subject, log file with 2 conditions", kStatusInputError,
+          {"header of data file s.RPT", "3 line(s) per subject", "2 within-subjects condition(s)"})
+          .Data(WithLine(data, 6, " 3 3 1")),
+
+      // The log file.
+      Expect("empty log file", kStatusConsoleFatal, {"s.LGF", "\"Data File:\""}).RawLog("\r\n"),
+      Expect("log file of no bytes", kStatusConsoleFatal, {"s.LGF", "\"Data File:\""}).Log({}),
+      Expect("log file cut inside a factor line", kStatusConsoleFatal,
+             {"Error reading number of levels for factor Gro"})
+          .RawLog(Lines(FirstLines(log, 3), true) + "Gro"),
+
+      // Binary garbage and names.
+      Expect("binary garbage as data file", kStatusInputError,
+             {"Unable to find target string * Group sizes: in file s.RPT"})
+          .RawData(Garbage(600)),
+      Expect("binary garbage after the data file's header", kStatusInputError,
+             {"s.RPT", "subject 1 of raw group 1"})
+          .RawData(Lines(FirstLines(data, 6), true) + Garbage(600)),
+      Expect("binary garbage as log file", kStatusConsoleFatal, {"s.LGF", "\"Data File:\""})
+          .RawLog(Garbage(600)),
+      Expect("name over 255 characters", kStatusIoFailure,
+             {"Cannot open the file nnnn", "File name too long"})
+          .Args(std::string(260, 'n')),
+      Expect("report name that is the log file's", kStatusConsoleFatal,
+             {"would replace the log file s.LGF"})
+          .Args("s.RPT s.LGF"),
+  };
+
+  // The log file cut after each of its lines but the last: 1 is the note,
+  // 2 "Data File:", ..., 8 "DVs", 9 "RT", 10 "ANOVA:", ..., 14 "Time 2".
+  const std::map<size_t, std::vector<std::string>> cut_log = {
+      {1, {"The log file s.LGF has no line \"Data File:\""}},
+      {2, {"s.LGF:2:", "number of between-subjects factors"}},
+      {3, {"s.LGF:3:", "between-subjects factor line"}},
+      {4, {"s.LGF:4:", "\"By-Group:\" line"}},
+      {5, {"s.LGF:5:", "number of within-subjects factors"}},
+      {6, {"s.LGF:6:", "within-subjects factor line"}},
+      {7, {"s.LGF:7:", "\"DVs\" line"}},
+      {8, {"s.LGF:8:", "no DV line"}},
+      {9, {"The log file s.LGF has no line \"ANOVA:\""}},
+      {10, {"s.LGF:10:", "\"ANOVA:\" section", "number of between-subjects factors"}},
+      {11, {"s.LGF:11:", "\"ANOVA:\" section", "between-subjects factor line"}},
+      {12, {"s.LGF:12:", "\"ANOVA:\" section", "number of within-subjects factors"}},
+      {13, {"s.LGF:13:", "\"ANOVA:\" section", "within-subjects factor line"}},
+  };
+  for (const auto& [n, fragments] : cut_log) {
+    cases.push_back(
+        Expect("log file cut after line " + std::to_string(n), kStatusConsoleFatal, fragments)
+            .Log(FirstLines(log, n)));
+  }
+  return cases;
+}
+
+// Text and line ends only: no control bytes, nothing outside ASCII.
+bool Printable(const std::string& text) {
+  for (unsigned char c : text) {
+    if ((c < 32 && c != '\n') || c > 126) return false;
+  }
+  return true;
+}
+
+// Every file of the current directory with its bytes.
+std::map<std::string, std::string> Snapshot() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    files[entry.path().filename().string()] = ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+void ExpectOlderFilesKept(const std::map<std::string, std::string>& before,
+                          const std::string& what) {
+  for (const auto& [name, bytes] : before) {
+    EXPECT_TRUE(Exists(name)) << what << ": " << name << " was removed";
+    EXPECT_TRUE(ReadFile(name) == bytes) << what << ": " << name << " was changed";
+  }
+}
+
+void WriteStudy(const Case& c) {
+  WriteFile("s.LGF", c.raw_log.empty() ? Lines(c.log, true) : c.raw_log);
+  WriteFile("s.RPT", c.raw_data.empty() ? Lines(c.data, true) : c.raw_data);
+  WriteFile("s.FPR", kOlderReport);
+}
+
+TEST(MalformedInput, TheIntactStudyRuns) {
+  ScratchDir dir;
+  WriteStudy(Case{});
+  ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " s");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadFile("s.FPR").find("ANOVA For RT"), std::string::npos);
+}
+
+TEST(MalformedInput, EachEndsWithAMessageAndAFailureStatusAndChangesNoFile) {
+  ScratchDir dir;
+  for (const Case& c : Catalogue()) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    WriteStudy(c);
+    const std::map<std::string, std::string> before = Snapshot();
+    ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " " + c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.status, 0);
+    for (const std::string& fragment : c.fragments) {
+      EXPECT_NE(r.err.find(fragment), std::string::npos) << "no \"" << fragment << "\" in:\n"
+                                                         << r.err;
+    }
+    EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
+    EXPECT_TRUE(Printable(r.err)) << "unprintable bytes in:\n" << r.err;
+    EXPECT_EQ(r.out.find("trisk ended normally."), std::string::npos);
+    ExpectOlderFilesKept(before, c.name);
+  }
+}
+
+// A backup file that an engine run left cut short: the real anvel runs, then
+// its backup file loses everything after its first `keep` lines (or, with
+// `keep_bytes`, after that many bytes).
+struct CutBackup {
+  std::string name;
+  std::string run;  // the work-file base whose backup file is cut
+  size_t keep_lines;
+  int status;
+  std::vector<std::string> fragments;
+};
+
+TEST(MalformedInput, BackupFilesCutShortStopTheRun) {
+  // zzqwr1t2.FBK of the intact study: 9 note lines ("*..."), the counts
+  // line 10, names 11 and 12, levels 13, sources 14 and 15, error terms 16
+  // and 17, cell means 18 and 19, mean squares 20 to 23, p lines 24 and 25.
+  // zzqwr1tg.FBK: 9 note lines, ..., mean squares 26 to 31.
+  const std::vector<CutBackup> cuts = {
+      {"group backup of no bytes",
+       "zzqwr1t2",
+       0,
+       kStatusIoFailure,
+       {"zzqwr1t2.FBK:", "the file ends where a count of the counts line was expected"}},
+      {"group backup of its notes alone",
+       "zzqwr1t2",
+       9,
+       kStatusIoFailure,
+       {"zzqwr1t2.FBK:", "a count of the counts line"}},
+      {"group backup cut after its counts line",
+       "zzqwr1t2",
+       10,
+       kStatusIoFailure,
+       {"zzqwr1t2.FBK:", "a level count"}},
+      {"group backup cut inside its cell means",
+       "zzqwr1t2",
+       18,
+       kStatusIoFailure,
+       {"zzqwr1t2.FBK:", "the file ends where a cell mean was expected"}},
+      {"group backup cut before its last line",
+       "zzqwr1t2",
+       24,
+       kStatusIoFailure,
+       {"zzqwr1t2.FBK:", "the file ends where a p value was expected"}},
+      {"group-means backup cut inside its mean squares",
+       "zzqwr1tg",
+       28,
+       kStatusIoFailure,
+       {"zzqwr1tg.FBK:", "the file ends where a mean square was expected"}},
+  };
+  for (const CutBackup& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    ScratchDir dir;
+    WriteStudy(Case{});
+    const std::map<std::string, std::string> before = Snapshot();
+    FakeEngineRunner runner;
+    AnvelRunner anvel(ANVEL_PATH);
+    runner.on_run = [&](const std::vector<std::string>& args) {
+      anvel.Run(args);
+      if (args.at(0) != cut.run) return;
+      std::vector<std::string> lines = FileLines(cut.run + ".FBK");
+      ASSERT_GT(lines.size(), cut.keep_lines);
+      lines.resize(cut.keep_lines);
+      WriteFile(cut.run + ".FBK", Lines(lines, true));
+    };
+    StringConsole console;
+    EXPECT_EQ(TriskMain({"s"}, console, runner), cut.status) << console.err;
+    for (const std::string& fragment : cut.fragments) {
+      EXPECT_NE(console.err.find(fragment), std::string::npos) << "no \"" << fragment << "\" in:\n"
+                                                               << console.err;
+    }
+    EXPECT_EQ(console.out.find("trisk ended normally."), std::string::npos);
+    ExpectOlderFilesKept(before, cut.name);
+  }
+}
+
+// Inputs on which trisk currently goes wrong, with what it should do. Each
+// is reported; enable the test once they are mended.
+TEST(MalformedInput, DISABLED_KnownFaults) {
+  const std::vector<std::string> data = DataFile();
+  // The file holds 3, 4 and 3 subjects; the block lacks its last line, so
+  // the header line " 3 2 1" is taken for the size of group 3.
+  const std::vector<std::string> short_block = Without(DataFile({3, 4, 3}), 5);
+  std::string no_line_end = Lines(data, true);
+  no_line_end.resize(no_line_end.size() - 2);
+  std::vector<std::string> nul_log = LogFile();
+  nul_log[4] = std::string("By-Gr\0\x01\xffoup: 0", 15);
+  const std::vector<Case> refused = {
+      Expect("sizes add up to fewer subjects than the file holds", kStatusInputError, {"s.RPT"})
+          .Data(WithLine(data, 3, "* 2")),
+      Expect("block one line short, the header right after it", kStatusInputError,
+             {"s.RPT:5:", "Group sizes"})
+          .Data(short_block),
+      Expect("unprintable bytes in the by-group line", kStatusConsoleFatal, {"By-Group"})
+          .RawLog(Lines(nul_log, true)),
+  };
+  ScratchDir dir;
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    WriteStudy(c);
+    ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " " + c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    for (const std::string& fragment : c.fragments) {
+      EXPECT_NE(r.err.find(fragment), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(Printable(r.err)) << r.err;
+  }
+  // A last data line without its line end is read like any other.
+  for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+  WriteStudy(Case{}.RawData(no_line_end));
+  ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " s");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+}  // namespace
