@@ -78,6 +78,9 @@ class DataSplit {
   // far; `translations` is the number of subject translations that reading
   // the file for g would have traced before meeting it.
   void Fail(int32_t g, int64_t translations);
+  // After the last subject the sizes give, the file must hold no further
+  // data line; otherwise the failure is kept for the first group.
+  void CheckNothingLeft(TextReader& data);
 
   DriverState& state_;
   DataDesign& raw_;
@@ -225,8 +228,29 @@ void DataSplit::Run() {
       }
     }
   }
+  if (stop_group_ > n_groups_) CheckNothingLeft(*data);
   SubjectData.Free();
   CloseAll();
+}
+
+void DataSplit::CheckNothingLeft(TextReader& data) {
+  // Sizes that add up to fewer subjects than the file holds would put the
+  // others' subjects in the wrong groups; every group is then suspect, so
+  // the stop comes before the first run.
+  data.SkipLine();
+  for (;;) {
+    const int c = data.ReadChar();
+    if (c == TextReader::kEofChar) return;
+    if (c == ' ') break;
+    if (c != TextReader::kLineEnd) data.SkipLine();
+  }
+  try {
+    StopWithMessage(data.name() + ":" + std::to_string(data.line_number()) +
+                    ": the data file holds more subjects than the \"* Group sizes:\" block gives (" +
+                    std::to_string(subjects_read_) + " in all); this data line is left over.");
+  } catch (const Fatal&) {
+    Fail(1, subjects_read_);
+  }
 }
 
 void DataSplit::TraceTranslations(int32_t g) {

@@ -9,6 +9,7 @@
 #include "driver/stop_with_message.h"
 #include "driver/target_line.h"
 #include "support/fatal.h"
+#include "support/notepad.h"
 #include "support/number_format.h"
 #include "support/text_utils.h"
 
@@ -32,6 +33,13 @@ void ReadSizes(DriverState& state) {
                     " of the \"* Group sizes:\" block was expected.");
     }
     std::string line = file->ReadLine();
+    // Every size stands on a note line; a line that is not one means the
+    // block is short (read on, the header would be taken for a size).
+    if (line.empty() || line[0] != Notepad::kNoteChar) {
+      StopWithMessage(place + ": the \"* Group sizes:\" block ends after " +
+                      std::to_string(k - 1) + " size line(s), but the design has " +
+                      std::to_string(raw.NGroups) + " groups.");
+    }
     // The first character is the note character; the size follows it.
     std::string_view rest = std::string_view(line).substr(std::min<size_t>(1, line.size()));
     size_t start = std::min(rest.find_first_not_of(" \t"), rest.size());

@@ -362,9 +362,11 @@ TEST(MalformedInput, BackupFilesCutShortStopTheRun) {
   }
 }
 
-// Inputs on which trisk currently goes wrong, with what it should do. Each
-// is reported; enable the test once they are mended.
-TEST(MalformedInput, DISABLED_KnownFaults) {
+// Inputs on which trisk went wrong when the catalogue was first run: sizes
+// that leave subjects over (accepted, with wrong results), a sizes block one
+// line short (the header taken for a size), control bytes echoed in a
+// message, and a last line without its line end (refused, quoting old text).
+TEST(MalformedInput, FaultsFoundByTheCatalogue) {
   const std::vector<std::string> data = DataFile();
   // The file holds 3, 4 and 3 subjects; the block lacks its last line, so
   // the header line " 3 2 1" is taken for the size of group 3.

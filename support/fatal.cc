@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "support/console.h"
+#include "support/text_utils.h"
 #include "support/text_writer.h"
 
 Fatal ConsoleFatal(std::vector<std::string> lines, int status) {
@@ -20,7 +21,7 @@ Fatal IoFatal(const std::string& line) {
 
 int ActOnFatal(const Fatal& fatal, std::string_view program, Console& console) {
   if (fatal.destination == FatalDestination::kConsole) {
-    for (const std::string& line : fatal.lines) console.Err(line);
+    for (const std::string& line : fatal.lines) console.Err(ForTerminal(line));
     return fatal.status;
   }
   try {

@@ -161,7 +161,10 @@ bool TextReader::ReadRealOnLine(double& value, std::string_view what) {
   // in the buffer, after making sure that the whole of it is there.
   size_t stop = pos_;
   while (stop < end_ && !IsSpace(static_cast<unsigned char>(buffer_[stop]))) ++stop;
-  if (stop == end_ && file_ != nullptr && Refill()) {
+  if (stop == end_ && file_ != nullptr) {
+    // Refill moves the unread part to the front even when nothing more
+    // comes (a last line without its line end), so the token is found anew.
+    Refill();
     stop = pos_;
     while (stop < end_ && !IsSpace(static_cast<unsigned char>(buffer_[stop]))) ++stop;
   }

@@ -92,6 +92,36 @@ std::optional<double> StrToReal(std::string_view text) {
 
 std::string IntToStr(int64_t value) { return std::to_string(value); }
 
+std::string ForTerminal(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 32 && c < 127) {
+      shown.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    // The length of a UTF-8 sequence by its lead byte; its continuation
+    // bytes are 10xxxxxx. Overlong and surrogate forms are not told apart:
+    // they are harmless to show.
+    const size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+                                                   : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    bool valid = length > 0 && i + length <= text.size();
+    for (size_t k = 1; valid && k < length; ++k) {
+      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    }
+    if (valid) {
+      shown.append(text.substr(i, length));
+      i += length;
+    } else {
+      shown.push_back('?');
+      ++i;
+    }
+  }
+  return shown;
+}
+
 std::string UpperCase(std::string_view text) {
   std::string result(text);
   for (char& c : result) {

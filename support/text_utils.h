@@ -38,6 +38,11 @@ std::optional<double> ParseRealToken(std::string_view token);
 // The decimal digits of value, with a leading "-" when negative.
 std::string IntToStr(int64_t value);
 
+// text as a terminal may show it: control characters and bytes that are
+// not part of a valid UTF-8 sequence become "?" (a message can quote a
+// name or word read from a binary file).
+std::string ForTerminal(std::string_view text);
+
 // Maps a to z onto A to Z and leaves every other character alone.
 std::string UpperCase(std::string_view text);
 
