@@ -82,19 +82,26 @@ void ContrastSummer::SumsForEvery(int32_t first_size, const double* data, double
     return;
   }
   std::fill(every_.begin(), every_.end(), 0.0);
+  // The empty subset (one combination: the running total) and the full one
+  // (a combination per cell: the values themselves) need no scattering;
+  // their sums come out as the general walk would give them, since 0 + v is
+  // v and v / 1 is v. The subsets between are scattered by the table.
+  const bool plain_ends = count >= 2;
+  const int32_t first_middle = plain_ends ? 1 : 0;
+  const int32_t end_middle = plain_ends ? count - 1 : count;
   const double* value = data + 1;
   const int32_t* place = place_of_.data();
   for (int32_t c = 0; c < cells_; ++c, value += first_size, place += count) {
     double* sums = every_.data();
     for (int32_t f = 0; f < first_size; ++f, sums += total_combos_) {
       const double v = value[f];
-      for (int32_t s = 0; s < count; ++s) sums[place[s]] += v;
+      for (int32_t s = first_middle; s < end_middle; ++s) sums[place[s]] += v;
     }
   }
   const double* sums = every_.data();
   for (int32_t f = 0; f < first_size; ++f, sums += total_combos_) {
     double* result = out + static_cast<size_t>(f) * static_cast<size_t>(count);
-    for (int32_t s = 1; s <= count; ++s) {
+    for (int32_t s = first_middle + 1; s <= end_middle; ++s) {
       const int32_t combos = combos_[static_cast<size_t>(s)];
       const int32_t averaged = cells_ / combos;
       const double* marginal = sums + offset_[static_cast<size_t>(s)];
@@ -104,6 +111,18 @@ void ContrastSummer::SumsForEvery(int32_t first_size, const double* data, double
         sum += mean * mean;
       }
       result[s] = sum * averaged;
+    }
+    if (plain_ends) {
+      double total = 0;
+      double squares = 0;
+      const double* v = data + 1 + f;
+      for (int32_t c = 0; c < cells_; ++c, v += first_size) {
+        total += *v;
+        squares += *v * *v;
+      }
+      const double mean = total / cells_;
+      result[1] = (0 + mean * mean) * cells_;
+      result[count] = squares;
     }
   }
 }

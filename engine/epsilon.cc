@@ -79,6 +79,19 @@ void AddCrossProducts(Matrix& m, const double* v) {
   }
 }
 
+void AddCrossProductsBatch(Matrix& m, const double* vectors, int32_t count) {
+  double* __restrict element = &m.at(1, 1);
+  const int32_t n = m.rows();
+  for (int32_t j = 0; j < n; ++j, element += n) {
+    for (int32_t i = 0; i < n; ++i) {
+      double sum = element[i];
+      const double* v = vectors;
+      for (int32_t b = 0; b < count; ++b, v += n) sum += v[i] * v[j];
+      element[i] = sum;
+    }
+  }
+}
+
 void PoolCovariance(Matrix& m, int32_t n_groups, int32_t n_per_group, const double* means) {
   const int32_t p = m.cols();
   for (int32_t g = 1; g <= n_groups; ++g) {

@@ -40,6 +40,10 @@ void SymmetrifyMatrix(Matrix& m);
 // m[j][i] += v[i] * v[j] (v is 1-based). Only the lower triangle is read
 // afterwards; the upper one is overwritten when the matrix is pooled.
 void AddCrossProducts(Matrix& m, const double* v);
+// The same for `count` vectors in a row (vectors[b * n + i], 0-based), in
+// their order: each element gets the same additions in the same order as
+// from count calls of AddCrossProducts, but is loaded and stored once.
+void AddCrossProductsBatch(Matrix& m, const double* vectors, int32_t count);
 // Turns the raw cross-products into the within-groups covariance matrix
 // (divisor n_per_group * n_groups) and makes it symmetric. means are the
 // DV's cell means, group g's conditions at (g-1)*p + c (1-based).

@@ -41,7 +41,9 @@ class Pass {
     summer_->Reserve(design.NDVs);
     const int64_t raw_count = static_cast<int64_t>(header.LinesPerSubject) * header.DVsPerLine;
     if (!design.HasDimTranslation) plain_values_.assign(static_cast<size_t>(raw_count) + 1, 0.0);
-    column_.assign(static_cast<size_t>(design.NWithinConditions) + 1, 0.0);
+    pending_.assign(kCrossProductBatch * static_cast<size_t>(design.NWithinConditions) *
+                        static_cast<size_t>(design.NDVs),
+                    0.0);
     totals_.assign(static_cast<size_t>(design.NDVs) + 1, 0.0);
     error_sums_.assign(static_cast<size_t>(design.NErrorTerms) * static_cast<size_t>(design.NDVs) + 1, 0.0);
     group_sizes_.assign(static_cast<size_t>(design.NGroups) + 1, 0);
@@ -53,6 +55,7 @@ class Pass {
       ++subjects;
       ProcessSubject(subjects);
     }
+    FlushCrossProducts();
     if (CyclicIndex(subjects, header_.NFileGroups) != header_.NFileGroups) {
       UnequalSubjects(subjects, header_.NFileGroups);
     }
@@ -113,11 +116,23 @@ class Pass {
     }
     const int32_t p = design_.NWithinConditions;
     const int32_t n_dvs = design_.NDVs;
-    for (int32_t d = 1; d <= n_dvs; ++d) {
-      for (int32_t c = 1; c <= p; ++c) column_[static_cast<size_t>(c)] = values[(c - 1) * n_dvs + d];
-      AddCrossProducts(cross_products_[static_cast<size_t>(d - 1)], column_.data());
+    // The cross-products wait in batches of subjects (in order), so that
+    // each matrix element is loaded and stored once per batch.
+    double* batched = pending_.data() + static_cast<size_t>(pending_count_) * static_cast<size_t>(p);
+    for (int32_t d = 1; d <= n_dvs; ++d, batched += kCrossProductBatch * static_cast<size_t>(p)) {
+      for (int32_t c = 1; c <= p; ++c) batched[c - 1] = values[(c - 1) * n_dvs + d];
     }
+    if (++pending_count_ == kCrossProductBatch) FlushCrossProducts();
     AccumulateSubject(g, values);
+  }
+
+  void FlushCrossProducts() {
+    const size_t per_dv = kCrossProductBatch * static_cast<size_t>(design_.NWithinConditions);
+    for (int32_t d = 1; d <= design_.NDVs; ++d) {
+      AddCrossProductsBatch(cross_products_[static_cast<size_t>(d - 1)],
+                            pending_.data() + static_cast<size_t>(d - 1) * per_dv, pending_count_);
+    }
+    pending_count_ = 0;
   }
 
   // Adds the subject to the cell sums and, centred on its own means, to the
@@ -177,7 +192,11 @@ class Pass {
   std::optional<ContrastSummer> summer_;
   SubjectTranslator translator_;
   std::vector<double> plain_values_;
-  std::vector<double> column_;
+  // Up to kCrossProductBatch subjects' vectors per DV: DV-major, then
+  // subject, then condition.
+  static constexpr size_t kCrossProductBatch = 8;
+  std::vector<double> pending_;
+  int32_t pending_count_ = 0;
   std::vector<double> totals_;
   std::vector<double> error_sums_;
   std::vector<int64_t> group_sizes_;
