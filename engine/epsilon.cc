@@ -82,12 +82,15 @@ void AddCrossProducts(Matrix& m, const double* v) {
 void AddCrossProductsBatch(Matrix& m, const double* vectors, int32_t count) {
   double* __restrict element = &m.at(1, 1);
   const int32_t n = m.rows();
+  // Row by row, and within a row subject by subject over all its elements:
+  // the row stays in the first-level cache and the innermost loop runs over
+  // independent elements, which vectorises; each element still adds the
+  // subjects' products in their order.
   for (int32_t j = 0; j < n; ++j, element += n) {
-    for (int32_t i = 0; i < n; ++i) {
-      double sum = element[i];
-      const double* v = vectors;
-      for (int32_t b = 0; b < count; ++b, v += n) sum += v[i] * v[j];
-      element[i] = sum;
+    const double* __restrict v = vectors;
+    for (int32_t b = 0; b < count; ++b, v += n) {
+      const double vj = v[j];
+      for (int32_t i = 0; i < n; ++i) element[i] += v[i] * vj;
     }
   }
 }
