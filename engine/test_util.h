@@ -33,25 +33,4 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-
-struct ProcessResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs `command` through the shell in `dir` with no standard input.
-inline ProcessResult RunInDir(const std::string& dir, const std::string& command) {
-  std::string out = dir + "/.stdout", err = dir + "/.stderr";
-  std::string line = "cd '" + dir + "' && " + command + " </dev/null >'" + out + "' 2>'" + err + "'";
-  int raw = std::system(line.c_str());
-  ProcessResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = ReadFile(out);
-  result.err = ReadFile(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return result;
-}
-
 #endif  // ENGINE_TEST_UTIL_H_
