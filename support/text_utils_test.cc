@@ -58,6 +58,12 @@ TEST(StrToReal, DecimalRealsOnly) {
   }
 }
 
+TEST(ForTerminal, KeepsTextAndUtf8AndMarksTheRest) {
+  EXPECT_EQ(ForTerminal("Zeit \xC3\x84rger"), "Zeit \xC3\x84rger");
+  EXPECT_EQ(ForTerminal(std::string("By-Gr\0\x01\xffoup", 11)), "By-Gr???oup");
+  EXPECT_EQ(ForTerminal("\x1b[2J\xC3"), "?[2J?");
+}
+
 TEST(IntToStrAndUpperCase, PlainForms) {
   EXPECT_EQ(IntToStr(-42), "-42");
   EXPECT_EQ(UpperCase("ln(x+1) é"), "LN(X+1) é");
