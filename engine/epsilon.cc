@@ -65,32 +65,20 @@ void SymmetrifyMatrix(Matrix& m) {
   }
 }
 
-void AddCrossProducts(Matrix& m, const double* v) {
-  // The whole square is accumulated: its rows are plain vector loops, much
-  // faster than the triangle's short ones, and v[i] v[j] = v[j] v[i]
-  // exactly, so the lower triangle, which is all that is read (the upper
-  // one is overwritten by SymmetrifyMatrix), holds the same sums.
-  double* __restrict element = &m.at(1, 1);
-  const double* __restrict values = v + 1;
-  const int32_t n = m.rows();
-  for (int32_t j = 0; j < n; ++j, element += n) {
-    const double vj = values[j];
-    for (int32_t i = 0; i < n; ++i) element[i] += values[i] * vj;
-  }
-}
+void AddCrossProducts(Matrix& m, const double* v) { AddCrossProductsBatch(m, v + 1, 1); }
 
 void AddCrossProductsBatch(Matrix& m, const double* vectors, int32_t count) {
+  // Row by row through the lower triangle, and within a row subject by
+  // subject: the row stays in the first-level cache, the innermost loop runs
+  // over independent elements, and each element still adds the subjects'
+  // products in their order.
   double* __restrict element = &m.at(1, 1);
   const int32_t n = m.rows();
-  // Row by row, and within a row subject by subject over all its elements:
-  // the row stays in the first-level cache and the innermost loop runs over
-  // independent elements, which vectorises; each element still adds the
-  // subjects' products in their order.
   for (int32_t j = 0; j < n; ++j, element += n) {
     const double* __restrict v = vectors;
     for (int32_t b = 0; b < count; ++b, v += n) {
       const double vj = v[j];
-      for (int32_t i = 0; i < n; ++i) element[i] += v[i] * vj;
+      for (int32_t i = 0; i <= j; ++i) element[i] += v[i] * vj;
     }
   }
 }

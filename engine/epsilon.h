@@ -37,8 +37,8 @@ Matrix MultiplyMatrices(const Matrix& a, const Matrix& b);
 void NormalizeRows(Matrix& m);
 // Copies the lower triangle onto the upper; a non-square matrix halts.
 void SymmetrifyMatrix(Matrix& m);
-// m[j][i] += v[i] * v[j] (v is 1-based). Only the lower triangle is read
-// afterwards; the upper one is overwritten when the matrix is pooled.
+// Lower triangle: m[j][i] += v[i] * v[j] for j >= i (v is 1-based); the
+// upper one is filled when the matrix is pooled.
 void AddCrossProducts(Matrix& m, const double* v);
 // The same for `count` vectors in a row (vectors[b * n + i], 0-based), in
 // their order: each element gets the same additions in the same order as
