@@ -30,21 +30,6 @@ FakeBackup GroupBackup(int n, std::vector<double> means, double ms_ss, double ms
   return b;
 }
 
-// The group-means run: Group (2) x Time (3), zero error terms.
-FakeBackup MeansBackup() {
-  FakeBackup b;
-  b.dv_names = {"RT"};
-  b.factor_names = {"Time", "Group"};
-  b.levels = {3, 2};
-  b.n_within = 1;
-  b.source_df = {1, 2, 1, 2};
-  b.error_df = {2, 4};
-  b.cell_means = {{1, 2, 3, 4, 5, 6.5}};
-  b.mean_squares = {{100, 10, 20, 0.5, 0, 0}};
-  b.p_values = {{0, 0, 0, 0}};
-  return b;
-}
-
 class Combine : public StageTest {
  protected:
   // Two groups of 3 and 6 subjects, Time (3) within, the DV log-transformed.
@@ -69,7 +54,7 @@ class Combine : public StageTest {
 
   FakeBackup group1_ = GroupBackup(3, {1, 2, 3}, 3, 0.5);
   FakeBackup group2_ = GroupBackup(6, {4, 5, 6.5}, 2, 1);
-  FakeBackup means_ = MeansBackup();
+  FakeBackup means_ = MeansBackup({0, 0, 0, 0});
 };
 
 TEST_F(Combine, PoolsErrorTermsAndScalesSourcesByTheHarmonicMean) {

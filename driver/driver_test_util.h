@@ -157,6 +157,22 @@ struct FakeBackup {
   std::vector<std::vector<double>> p_values;      // per DV
 };
 
+// A group-means run's backup file: between factor Group (2), within factor
+// Time (3), one DV, zero error terms. Cells: group 1 Time 1..3, then group 2.
+inline FakeBackup MeansBackup(std::vector<double> p_values = {0.001, 0.002, 0.003, 0.004}) {
+  FakeBackup b;
+  b.dv_names = {"RT"};
+  b.factor_names = {"Time", "Group"};
+  b.levels = {3, 2};
+  b.n_within = 1;
+  b.source_df = {1, 2, 1, 2};
+  b.error_df = {2, 4};
+  b.cell_means = {{1, 2, 3, 4, 5, 6.5}};
+  b.mean_squares = {{100, 10, 20, 0.5, 0, 0}};
+  b.p_values = {std::move(p_values)};
+  return b;
+}
+
 inline std::string Padded(const std::string& name) {
   std::string field = name.substr(0, 12);
   field.resize(12, ' ');

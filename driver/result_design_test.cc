@@ -9,22 +9,6 @@
 
 namespace {
 
-// A group-means run's backup file: between factor Group (2), within factor
-// Time (3), one DV. Cells: group 1 Time 1..3, then group 2.
-FakeBackup MeansBackup() {
-  FakeBackup b;
-  b.dv_names = {"RT"};
-  b.factor_names = {"Time", "Group"};
-  b.levels = {3, 2};
-  b.n_within = 1;
-  b.source_df = {1, 2, 1, 2};
-  b.error_df = {2, 4};
-  b.cell_means = {{1, 2, 3, 4, 5, 6.5}};
-  b.mean_squares = {{100, 10, 20, 0.5, 0, 0}};
-  b.p_values = {{0.001, 0.002, 0.003, 0.004}};
-  return b;
-}
-
 TEST(ResultDesign, ReadsABackupFileIntoItsTables) {
   StringConsole console;
   Trace trace(console, false);

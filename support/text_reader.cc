@@ -200,21 +200,14 @@ int32_t TextReader::ReadRealsOnLine(double* out, int32_t n, std::string_view wha
     if (p >= line_end || (*p == '\r' && p + 1 == line_end)) break;
     const char* stop = p;
     while (stop < line_end && !IsSpace(static_cast<unsigned char>(*stop))) ++stop;
-    // The token's grammar as ParseRealToken checks it, inline: a sign,
-    // then a digit or the point, and from_chars must use the whole token.
-    const char* number = *p == '+' ? p + 1 : p;
-    const char* first = number < stop && *number == '-' ? number + 1 : number;
-    bool ok = first < stop && ((*first >= '0' && *first <= '9') || *first == '.');
-    if (ok) {
-      auto [used, error] = std::from_chars(number, stop, out[count]);
-      ok = error == std::errc() && used == stop;
-    }
-    if (!ok) {
+    const std::optional<double> parsed =
+        ParseRealToken(std::string_view(p, static_cast<size_t>(stop - p)));
+    if (!parsed) {
       pos_ = static_cast<size_t>(p - buffer_.data());
       Fail("expected " + std::string(what) + " (a number), found \"" +
            Shown(std::string_view(p, static_cast<size_t>(stop - p))) + "\".");
     }
-    ++count;
+    out[count++] = *parsed;
     p = stop;
   }
   pos_ = static_cast<size_t>(p - buffer_.data());

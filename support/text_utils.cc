@@ -69,23 +69,6 @@ std::optional<int32_t> StrToInt(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
-std::optional<double> ParseRealToken(std::string_view token) {
-  // from_chars takes the decimal forms we accept; it would also take "inf"
-  // and "nan", and no leading "+". So the sign is looked at here, the next
-  // character must be a digit or the point, and the whole token must be
-  // used ("1e" stops before the "e" and is refused).
-  const char* begin = token.data();
-  const char* end = begin + token.size();
-  const char* number = begin;
-  if (number < end && *number == '+') ++number;
-  const char* first = number < end && *number == '-' ? number + 1 : number;
-  if (first >= end || !(IsDigit(*first) || *first == '.')) return std::nullopt;
-  double value = 0;
-  auto [stop, error] = std::from_chars(number, end, value);
-  if (error != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
-
 std::optional<double> StrToReal(std::string_view text) {
   return ParseRealToken(SkipBlanksAndTabs(text));
 }

@@ -4,6 +4,7 @@
 #ifndef SUPPORT_TEXT_UTILS_H_
 #define SUPPORT_TEXT_UTILS_H_
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,7 +34,22 @@ std::optional<double> StrToReal(std::string_view text);
 
 // Parses a decimal real (optional sign, digits, optional fraction, optional
 // exponent) that fills the whole of token; no blanks, no "inf" or "nan".
-std::optional<double> ParseRealToken(std::string_view token);
+// Inline: the subject pass calls it for every value of a data file.
+inline std::optional<double> ParseRealToken(std::string_view token) {
+  // from_chars takes the decimal forms we accept; it would also take "inf"
+  // and "nan", and no leading "+". So the sign is looked at here, the next
+  // character must be a digit or the point, and the whole token must be
+  // used ("1e" stops before the "e" and is refused).
+  const char* end = token.data() + token.size();
+  const char* number = token.data();
+  if (number < end && *number == '+') ++number;
+  const char* first = number < end && *number == '-' ? number + 1 : number;
+  if (first >= end || !((*first >= '0' && *first <= '9') || *first == '.')) return std::nullopt;
+  double value = 0;
+  auto [stop, error] = std::from_chars(number, end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
 
 // The decimal digits of value, with a leading "-" when negative.
 std::string IntToStr(int64_t value);
