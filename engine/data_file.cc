@@ -36,6 +36,7 @@ DataHeader ReadDataHeader(TextReader& file, Notepad& notepad) {
 }
 
 void SkipToDataLine(TextReader& file) {
+  if (file.SkipLineToLeadingBlank()) return;  // the usual case: the next line is data
   file.SkipLine();
   for (;;) {
     const int c = file.ReadChar();

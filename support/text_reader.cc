@@ -41,6 +41,7 @@ std::unique_ptr<TextReader> TextReader::FromText(std::string text, std::string d
   auto reader = std::unique_ptr<TextReader>(new TextReader(nullptr, std::move(display_name)));
   reader->buffer_.assign(text.begin(), text.end());
   reader->end_ = reader->buffer_.size();
+  reader->whole_lines_end_ = reader->end_;  // nothing more comes
   return reader;
 }
 
@@ -62,6 +63,7 @@ bool TextReader::Fill() {
   pos_ = 0;
   end_ = got;
   line_end_hint_ = kNoHint;
+  FindWholeLinesEnd();
   return got > 0;
 }
 
@@ -179,13 +181,13 @@ bool TextReader::ReadRealOnLine(double& value, std::string_view what) {
 }
 
 int32_t TextReader::ReadRealsOnLine(double* out, int32_t n, std::string_view what) {
-  // Have the whole line in the buffer, then walk it with plain pointers.
+  // Have the whole line in the buffer, then walk it with plain pointers. No
+  // token runs past `bound`: it is either one past the buffer's last line
+  // end or, for the file's last line, the end of the file.
   if (pos_ >= end_ && !Fill()) return 0;
-  const void* newline = std::memchr(buffer_.data() + pos_, '\n', end_ - pos_);
-  if (newline == nullptr && file_ != nullptr) {
+  if (pos_ >= whole_lines_end_ && file_ != nullptr) {
     Refill();
-    newline = std::memchr(buffer_.data() + pos_, '\n', end_ - pos_);
-    if (newline == nullptr && end_ == buffer_.size()) {
+    if (pos_ >= whole_lines_end_ && end_ == buffer_.size()) {
       // A line longer than the buffer: number by number.
       int32_t count = 0;
       while (count < n && ReadRealOnLine(out[count], what)) ++count;
@@ -193,13 +195,25 @@ int32_t TextReader::ReadRealsOnLine(double* out, int32_t n, std::string_view wha
     }
   }
   const char* p = buffer_.data() + pos_;
-  const char* line_end = newline != nullptr ? static_cast<const char*>(newline) : buffer_.data() + end_;
+  const char* const bound = buffer_.data() + (pos_ < whole_lines_end_ ? whole_lines_end_ : end_);
+  // True at a line end: LF, CRLF, or a CR that ends the file.
+  const auto at_line_end = [bound](const char* q) {
+    return q >= bound || *q == '\n' || (*q == '\r' && (q + 1 == bound || q[1] == '\n'));
+  };
   int32_t count = 0;
   while (count < n) {
-    while (p < line_end && (*p == ' ' || *p == '\t')) ++p;
-    if (p >= line_end || (*p == '\r' && p + 1 == line_end)) break;
+    while (p < bound && (*p == ' ' || *p == '\t')) ++p;
+    if (at_line_end(p)) break;
+    // Most values are short plain decimals, converted while they are
+    // scanned; anything else is found whole and given to the general path.
+    const char* short_end = ParseShortDecimal(p, bound, out[count]);
+    if (short_end != nullptr && (short_end == bound || IsSpace(static_cast<unsigned char>(*short_end)))) {
+      ++count;
+      p = short_end;
+      continue;
+    }
     const char* stop = p;
-    while (stop < line_end && !IsSpace(static_cast<unsigned char>(*stop))) ++stop;
+    while (stop < bound && !IsSpace(static_cast<unsigned char>(*stop))) ++stop;
     const std::optional<double> parsed =
         ParseRealToken(std::string_view(p, static_cast<size_t>(stop - p)));
     if (!parsed) {
@@ -211,9 +225,26 @@ int32_t TextReader::ReadRealsOnLine(double* out, int32_t n, std::string_view wha
     p = stop;
   }
   pos_ = static_cast<size_t>(p - buffer_.data());
-  // Remember where this line ends, so that skipping its rest needs no search.
-  line_end_hint_ = newline != nullptr ? static_cast<size_t>(line_end - buffer_.data()) : kNoHint;
+  // When only blanks are left, remember where this line ends, so that
+  // skipping its rest needs no search.
+  line_end_hint_ = kNoHint;
+  while (p < bound && (*p == ' ' || *p == '\t')) ++p;
+  if (p < bound && at_line_end(p)) {
+    if (*p == '\r') ++p;
+    if (p < bound) line_end_hint_ = static_cast<size_t>(p - buffer_.data());
+  }
   return count;
+}
+
+bool TextReader::SkipLineToLeadingBlank() {
+  if (line_end_hint_ == kNoHint || line_end_hint_ < pos_ || line_end_hint_ + 1 >= end_ ||
+      buffer_[line_end_hint_ + 1] != ' ') {
+    return false;
+  }
+  pos_ = line_end_hint_ + 2;
+  line_end_hint_ = kNoHint;
+  ++line_;
+  return true;
 }
 
 bool TextReader::Refill() {
@@ -226,7 +257,14 @@ bool TextReader::Refill() {
   end_ = unread;
   const size_t got = std::fread(buffer_.data() + unread, 1, buffer_.size() - unread, file_);
   end_ += got;
+  FindWholeLinesEnd();
   return got > 0;
+}
+
+void TextReader::FindWholeLinesEnd() {
+  size_t last = end_;
+  while (last > pos_ && buffer_[last - 1] != '\n') --last;
+  whole_lines_end_ = last;
 }
 
 int TextReader::PeekSecond() {

@@ -59,6 +59,11 @@ class TextReader {
   // how many there were before the line ended; the rest of the line stays
   // unread. Allocates nothing while the line fits the buffer.
   int32_t ReadRealsOnLine(double* out, int32_t n, std::string_view what);
+  // Right after ReadRealsOnLine left only blanks before its line end, and
+  // when the next line is in the buffer and begins with a blank: skips the
+  // rest of the line, its line end and that blank, and returns true.
+  // Otherwise returns false with nothing consumed.
+  bool SkipLineToLeadingBlank();
 
   // A Fatal for this file at the current line: "name:line: message", with
   // the input/output status unless another is given.
@@ -70,6 +75,8 @@ class TextReader {
   // Moves the unread characters to the front and reads more behind them;
   // false when nothing more could be read.
   bool Refill();
+  // Sets whole_lines_end_ after the buffer has been filled.
+  void FindWholeLinesEnd();
   int Peek() { return (pos_ < end_ || Fill()) ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
   // The character after the next one, or -1; Peek() must be valid.
   int PeekSecond();
@@ -86,6 +93,10 @@ class TextReader {
   // Buffer position of the line end found by ReadRealsOnLine, or kNoHint.
   static constexpr size_t kNoHint = static_cast<size_t>(-1);
   size_t line_end_hint_ = kNoHint;
+  // One past the last line end in the buffer (pos_ when there is none): a
+  // line that starts before it is wholly in the buffer. For text held in
+  // memory, the end of the text.
+  size_t whole_lines_end_ = 0;
 };
 
 #endif  // SUPPORT_TEXT_READER_H_

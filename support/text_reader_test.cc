@@ -109,3 +109,27 @@ TEST(TextReader, WholeLinesOfNumbersAcrossBufferRefills) {
   EXPECT_TRUE(reader->AtEof());
   std::remove(path.c_str());
 }
+
+TEST(TextReader, SkipsToTheNextDataLineOnlyWhenItIsPlain) {
+  // After a line's numbers: trailing blanks before CRLF or LF are passed
+  // over with the line end and the next line's leading blank; a line that
+  // is not data, or numbers left unread, leave everything to SkipLine.
+  auto reader = TextReader::FromText(" 1 2  \r\n 3 4 5\n* note\n 6\t\r", "t.RPT");
+  double values[3];
+  EXPECT_EQ(reader->ReadChar(), ' ');
+  ASSERT_EQ(reader->ReadRealsOnLine(values, 2, "v"), 2);
+  ASSERT_TRUE(reader->SkipLineToLeadingBlank());
+  EXPECT_EQ(reader->line_number(), 2);
+  ASSERT_EQ(reader->ReadRealsOnLine(values, 2, "v"), 2);
+  EXPECT_FALSE(reader->SkipLineToLeadingBlank());  // "5" is still unread
+  ASSERT_EQ(reader->ReadRealsOnLine(values, 1, "v"), 1);
+  EXPECT_FALSE(reader->SkipLineToLeadingBlank());  // the next line is a note
+  EXPECT_EQ(reader->line_number(), 2);
+  reader->SkipLine();
+  EXPECT_EQ(reader->ReadChar(), '*');
+  reader->SkipLine();
+  EXPECT_EQ(reader->ReadChar(), ' ');
+  ASSERT_EQ(reader->ReadRealsOnLine(values, 3, "v"), 1);  // a CR that ends the file ends the line
+  EXPECT_EQ(values[0], 6);
+  EXPECT_FALSE(reader->SkipLineToLeadingBlank());
+}

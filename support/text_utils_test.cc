@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
+#include <random>
+
 TEST(SplitWords, EachDelimiterEndsOneItem) {
   using V = std::vector<std::string>;
   EXPECT_EQ(SplitWords("1 2 3", ' '), (V{"1", "2", "3"}));
@@ -67,4 +71,43 @@ TEST(ForTerminal, KeepsTextAndUtf8AndMarksTheRest) {
 TEST(IntToStrAndUpperCase, PlainForms) {
   EXPECT_EQ(IntToStr(-42), "-42");
   EXPECT_EQ(UpperCase("ln(x+1) é"), "LN(X+1) é");
+}
+
+TEST(ParseRealToken, ShortDecimalsGiveTheSameBitsAsTheGeneralConversion) {
+  // The short path's division must round exactly as from_chars does, at its
+  // limits (19 digits, 2^53, 22 decimals) and beyond them, where the general
+  // conversion takes over.
+  const auto general = [](const std::string& text) {
+    double value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(error == std::errc() && stop == text.data() + text.size()) << text;
+    return value;
+  };
+  const auto same_bits = [&](const std::string& text) {
+    const std::optional<double> parsed = ParseRealToken(text);
+    ASSERT_TRUE(parsed.has_value()) << text;
+    const double expected = general(text);
+    ASSERT_EQ(std::memcmp(&*parsed, &expected, sizeof expected), 0) << text;
+  };
+  for (const char* text :
+       {"0", "-0", "-0.0", "0.1", "0.3", "532.10", "5.", ".5", "-.5", "9007199254740992",
+        "9007199254740993", "900719925474099.3", "9999999999999999999", "99999999999999999999",
+        "0.0000000000000000000001", "0.00000000000000000000001", "1234567890.123456789",
+        "0.1000000000000000055511151231257827", "-17.000", "00000000000000000001.5"}) {
+    same_bits(text);
+  }
+  const char* too_long = "12345678901234567890";  // 20 digits: not for the short path
+  double value = 0;
+  EXPECT_EQ(ParseShortDecimal(too_long, too_long + 20, value), nullptr);
+  std::mt19937_64 random(20261216);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 21);
+    std::string text = random() % 4 == 0 ? "-" : "";
+    const int point = static_cast<int>(random() % static_cast<uint64_t>(digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    same_bits(text);
+  }
 }
