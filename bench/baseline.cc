@@ -3,18 +3,26 @@
 // blank) with std::from_chars, and does nothing else. bench/run.sh sets
 // anvel's time beside this one.
 //
-//   baseline FILE.RPT
+// With --short, numbers go first through the same exact short-decimal
+// conversion that anvel's reader uses (from_chars takes the rest), so that
+// anvel's time can also be set beside the floor of its own conversion.
+//
+//   baseline [--short] FILE.RPT
 #include <charconv>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "support/text_utils.h"
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: baseline FILE.RPT\n", stderr);
+  const bool short_path = argc == 3 && std::strcmp(argv[1], "--short") == 0;
+  if (argc != 2 && !short_path) {
+    std::fputs("usage: baseline [--short] FILE.RPT\n", stderr);
     return 1;
   }
-  std::FILE* file = std::fopen(argv[1], "rb");
+  std::FILE* file = std::fopen(argv[argc - 1], "rb");
   if (file == nullptr) {
     std::perror("baseline");
     return 1;
@@ -43,6 +51,15 @@ int main(int argc, char** argv) {
             while (p < stop && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
             if (p >= stop) break;
             double value = 0;
+            if (short_path) {
+              const char* end = ParseShortDecimal(p, stop, value);
+              if (end != nullptr && (end == stop || *end == ' ' || *end == '\t' || *end == '\r')) {
+                sum += value;
+                ++count;
+                p = end;
+                continue;
+              }
+            }
             auto result = std::from_chars(p, stop, value);
             if (result.ec != std::errc()) return 2;
             sum += value;
