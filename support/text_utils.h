@@ -4,6 +4,7 @@
 #ifndef SUPPORT_TEXT_UTILS_H_
 #define SUPPORT_TEXT_UTILS_H_
 
+#include <cfloat>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -42,6 +43,9 @@ std::optional<double> StrToReal(std::string_view text);
 // go to the general conversion. Inline: the subject pass calls it for every
 // value of a data file.
 inline const char* ParseShortDecimal(const char* p, const char* end, double& value) {
+  // Where doubles are computed in a wider format (x87), the division would
+  // be rounded twice; such builds take the general conversion.
+  if constexpr (FLT_EVAL_METHOD != 0) return nullptr;
   static constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
