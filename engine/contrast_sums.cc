@@ -25,6 +25,7 @@ ContrastSummer::ContrastSummer(int32_t n, const int32_t* levels)
   const int32_t count = 1 << n;
   stride_.assign(static_cast<size_t>(count) * static_cast<size_t>(n + 1), 0);
   combos_.assign(static_cast<size_t>(count) + 1, 1);
+  averaged_.assign(static_cast<size_t>(count) + 1, 1);
   int32_t largest = 1;
   for (int32_t s = 1; s <= count; ++s) {
     int32_t combos = 1;
@@ -36,6 +37,7 @@ ContrastSummer::ContrastSummer(int32_t n, const int32_t* levels)
       }
     }
     combos_[static_cast<size_t>(s)] = combos;
+    averaged_[static_cast<size_t>(s)] = cells_ / combos;
     if (combos > largest) largest = combos;
   }
   marginal_.assign(static_cast<size_t>(largest), 0.0);
@@ -103,7 +105,7 @@ void ContrastSummer::SumsForEvery(int32_t first_size, const double* data, double
     double* result = out + static_cast<size_t>(f) * static_cast<size_t>(count);
     for (int32_t s = first_middle + 1; s <= end_middle; ++s) {
       const int32_t combos = combos_[static_cast<size_t>(s)];
-      const int32_t averaged = cells_ / combos;
+      const int32_t averaged = averaged_[static_cast<size_t>(s)];
       const double* marginal = sums + offset_[static_cast<size_t>(s)];
       double sum = 0;
       for (int32_t k = 0; k < combos; ++k) {
@@ -146,7 +148,7 @@ void ContrastSummer::Sums(int32_t fixed_index, int32_t first_size, const double*
   for (int32_t s = 1; s <= count; ++s) {
     const int32_t combos = combos_[static_cast<size_t>(s)];
     const int32_t* stride = &stride_[static_cast<size_t>(s - 1) * static_cast<size_t>(n_ + 1)];
-    const int32_t averaged = cells_ / combos;  // cells behind each marginal mean
+    const int32_t averaged = averaged_[static_cast<size_t>(s)];
     double* marginal = marginal_.data();
     std::fill(marginal, marginal + combos, 0.0);
     const double* value = data + fixed_index;

@@ -40,6 +40,7 @@ class ContrastSummer {
   std::vector<int32_t> levels_;     // [1..n]
   std::vector<int32_t> stride_;     // per subset: combination stride of each factor, 0 if out
   std::vector<int32_t> combos_;     // per subset: number of combinations
+  std::vector<int32_t> averaged_;   // per subset: cells behind each marginal mean
   std::vector<int32_t> subscripts_; // odometer scratch
   std::vector<double> marginal_;    // scratch sums per combination
   // Per subset, the combination of every cell (subset-major), when that

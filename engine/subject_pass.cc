@@ -44,7 +44,6 @@ class Pass {
     pending_.assign(kCrossProductBatch * static_cast<size_t>(design.NWithinConditions) *
                         static_cast<size_t>(design.NDVs),
                     0.0);
-    totals_.assign(static_cast<size_t>(design.NDVs) + 1, 0.0);
     error_sums_.assign(static_cast<size_t>(design.NErrorTerms) * static_cast<size_t>(design.NDVs) + 1, 0.0);
     group_sizes_.assign(static_cast<size_t>(design.NGroups) + 1, 0);
   }
@@ -96,7 +95,7 @@ class Pass {
                           std::to_string(design_.ByGroup) + "), but the file has " +
                           std::to_string(header_.NFileGroups) + " groups."});
     }
-    const int32_t g = GroupOf(design_, header_, subject);
+    const int32_t g = DesignGroupOf(design_, file_group);
     if (g <= 0) return;  // a dropped group: counted, never stored
     if (g > design_.NGroups) {
       throw ConsoleFatal({data_.name() + ": subject " + std::to_string(subject) +
@@ -154,7 +153,6 @@ class Pass {
         cell[c] += *value;
       }
       const double m = total / p;
-      totals_[static_cast<size_t>(d)] = m;
       results_.dv[d].MeanSquare[error_base + 1] += m * m * p;
       value = values + d;
       for (int32_t c = 1; c <= p; ++c, value += n_dvs) *value -= m;
@@ -197,7 +195,6 @@ class Pass {
   static constexpr size_t kCrossProductBatch = 8;
   std::vector<double> pending_;
   int32_t pending_count_ = 0;
-  std::vector<double> totals_;
   std::vector<double> error_sums_;
   std::vector<int64_t> group_sizes_;
 };
@@ -209,11 +206,9 @@ int64_t FileGroupOf(const AnalysedDesign& design, const DataHeader& header, int6
                             : CyclicIndex(subject, header.NFileGroups);
 }
 
-int32_t GroupOf(const AnalysedDesign& design, const DataHeader& header, int64_t subject) {
-  const int64_t g = FileGroupOf(design, header, subject);
-  if (g > header.NFileGroups) return 0;
-  if (design.HasGroupTranslation) return design.GroupTranslation[static_cast<int32_t>(g)];
-  return static_cast<int32_t>(g);
+int32_t DesignGroupOf(const AnalysedDesign& design, int64_t file_group) {
+  if (design.HasGroupTranslation) return design.GroupTranslation[static_cast<int32_t>(file_group)];
+  return static_cast<int32_t>(file_group);
 }
 
 void SubjectDataPass(const AnalysedDesign& design, const DataHeader& header, TextReader& data,

@@ -21,9 +21,9 @@ using CrossProducts = std::vector<Matrix>;  // [0..NDVs-1]
 // lie beyond the file's groups when the blocks do not fit the file.
 int64_t FileGroupOf(const AnalysedDesign& design, const DataHeader& header, int64_t subject);
 
-// The design group of that subject through the group translation; 0 or less
-// means dropped (also for a file group beyond the file's groups).
-int32_t GroupOf(const AnalysedDesign& design, const DataHeader& header, int64_t subject);
+// The design group of a file group (within the file's groups) through the
+// group translation; 0 or less means dropped.
+int32_t DesignGroupOf(const AnalysedDesign& design, int64_t file_group);
 
 // Reads every subject to the end of the file and leaves the accumulated sums
 // in results (cell sums, raw error sums, NPerGroup) and the cross-products.
