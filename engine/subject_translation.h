@@ -13,13 +13,10 @@
 
 class SubjectTranslator {
  public:
-  // Sizes the two work arrays for the design's raw dimensions; made once.
+  // Sizes the two work arrays for the design's raw dimensions and plans
+  // every dimension's moves, once; a design without translations gets
+  // neither and must not be translated.
   explicit SubjectTranslator(const AnalysedDesign& design);
-
-  // Capacity of each work array: the product over the raw dimensions of the
-  // raw level count, or of the larger of it and the translated levels for a
-  // combination list.
-  int64_t capacity() const { return capacity_; }
 
   // The work array that receives a subject's raw values (1-based).
   double* raw_values() { return work_[0].data(); }
@@ -30,12 +27,32 @@ class SubjectTranslator {
   double* Translate();
 
  private:
-  const AnalysedDesign& design_;
-  int32_t n_;
-  int64_t capacity_ = 1;
+  struct Pooled {
+    int32_t cell;
+    int32_t count;  // raw levels pooled into the cell
+  };
+  // One dimension's moves, in the order the walk over the subscripts makes
+  // them. Cells are 1-based indexes into the work arrays.
+  struct Step {
+    int32_t kind = 0;
+    // Kind 0: target[to[m]] = source[from[m]].
+    // Kind 1: the first `cleared` target cells are set to 0, then
+    //   target[to[m]] += source[from[m]] (to[m] < 0: target[-to[m]] -=),
+    //   then each pooled cell is divided by its count.
+    // Kind 2: target[to[m]] = 0 + the sum, in order, of
+    //   coefficient[j] * source[from[j]] for j from terms_end[m - 1] (or 0)
+    //   up to terms_end[m].
+    std::vector<int32_t> from;
+    std::vector<int32_t> to;
+    int64_t cleared = 0;
+    std::vector<Pooled> pooled;
+    std::vector<double> coefficient;
+    std::vector<int32_t> terms_end;
+  };
+  void BuildPlan(const AnalysedDesign& design, int64_t capacity);
+
   std::vector<double> work_[2];
-  std::vector<int32_t> counts_;
-  std::vector<int32_t> sizes_, new_sizes_, s_, t_, order_, u_;
+  std::vector<Step> steps_;  // one per raw dimension
 };
 
 #endif  // ENGINE_SUBJECT_TRANSLATION_H_
