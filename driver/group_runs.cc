@@ -278,32 +278,29 @@ void DataSplit::PutInPlace(int32_t g) {
   file.reset();
 }
 
+// Gives a new design, which has no between-subjects factor and a by-group
+// value of 0, the within-subjects factors and DVs of `from`, and its counts.
+void TakeWithinAndDVs(ANOVADesign& design, const ANOVADesign& from) {
+  design.CopyWithinFrom(from);
+  design.CopyDVsFrom(from);
+  design.ComputeCounts();
+}
+
 }  // namespace
 
 std::vector<std::string> SmallLGFLines(DriverState& state) {
   const Trace& trace = state.trace;
   DataDesign RawWithinDesign(trace);
-  RawWithinDesign.NBetween = 0;
-  RawWithinDesign.ByGroup = 0;
-  RawWithinDesign.CopyWithinFrom(state.RawDesign);
-  RawWithinDesign.CopyDVsFrom(state.RawDesign);
-  RawWithinDesign.ComputeCounts();
-  trace.Line("RawWithinDesign is:");
-  if (trace.DebugMode()) {
-    for (const std::string& line : RawWithinDesign.WriteDataToLGF()) trace.Line(line);
-  }
-  ANOVADesign WithinDesign(trace);
-  WithinDesign.NBetween = 0;
-  WithinDesign.ByGroup = 0;
-  WithinDesign.CopyWithinFrom(state.FinalDesign);
-  WithinDesign.CopyDVsFrom(state.FinalDesign);
-  WithinDesign.ComputeCounts();
-  trace.Line("WithinDesign is:");
-  if (trace.DebugMode()) {
-    for (const std::string& line : WithinDesign.WriteANOVAToLGF()) trace.Line(line);
-  }
+  TakeWithinAndDVs(RawWithinDesign, state.RawDesign);
   std::vector<std::string> lines = RawWithinDesign.WriteDataToLGF();
-  for (std::string& line : WithinDesign.WriteANOVAToLGF()) lines.push_back(std::move(line));
+  trace.Line("RawWithinDesign is:");
+  trace.Lines(lines);
+  ANOVADesign WithinDesign(trace);
+  TakeWithinAndDVs(WithinDesign, state.FinalDesign);
+  const std::vector<std::string> within = WithinDesign.WriteANOVAToLGF();
+  trace.Line("WithinDesign is:");
+  trace.Lines(within);
+  lines.insert(lines.end(), within.begin(), within.end());
   trace.Line("Ready for RawWithinDesign.Destruct");
   RawWithinDesign.Destruct();
   trace.Line("Ready for WithinDesign.Destruct");

@@ -13,12 +13,6 @@ void RealMatrix::Create(int32_t rows, int32_t cols) {
   cols_ = cols;
 }
 
-void RealMatrix::Zero() {
-  for (int32_t r = 1; r <= rows_; ++r) {
-    for (int32_t c = 1; c <= cols_; ++c) row_[r][c] = 0;
-  }
-}
-
 void RealMatrix::Free() {
   ArrayFree(row_, rows_);
   rows_ = 0;

@@ -13,12 +13,10 @@ class RealMatrix {
   // rows x cols entries, all 0; exhausted memory halts with "not enough RAM
   // available.". A previous table is released first.
   void Create(int32_t rows, int32_t cols);
-  void Zero();
   void Free();
 
   int32_t Rows() const { return rows_; }
   int32_t Cols() const { return cols_; }
-  bool Exists() const { return !row_.empty(); }
   double& operator()(int32_t r, int32_t c) { return row_[r][c]; }
   double operator()(int32_t r, int32_t c) const { return row_[r][c]; }
 

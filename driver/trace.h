@@ -5,7 +5,9 @@
 #ifndef DRIVER_TRACE_H_
 #define DRIVER_TRACE_H_
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/console.h"
 
@@ -14,7 +16,6 @@ class Trace {
   Trace(Console& console, bool debug_mode) : console_(console), debug_mode_(debug_mode) {}
 
   bool DebugMode() const { return debug_mode_; }
-  Console& console() const { return console_; }
 
   // A whole trace line, or the start of one, shown only in DebugMode.
   void Line(std::string_view text) const {
@@ -22,6 +23,10 @@ class Trace {
   }
   void Part(std::string_view text) const {
     if (debug_mode_) console_.OutPart(text);
+  }
+  // Each line as a trace line.
+  void Lines(const std::vector<std::string>& lines) const {
+    for (const std::string& line : lines) Line(line);
   }
 
  private:

@@ -43,10 +43,6 @@ class LineEndingConsole : public Console {
   bool line_open_ = false;
 };
 
-void WriteLines(const Trace& trace, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) trace.Line(line);
-}
-
 }  // namespace
 
 void ReadLGFFile(DriverState& state) {
@@ -76,8 +72,8 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   ReadLGFFile(state);
   trace.Line("Passed ReadLGFFile;");
   if (trace.DebugMode()) {
-    WriteLines(trace, state.RawDesign.WriteDataToLGF());
-    WriteLines(trace, state.FinalDesign.WriteANOVAToLGF());
+    trace.Lines(state.RawDesign.WriteDataToLGF());
+    trace.Lines(state.FinalDesign.WriteANOVAToLGF());
   }
   ReadSizes(state);
   trace.Line("Passed ReadSizes;");
