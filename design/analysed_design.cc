@@ -1,7 +1,7 @@
 // Derived counts and cell numbering of the analysed design.
 #include "design/analysed_design.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 int32_t DimensionTranslation::TranslatedLevels() const {
   if (kind == 2) return static_cast<int32_t>(terms.size());

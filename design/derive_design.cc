@@ -23,15 +23,27 @@ void CheckLimit(const std::string& log_name, std::string_view what, int64_t coun
   }
 }
 
-DimensionTranslation CodeRecord(const std::vector<int32_t>& codes) {
+}  // namespace
+
+void ObtainRawDimensions(AnalysedDesign& design, int32_t n_raw_dims, int32_t dvs_per_line) {
+  design.NRawDims = n_raw_dims;
+  Obtained(IntArAlloc(design.RawLevels, design.NRawDims));
+  Obtained(PtrArAlloc(design.DimTranslation, design.NRawDims));
+  design.RawLevels[1] = dvs_per_line;
+}
+
+void UseWithinFactorsAsRawDimensions(AnalysedDesign& design, int32_t dvs_per_line) {
+  ObtainRawDimensions(design, design.NWithinFactors + 1, dvs_per_line);
+  for (int32_t i = 1; i <= design.NWithinFactors; ++i) design.RawLevels[1 + i] = design.Levels[i];
+}
+
+DimensionTranslation CodeTranslation(const std::vector<int32_t>& codes) {
   DimensionTranslation record;
   record.kind = 1;
   record.codes.push_back(0);  // element 0 is unused
   record.codes.insert(record.codes.end(), codes.begin(), codes.end());
   return record;
 }
-
-}  // namespace
 
 std::string PaddedName(std::string name) {
   if (name.size() < kNameWidth) name.resize(kNameWidth, ' ');
@@ -104,22 +116,15 @@ AnalysedDesign DeriveAnalysedDesign(const RawDesign& raw, const DataHeader& head
   // Raw dimensions: the DV position, then the raw within-subjects factors in
   // the design's order. Without codes they are the analysed factors.
   if (!raw.HasWithinOrDvCodes()) {
-    design.NRawDims = design.NWithinFactors + 1;
-    Obtained(IntArAlloc(design.RawLevels, design.NRawDims));
-    Obtained(PtrArAlloc(design.DimTranslation, design.NRawDims));
-    design.RawLevels[1] = dvs_per_line;
-    for (int32_t i = 1; i <= design.NWithinFactors; ++i) design.RawLevels[1 + i] = design.Levels[i];
+    UseWithinFactorsAsRawDimensions(design, dvs_per_line);
   } else {
     const int32_t n_raw_within = static_cast<int32_t>(raw.within.size());
-    design.NRawDims = n_raw_within + 1;
-    Obtained(IntArAlloc(design.RawLevels, design.NRawDims));
-    Obtained(PtrArAlloc(design.DimTranslation, design.NRawDims));
-    design.RawLevels[1] = dvs_per_line;
-    if (dv_codes) design.DimTranslation[1] = CodeRecord(raw.dv_codes);
+    ObtainRawDimensions(design, n_raw_within + 1, dvs_per_line);
+    if (dv_codes) design.DimTranslation[1] = CodeTranslation(raw.dv_codes);
     for (int32_t i = 1; i <= n_raw_within; ++i) {
       const RawFactor& factor = raw.within[static_cast<size_t>(n_raw_within - i)];
       design.RawLevels[1 + i] = factor.levels;
-      if (factor.HasCodes()) design.DimTranslation[1 + i] = CodeRecord(factor.codes);
+      if (factor.HasCodes()) design.DimTranslation[1 + i] = CodeTranslation(factor.codes);
     }
     design.HasDimTranslation = true;
   }

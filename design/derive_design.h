@@ -1,11 +1,14 @@
 // Deriving the analysed design from what a current-layout log file states:
 // factor order and removal of one-level factors, DV names, raw dimensions
-// with their translations, transformation codes; then the limits every
-// design must keep, whichever layout it came from.
+// with their translations, transformation codes; then what both layouts
+// share: the raw dimensions' setup, the limits every design must keep and
+// padded names.
 #ifndef DESIGN_DERIVE_DESIGN_H_
 #define DESIGN_DERIVE_DESIGN_H_
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "design/analysed_design.h"
 #include "design/raw_design.h"
@@ -26,6 +29,18 @@ AnalysedDesign DeriveAnalysedDesign(const RawDesign& raw, const DataHeader& head
 // all counted in 64 bits), computes the derived counts and refuses a group
 // translation that does not fill the design groups evenly.
 void FinishAnalysedDesign(AnalysedDesign& design, const std::string& log_name);
+
+// Gives the design n_raw_dims raw dimensions, none of them translated yet,
+// the first (the DV position) with dvs_per_line levels; the caller sets the
+// level counts of the others.
+void ObtainRawDimensions(AnalysedDesign& design, int32_t n_raw_dims, int32_t dvs_per_line);
+
+// The raw dimensions of values that are not translated: the DV position,
+// then the analysed within-subjects factors with their level counts.
+void UseWithinFactorsAsRawDimensions(AnalysedDesign& design, int32_t dvs_per_line);
+
+// The kind 1 record of a code list (codes[j - 1] for raw level j).
+DimensionTranslation CodeTranslation(const std::vector<int32_t>& codes);
 
 // The name right-padded with blanks to kNameWidth characters when shorter.
 std::string PaddedName(std::string name);

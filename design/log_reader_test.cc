@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,31 @@ std::pair<int, std::string> RefusalOf(const std::string& text, const DataHeader&
 
 std::pair<int, std::string> Refused(std::string text) { return {kStatusConsoleFatal, text}; }
 
+// A one-line change of a log file and the refusal it brings.
+struct LineChange {
+  size_t line;
+  const char* text;
+  const char* message;
+};
+
+// Each change, made alone to `lines`, is refused with its message.
+void ExpectRefusals(const std::vector<std::string>& lines, const DataHeader& header,
+                    std::span<const LineChange> changes) {
+  for (const LineChange& c : changes) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(RefusalOf(Joined(Replaced(lines, c.line, c.text)), header), Refused(c.message));
+  }
+}
+
 std::string Name(const Str80Array& names, int32_t i) { return names[i].str(); }
+
+std::vector<int32_t> GroupTranslationOf(const AnalysedDesign& design) {
+  std::vector<int32_t> translation;
+  for (int32_t k = 1; k <= design.GroupTranslation.size(); ++k) {
+    translation.push_back(design.GroupTranslation[k]);
+  }
+  return translation;
+}
 
 void ExpectExperiment4(const Read& read) {
   const AnalysedDesign& d = read.design;
@@ -186,11 +211,7 @@ TEST(ReadLogText, GroupTranslationWithAPooledFactorRemoved) {
   Read read;
   ReadInto(read, log, Header(6, 1, 1));
   EXPECT_TRUE(read.design.HasGroupTranslation);
-  std::vector<int32_t> translation;
-  for (int32_t k = 1; k <= read.design.GroupTranslation.size(); ++k) {
-    translation.push_back(read.design.GroupTranslation[k]);
-  }
-  EXPECT_EQ(translation, (std::vector<int32_t>{1, 2, 3, 1, 2, 3}));
+  EXPECT_EQ(GroupTranslationOf(read.design), (std::vector<int32_t>{1, 2, 3, 1, 2, 3}));
   EXPECT_EQ(read.design.NFactors, 1);
   EXPECT_EQ(Name(read.design.FactorName, 1), "B           ");
   EXPECT_EQ(read.design.NGroups, 3);
@@ -202,11 +223,7 @@ TEST(ReadLogText, ZeroGroupCodeOnALaterFactorDropsTheGroup) {
                             "By-Group: 0", "0 Within Ss Factor(s)", "DVs", "Score"});
   Read read;
   ReadInto(read, log, Header(6, 1, 1));
-  std::vector<int32_t> translation;
-  for (int32_t k = 1; k <= read.design.GroupTranslation.size(); ++k) {
-    translation.push_back(read.design.GroupTranslation[k]);
-  }
-  EXPECT_EQ(translation, (std::vector<int32_t>{1, 2, 0, 3, 4, 0}));
+  EXPECT_EQ(GroupTranslationOf(read.design), (std::vector<int32_t>{1, 2, 0, 3, 4, 0}));
   EXPECT_EQ(read.design.NGroups, 4);
 }
 
@@ -255,12 +272,7 @@ TEST(ReadLogText, OneLevelGroupFactorWithAnalysedDesign) {
 
 // Every format message, on a one-line change of the example.
 TEST(ReadLogText, FormatErrorsOfTheCurrentLayout) {
-  struct Case {
-    size_t line;
-    const char* text;
-    const char* message;
-  };
-  const Case cases[] = {
+  const LineChange cases[] = {
       {4, "Sex  2", "ERROR: In str to num on levels for between factor - Sex"},
       {4, "Sex 2 1 1 2", "ERROR: Wrong number of group translation codes for factor - Sex"},
       {4, "Sex 2 1 b", "ERROR: In str to num on group translation codes for factor - Sex"},
@@ -274,11 +286,7 @@ TEST(ReadLogText, FormatErrorsOfTheCurrentLayout) {
       {14, "Sex two", "ERROR: In str to num on levels for Between factor - Sex"},
       {17, "Task 2.0", "ERROR: In str to num on levels for within factor - Task"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(RefusalOf(Joined(Replaced(Experiment4(), c.line, c.text)), kExperiment4Header),
-              Refused(c.message));
-  }
+  ExpectRefusals(Experiment4(), kExperiment4Header, cases);
 }
 
 TEST(ReadLogText, MissingLinesAreNamed) {
@@ -369,12 +377,7 @@ TEST(ReadLogFile, AFileThatCannotBeOpenedIsAnInputFailure) {
 }
 
 TEST(ReadLogText, RefusesCountsAndLevelsOutOfRange) {
-  struct Case {
-    size_t line;
-    const char* text;
-    const char* message;
-  };
-  const Case cases[] = {
+  const LineChange cases[] = {
       {3, "-1 Between Ss Factor(s)",
        "study.LGF:3: the number of between-subjects factors, -1, is outside 0..32767."},
       {6, "-2 Within Ss Factor(s)",
@@ -391,20 +394,11 @@ TEST(ReadLogText, RefusesCountsAndLevelsOutOfRange) {
        "study.LGF:16: the level count of within-subjects factor Time of the "
        "analysed design, -3, is outside 1..32767."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(RefusalOf(Joined(Replaced(Experiment4(), c.line, c.text)), kExperiment4Header),
-              Refused(c.message));
-  }
+  ExpectRefusals(Experiment4(), kExperiment4Header, cases);
 }
 
 TEST(ReadLogText, RefusesCodesOutsideTheModel) {
-  struct Case {
-    size_t line;
-    const char* text;
-    const char* message;
-  };
-  const Case cases[] = {
+  const LineChange cases[] = {
       {4, "Sex 2 1 3",
        "study.LGF:4: group translation code 3 of between-subjects factor Sex is beyond its 2 "
        "levels."},
@@ -426,11 +420,7 @@ TEST(ReadLogText, RefusesCodesOutsideTheModel) {
        "study.LGF:9: the DV translation codes keep none of the values of a data "
        "line."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(RefusalOf(Joined(Replaced(Experiment4(), c.line, c.text)), kExperiment4Header),
-              Refused(c.message));
-  }
+  ExpectRefusals(Experiment4(), kExperiment4Header, cases);
   // Within the raw levels, with a positive code at least as large as every
   // negative one, a list is accepted.
   EXPECT_EQ(
@@ -584,12 +574,7 @@ TEST(ReadLogText, OlderLayoutWithTheDesignsOwnRawDimensions) {
 }
 
 TEST(ReadLogText, OlderLayoutRefusals) {
-  struct Case {
-    size_t line;
-    const char* text;
-    const char* message;
-  };
-  const Case cases[] = {
+  const LineChange cases[] = {
       {11, "0", "study.LGF:11: the number of DVs, 0, is outside 1..120."},
       {14, "15", "study.LGF:14: the number of factors, 15, is outside 0..14."},
       {15, "4", "study.LGF:15: the number of within-subjects factors, 4, is outside 0..3."},
@@ -610,11 +595,7 @@ TEST(ReadLogText, OlderLayoutRefusals) {
        "5, is outside 1..4."},
       {27, "5", "study.LGF: the group translation sends no data-file group to design group 6."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(RefusalOf(Joined(Replaced(OlderLog(), c.line, c.text)), kOlderHeader),
-              Refused(c.message));
-  }
+  ExpectRefusals(OlderLog(), kOlderHeader, cases);
   // A code list on a dimension other than the DV position.
   std::vector<std::string> coded = Replaced(Replaced(OlderLog(), 42, "C"), 43, "5");
   EXPECT_EQ(RefusalOf(Joined(coded), kOlderHeader),

@@ -45,10 +45,7 @@ void ReadRawDimensions(LogInput& input, const DataHeader& header, AnalysedDesign
       input.RequireLine("the name of " + DimensionLabel(d));
     }
   }
-  design.NRawDims = n_raw_within + 1;
-  Obtained(IntArAlloc(design.RawLevels, design.NRawDims));
-  Obtained(PtrArAlloc(design.DimTranslation, design.NRawDims));
-  design.RawLevels[1] = header.DVsPerLine;
+  ObtainRawDimensions(design, n_raw_within + 1, header.DVsPerLine);
   for (int32_t d = design.NRawDims; d >= 2; --d) {
     design.RawLevels[d] =
         input.IntLineInRange("the level count of " + DimensionLabel(d), 1, kMaxCount);
@@ -77,8 +74,6 @@ void ReadRawDimensions(LogInput& input, const DataHeader& header, AnalysedDesign
         record.terms.push_back(std::move(terms));
       }
     } else {
-      record.kind = 1;
-      record.codes.push_back(0);  // element 0 is unused
       std::vector<int32_t> codes;
       std::vector<int64_t> lines;
       for (int32_t r = 1; r <= design.RawLevels[d]; ++r) {
@@ -87,7 +82,7 @@ void ReadRawDimensions(LogInput& input, const DataHeader& header, AnalysedDesign
         lines.push_back(input.last_line());
       }
       CheckTranslationCodes(input.name(), codes, lines, design.RawLevels[d], {d == 1, label});
-      record.codes.insert(record.codes.end(), codes.begin(), codes.end());
+      record = CodeTranslation(codes);
     }
     design.HasDimTranslation = true;
   }
@@ -148,11 +143,7 @@ AnalysedDesign ReadOlderLayout(LogInput& input, const DataHeader& header) {
   if (raw_dimensions) {
     ReadRawDimensions(input, header, design);
   } else {
-    design.NRawDims = design.NWithinFactors + 1;
-    Obtained(IntArAlloc(design.RawLevels, design.NRawDims));
-    Obtained(PtrArAlloc(design.DimTranslation, design.NRawDims));
-    design.RawLevels[1] = header.DVsPerLine;
-    for (int32_t i = 1; i <= design.NWithinFactors; ++i) design.RawLevels[1 + i] = design.Levels[i];
+    UseWithinFactorsAsRawDimensions(design, header.DVsPerLine);
   }
 
   Obtained(IntArAlloc(design.FinalTransformationCode, design.NDVs));
