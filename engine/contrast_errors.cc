@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr double kAlpha = 0.05;
 constexpr int kSEWidth = 8;
 constexpr int kHWWidth = 9;
 
@@ -46,10 +47,8 @@ void WriteContrastErrors(TextWriter& file, const ReportContext& context) {
       const double se = std::sqrt(c * ms[e] / k);
       std::vector<int32_t> pooled = {e};
       for (int32_t j = 2; j <= s - 1; ++j) {
-        const bool within_only = ((j - 1) & ~within_mask) == 0;
-        const bool part_of_s = ((j - 1) & ~(s - 1)) == 0;
         const int32_t term = results.ErrorTermOf[j];
-        if (within_only && part_of_s &&
+        if (IsSubset(j - 1, within_mask) && IsSubset(j - 1, s - 1) &&
             std::find(pooled.begin(), pooled.end(), term) == pooled.end()) {
           pooled.push_back(term);
         }

@@ -1,6 +1,7 @@
 // Data-file header and the design-against-data check.
 #include "engine/data_file.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "support/fatal.h"

@@ -2,14 +2,14 @@
 // level combinations, in the full layout (a block per DV, eight means to a
 // line, with the source's p-value marker) or the compact one (a line per
 // combination with every DV side by side).
-#include <algorithm>
-
 #include "engine/report_writer.h"
 #include "support/number_format.h"
 #include "support/p_marker.h"
 
 namespace {
 
+constexpr int kMeanFieldWidth = 8;
+constexpr int kMeansPerLine = 8;
 // Width of a DV column in the grand-mean and compact titles.
 constexpr int kTitleColumn = 9;
 // A level column in the compact layout is the factor name's width plus this.
@@ -55,11 +55,6 @@ std::vector<double> MarginalMeansOf(const AnalysedDesign& design, const std::vec
   const int32_t averaged = design.NCells / combos;
   for (double& sum : sums) sum /= averaged;
   return sums;
-}
-
-std::string RightAlignedName(const std::string& trimmed, int column) {
-  return std::string(static_cast<size_t>(std::max(column - static_cast<int>(trimmed.size()), 1)),
-                     ' ') + trimmed;
 }
 
 void WriteTitle(TextWriter& file, const ReportContext& context, int32_t s,

@@ -1,6 +1,7 @@
 // The report as a whole, the ANOVA tables and the shared labels.
 #include "engine/report_writer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/contrast_sums.h"
@@ -26,8 +27,8 @@ char FactorLetter(const AnalysedDesign& design, int32_t factor) {
 
 std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const AnalysisResults& results) {
   std::vector<int> decimals(static_cast<size_t>(design.NDVs) + 1, 0);
+  const std::vector<int32_t> all_levels(static_cast<size_t>(design.NFactors) + 1, 0);
   for (int32_t d = 1; d <= design.NDVs; ++d) {
-    const std::vector<int32_t> all_levels(static_cast<size_t>(design.NFactors) + 1, 0);
     const long double g = std::fabs(MarginalMean(design.NFactors, all_levels.data(),
                                                  design.Levels.data(), results.dv[d].CellMeans.data()));
     int chosen = 0;
@@ -76,6 +77,11 @@ std::string TrimmedName(const std::string& name) {
   std::string head = name.substr(0, kLabelWidth);
   size_t last = head.find_last_not_of(' ');
   return last == std::string::npos ? "" : head.substr(0, last + 1);
+}
+
+std::string RightAlignedName(const std::string& trimmed, int column) {
+  return std::string(static_cast<size_t>(std::max(column - static_cast<int>(trimmed.size()), 1)),
+                     ' ') + trimmed;
 }
 
 void WriteANOVATables(TextWriter& file, const ReportContext& context) {

@@ -23,9 +23,6 @@ struct ReportContext {
   bool FullMeansLayout = true;
 };
 
-constexpr int kMeanFieldWidth = 8;
-constexpr int kMeansPerLine = 8;
-constexpr double kAlpha = 0.05;
 constexpr int kLabelWidth = 12;
 
 // Decimals per DV from the magnitude of its grand mean (index 0 unused).
@@ -43,6 +40,9 @@ std::string SourceLabel(const AnalysedDesign& design, int32_t s);
 std::string ErrorTermLabel(const AnalysedDesign& design, int32_t effect);
 // A name's first 12 characters without trailing blanks.
 std::string TrimmedName(const std::string& name);
+// A trimmed name right-aligned in `column` characters, after at least one
+// blank.
+std::string RightAlignedName(const std::string& trimmed, int column);
 
 // The sections (each ends with its empty line).
 void WriteANOVATables(TextWriter& file, const ReportContext& context);

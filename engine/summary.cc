@@ -76,6 +76,8 @@ void RawSourceSums(const AnalysedDesign& design, AnalysisResults& results) {
   }
 }
 
+namespace {
+
 void SumsOfSquares(const AnalysedDesign& design, AnalysisResults& results) {
   const int32_t sources = design.NExptlSources;
   const int32_t errors = design.NErrorTerms;
@@ -132,6 +134,8 @@ void DegreesOfFreedom(const AnalysedDesign& design, AnalysisResults& results) {
     results.EffectDF[design.NExptlSources + e] = static_cast<int32_t>(df);
   }
 }
+
+}  // namespace
 
 double FRatio(const AnalysisResults& results, int32_t d, int32_t s) {
   const RealArray& ms = results.dv[d].MeanSquare;

@@ -24,9 +24,7 @@ void Summarize(const AnalysedDesign& design, AnalysisResults& results,
 // readable.
 double FRatio(const AnalysisResults& results, int32_t d, int32_t s);
 
-// Parts of the summary, exposed for tests.
+// A part of the summary, exposed for tests.
 void RawSourceSums(const AnalysedDesign& design, AnalysisResults& results);
-void SumsOfSquares(const AnalysedDesign& design, AnalysisResults& results);
-void DegreesOfFreedom(const AnalysedDesign& design, AnalysisResults& results);
 
 #endif  // ENGINE_SUMMARY_H_

@@ -35,8 +35,7 @@ void WriteEpsilonTable(TextWriter& file, const ReportContext& context) {
   file.WriteLine("Greenhouse-Geisser Epsilon for each DV / Source.");
   std::string heading;
   for (int32_t d = 1; d <= design.NDVs; ++d) {
-    const std::string name = TrimmedName(design.DVName[d]);
-    heading += std::string(static_cast<size_t>(std::max(kEpsilonWidth - static_cast<int>(name.size()), 1)), ' ') + name;
+    heading += RightAlignedName(TrimmedName(design.DVName[d]), kEpsilonWidth);
   }
   file.WriteLine(heading + "  Source:");
   for (int32_t s = 2; s <= design.NExptlSources; ++s) {
