@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/analysed_design.h"
+#include "design/derive_design.h"
 
 // Factors in the engine's numbering: within-subjects levels first (factor 1
 // first), then between-subjects levels; names are the letters A, B, ...
@@ -33,11 +34,7 @@ inline AnalysedDesign MakeDesign(const std::vector<int32_t>& within,
     name.resize(kNameWidth, ' ');
     d.DVName[k] = name;
   }
-  d.NRawDims = d.NWithinFactors + 1;
-  IntArAlloc(d.RawLevels, d.NRawDims);
-  d.RawLevels[1] = n_dvs;
-  for (int32_t i = 1; i <= d.NWithinFactors; ++i) d.RawLevels[1 + i] = d.Levels[i];
-  PtrArAlloc(d.DimTranslation, d.NRawDims);
+  UseWithinFactorsAsRawDimensions(d, n_dvs);
   ComputeDerivedCounts(d);
   return d;
 }
