@@ -164,7 +164,10 @@ TEST_F(Combine, AGroupMeansRunThatCannotStartStops) {
   runner_.outcome = ChildOutcome{.start_error = ENOENT};
   Fatal fatal = CatchFatal([&] { DoGroupANOVA(state()); });
   EXPECT_EQ(fatal.lines,
-            (std::vector<std::string>{"Error 2 encountered running anvel on group means."}));
+            (std::vector<std::string>{"Error 2 encountered running anvel on group means.",
+                                      "trisk could not start fake-anvel: No such file or "
+                                      "directory. Put anvel beside trisk or in a directory of "
+                                      "PATH."}));
   EXPECT_EQ(fatal.status, kStatusInputError);
   runner_.outcome = ChildOutcome{.start_error = 0, .exited = true, .exit_status = 1};
   fatal = CatchFatal([&] { DoGroupANOVA(state()); });

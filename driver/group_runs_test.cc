@@ -291,7 +291,10 @@ TEST_F(GroupRuns, AnEngineThatCannotStartOrFailsStops) {
   runner_.outcome = ChildOutcome{.start_error = ENOENT};
   Fatal fatal = CatchFatal([&] { IndivGrpANOVAs(state()); });
   EXPECT_EQ(fatal.lines,
-            (std::vector<std::string>{"Error 2 encountered running anvel on single group."}));
+            (std::vector<std::string>{"Error 2 encountered running anvel on single group.",
+                                      "trisk could not start fake-anvel: No such file or "
+                                      "directory. Put anvel beside trisk or in a directory of "
+                                      "PATH."}));
   EXPECT_EQ(fatal.status, kStatusInputError);
   EXPECT_EQ(state().StartError, ENOENT);
   EXPECT_EQ(state().StartErrorText, "2");

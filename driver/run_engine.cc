@@ -1,7 +1,8 @@
 // Engine runs with stale outputs removed and their outcome checked.
 #include "driver/run_engine.h"
 
-#include "driver/stop_with_message.h"
+#include <cstring>
+
 #include "driver/work_files.h"
 #include "support/fatal.h"
 
@@ -29,8 +30,14 @@ ChildOutcome RunEngine(DriverState& state, const std::vector<std::string>& args,
 void CheckEngineRun(const DriverState& state, const ChildOutcome& outcome, std::string_view on_what,
                     std::string_view run) {
   if (state.StartError != 0) {
-    StopWithMessage("Error " + state.StartErrorText + " encountered running anvel on " +
-                    std::string(on_what) + ".");
+    // The fixed line gives only the error number; the second says what it
+    // means and where anvel is looked for.
+    throw ConsoleFatal({"Error " + state.StartErrorText + " encountered running anvel on " +
+                            std::string(on_what) + ".",
+                        "trisk could not start " + state.runner.Program() + ": " +
+                            std::strerror(state.StartError) +
+                            ". Put anvel beside trisk or in a directory of PATH."},
+                       kStatusInputError);
   }
   if (outcome.Succeeded()) return;
   const std::string how = outcome.exited ? "with exit status " + std::to_string(outcome.exit_status)

@@ -158,7 +158,10 @@ TEST(TriskEndToEnd, AnEngineThatCannotStartStopsWithTheSystemsErrorNumber) {
   StringConsole console;
   AnvelRunner runner("/nonexistent/anvel");
   EXPECT_EQ(TriskMain({"unequal"}, console, runner), kStatusInputError);
-  EXPECT_EQ(console.err, "Error 2 encountered running anvel on single group.\n");
+  EXPECT_EQ(console.err,
+            "Error 2 encountered running anvel on single group.\n"
+            "trisk could not start /nonexistent/anvel: No such file or directory. Put anvel "
+            "beside trisk or in a directory of PATH.\n");
   EXPECT_TRUE(console.out.ends_with("Performing ANOVAs on single groups....\n")) << console.out;
   EXPECT_FALSE(Exists("unequal.FPR"));
   EXPECT_TRUE(Exists("zzqwr1t1.RPT")) << "a stop deletes no work file";
