@@ -11,21 +11,29 @@ void CheckRequest(int64_t n, int64_t limit, const char* routine) {
 
 }  // namespace
 
-bool IntArAlloc(IntArray& array, int64_t n) {
+void CheckIntArRequest(int64_t n) {
   if (n > kIntArLimit) {
     HaltTooBig("IntArAlloc", "Requested " + std::to_string(n) + " integers but max available is " +
                                  std::to_string(kIntArLimit));
   }
   CheckRequest(n, kIntArLimit, "IntArAlloc");
-  return array.Obtain(static_cast<int32_t>(n));
 }
 
-bool RealArAlloc(RealArray& array, int64_t n) {
+void CheckRealArRequest(int64_t n) {
   if (n > kSmallArLimit) {
     HaltTooBig("RealArAlloc",
                "Requested " + std::to_string(n) + " but limit is " + std::to_string(kSmallArLimit));
   }
   CheckRequest(n, kSmallArLimit, "RealArAlloc");
+}
+
+bool IntArAlloc(IntArray& array, int64_t n) {
+  CheckIntArRequest(n);
+  return array.Obtain(static_cast<int32_t>(n));
+}
+
+bool RealArAlloc(RealArray& array, int64_t n) {
+  CheckRealArRequest(n);
   return array.Obtain(static_cast<int32_t>(n));
 }
 

@@ -81,6 +81,11 @@ bool Str80ArAlloc(Str80Array& array, int64_t n);
 // Shared limit check for PtrArAlloc, kept out of the template.
 void CheckPtrArRequest(int64_t n);
 
+// The limit checks of IntArAlloc and RealArAlloc alone, with their halting
+// messages, for tables that keep their elements in other storage.
+void CheckIntArRequest(int64_t n);
+void CheckRealArRequest(int64_t n);
+
 template <class T>
 bool PtrArAlloc(PtrArray<T>& array, int64_t n) {
   CheckPtrArRequest(n);
