@@ -38,7 +38,7 @@ void ANOVADesign::ReadFromLGFFile(const std::string& name) {
   auto read_factors = [&](auto& factors, int32_t n, const char* what) {
     for (int32_t i = 1; i <= n; ++i) {
       TranslateableFactor& f = factors[static_cast<size_t>(i)];
-      f.Create(false);
+      f = TranslateableFactor(false);
       f.ReadFromLGF(in.NextLine(std::string("a ") + what + " factor line"), trace_);
       if (f.NLevels < 2) {
         in.Refuse("factor " + f.Name + " has " + std::to_string(f.NLevels) +
@@ -65,14 +65,12 @@ void ANOVADesign::ComputeCounts() {
   }
   NExptlSources = 1 << (NBetween + NWithin);
   NErrorTerms = 1 << NWithin;
-  GroupSizes.Create(NGroups);
-  FinalLevels.Create(NBetween + NWithin);
 }
 
 void ANOVADesign::CopyBetweenFrom(const ANOVADesign& d) {
   NBetween = d.NBetween;
   for (int32_t i = 1; i <= NBetween; ++i) {
-    BetweenFactors[static_cast<size_t>(i)].Create(true);
+    BetweenFactors[static_cast<size_t>(i)] = TranslateableFactor(true);
     BetweenFactors[static_cast<size_t>(i)].CopyFrom(d.BetweenFactors[static_cast<size_t>(i)]);
   }
 }
@@ -80,7 +78,7 @@ void ANOVADesign::CopyBetweenFrom(const ANOVADesign& d) {
 void ANOVADesign::CopyWithinFrom(const ANOVADesign& d) {
   NWithin = d.NWithin;
   for (int32_t i = 1; i <= NWithin; ++i) {
-    WithinFactors[static_cast<size_t>(i)].Create(true);
+    WithinFactors[static_cast<size_t>(i)] = TranslateableFactor(true);
     WithinFactors[static_cast<size_t>(i)].CopyFrom(d.WithinFactors[static_cast<size_t>(i)]);
   }
 }
@@ -92,8 +90,6 @@ void ANOVADesign::CopyDVsFrom(const ANOVADesign& d) {
     DVLines[static_cast<size_t>(k)] = d.DVLines[static_cast<size_t>(k)];
   }
 }
-
-void ANOVADesign::Destruct() { GroupSizes.Free(); }
 
 std::vector<std::string> ANOVADesign::WriteANOVAToLGF() const {
   std::vector<std::string> lines{DesignStr};

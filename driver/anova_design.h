@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "driver/oda_int_obj.h"
 #include "driver/trace.h"
 #include "driver/translateable_factor.h"
 
@@ -44,15 +43,12 @@ class ANOVADesign {
   // (the engine drops such factors, so the driver's numbering would no
   // longer match its backup files).
   virtual void ReadFromLGFFile(const std::string& name);
-  // NGroups, NWithinConditions, NExptlSources and NErrorTerms; creates
-  // GroupSizes (all 0) and FinalLevels. Halts when a factor has no level or
-  // a count leaves the 16-bit range.
+  // NGroups, NWithinConditions, NExptlSources and NErrorTerms. Halts when a
+  // factor has no level or a count leaves the 16-bit range.
   virtual void ComputeCounts();
   virtual void CopyBetweenFrom(const ANOVADesign& d);
   virtual void CopyWithinFrom(const ANOVADesign& d);
   virtual void CopyDVsFrom(const ANOVADesign& d);
-  // Releases the tables; the object is not used afterwards.
-  virtual void Destruct();
 
   // The lines of an "ANOVA:" section, or of a "Data File:" section (a design
   // without between-subjects factors gets the one-level factor "Group").
@@ -79,8 +75,6 @@ class ANOVADesign {
   int32_t NErrorTerms = 0;
   int32_t NExptlSources = 0;
   int32_t ByGroup = 0;
-  ODAIntObj GroupSizes;   // [1..NGroups]
-  ODAIntObj FinalLevels;  // [1..NBetween + NWithin], scratch of TranslateGroup
   const std::string DesignStr;
 
  protected:

@@ -72,7 +72,6 @@ void CollectIndivANOVAs(DriverState& state) {
       }
     }
   }
-  GroupResults.Destruct();
 }
 
 std::vector<std::string> GroupMeansLGFLines(DriverState& state) {
@@ -89,12 +88,11 @@ std::vector<std::string> GroupMeansLGFLines(DriverState& state) {
   // would have the engine transform them a second time.
   std::vector<std::string> lines = MeansDataDesign.WriteDataToLGF(DVLineForm::kNameOnly);
   for (std::string& line : MeansANOVADesign.WriteANOVAToLGF()) lines.push_back(std::move(line));
-  MeansDataDesign.Destruct();
-  MeansANOVADesign.Destruct();
+  MeansDataDesign.TraceDestruct();
   return lines;
 }
 
-void DoGroupANOVA(DriverState& state) {
+void DoGroupANOVA(DriverState& state, double NHarmonic) {
   ResultDesign& fd = state.FinalDesign;
   const std::string base(kWorkBase);
   {
@@ -116,8 +114,8 @@ void DoGroupANOVA(DriverState& state) {
     }
     rpt.Commit();
   }
-  const ChildOutcome outcome = RunEngine(state, {base, base, base}, base);
-  CheckEngineRun(state, outcome, "group means", "group means (" + base + ")");
+  const ChildOutcome outcome = RunEngine(state.runner, state.trace, {base, base, base}, base);
+  CheckEngineRun(state.runner, outcome, "group means", "group means (" + base + ")");
 
   ResultDesign MeansResults(state.trace);
   {
@@ -130,11 +128,10 @@ void DoGroupANOVA(DriverState& state) {
     fd.SourceDF[j] = MeansResults.SourceDF[j];
     for (int32_t k = 1; k <= fd.NDVs; ++k) {
       fd.SourceSS(j, k) =
-          static_cast<double>(static_cast<long double>(state.NHarmonic) / 2 *
+          static_cast<double>(static_cast<long double>(NHarmonic) / 2 *
                               MeansResults.SourceSS(j, k) * MeansResults.SourceDF[j]);
     }
   }
-  MeansResults.Destruct();
   fd.ComputeTests();
   state.console.Out("");
 }

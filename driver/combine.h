@@ -25,6 +25,6 @@ std::vector<std::string> GroupMeansLGFLines(DriverState& state);
 // Writes the group-means log and data files (every group's mean profile
 // twice), runs the engine on them, reads its backup file, sets SourceDF and
 // SourceSS = (NHarmonic / 2) x MS x df, and computes the tests.
-void DoGroupANOVA(DriverState& state);
+void DoGroupANOVA(DriverState& state, double NHarmonic);
 
 #endif  // DRIVER_COMBINE_H_

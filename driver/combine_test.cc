@@ -45,12 +45,15 @@ class Combine : public StageTest {
         WriteFile("zzqwr1tg.FPR", "         report\r\n");
       }
     };
-    ReadSizes(state());
-    ComputeNHarmonic(state());
-    WriteSmallLGFFile(state());
-    IndivGrpANOVAs(state());
-    state().FinalDesign.Allocate();
+    DriverState& s = state();
+    const ODAIntObj sizes = ReadSizes(s.DataFileName, s.RawDesign.NGroups);
+    n_harmonic_ =
+        ComputeNHarmonic(FinalGroupSizes(s.RawDesign, sizes, s.FinalDesign.NGroups), s.trace);
+    IndivGrpANOVAs(s, sizes, WriteSmallLGFFile(s.RawDesign, s.FinalDesign, s.trace));
+    s.FinalDesign.Allocate();
   }
+
+  double n_harmonic_ = 0;
 
   FakeBackup group1_ = GroupBackup(3, {1, 2, 3}, 3, 0.5);
   FakeBackup group2_ = GroupBackup(6, {4, 5, 6.5}, 2, 1);
@@ -59,7 +62,7 @@ class Combine : public StageTest {
 
 TEST_F(Combine, PoolsErrorTermsAndScalesSourcesByTheHarmonicMean) {
   RunGroups(true);
-  EXPECT_EQ(state().NHarmonic, 4);
+  EXPECT_EQ(n_harmonic_, 4);
   console_.out.clear();
   CollectIndivANOVAs(state());
   EXPECT_EQ(console_.out, "Accumulating separate ANOVAs across groups.....\n");
@@ -71,7 +74,7 @@ TEST_F(Combine, PoolsErrorTermsAndScalesSourcesByTheHarmonicMean) {
   const double means[] = {1, 2, 3, 4, 5, 6.5};
   for (int32_t row = 1; row <= 6; ++row) EXPECT_EQ(fd.CellMeans(row, 1), means[row - 1]);
 
-  DoGroupANOVA(state());
+  DoGroupANOVA(state(), n_harmonic_);
   // (NHarmonic / 2) x MS x df of the group-means run.
   EXPECT_EQ(fd.SourceSS(1, 1), 2 * 100 * 1);
   EXPECT_EQ(fd.SourceSS(2, 1), 2 * 10 * 2);
@@ -93,7 +96,7 @@ TEST_F(Combine, PoolsErrorTermsAndScalesSourcesByTheHarmonicMean) {
 TEST_F(Combine, GroupMeansDataSetHoldsEachMeanProfileTwice) {
   RunGroups();
   CollectIndivANOVAs(state());
-  DoGroupANOVA(state());
+  DoGroupANOVA(state(), n_harmonic_);
   const std::string g1 =
       "**\r\n  1.000000000000000E+000\r\n  2.000000000000000E+000\r\n"
       "  3.000000000000000E+000\r\n";
@@ -109,7 +112,7 @@ TEST_F(Combine, GroupMeansAreNotTransformedASecondTime) {
   RunGroups();
   EXPECT_EQ(FileLines("zzqwr1t1.LGF").at(7), "RT LNX");
   CollectIndivANOVAs(state());
-  DoGroupANOVA(state());
+  DoGroupANOVA(state(), n_harmonic_);
   EXPECT_EQ(FileLines("zzqwr1tg.LGF"),
             (std::vector<std::string>{"Data File:", "1 Between Ss Factor(s)", "Group 2",
                                       "By-Group: 2", "1 Within Ss Factor(s)", "Time 3", "DVs", "RT",
@@ -150,7 +153,7 @@ TEST_F(Combine, BackupFilesThatDoNotFitTheFinalDesignAreRefused) {
   means_.p_values.push_back(means_.p_values[0]);
   RunGroups();
   CollectIndivANOVAs(state());
-  fatal = CatchFatal([&] { DoGroupANOVA(state()); });
+  fatal = CatchFatal([&] { DoGroupANOVA(state(), n_harmonic_); });
   EXPECT_EQ(fatal.lines,
             (std::vector<std::string>{
                 "The backup file zzqwr1tg.FBK does not fit the design of the \"ANOVA:\" section: "
@@ -162,7 +165,7 @@ TEST_F(Combine, AGroupMeansRunThatCannotStartStops) {
   RunGroups();
   CollectIndivANOVAs(state());
   runner_.outcome = ChildOutcome{.start_error = ENOENT};
-  Fatal fatal = CatchFatal([&] { DoGroupANOVA(state()); });
+  Fatal fatal = CatchFatal([&] { DoGroupANOVA(state(), n_harmonic_); });
   EXPECT_EQ(fatal.lines,
             (std::vector<std::string>{"Error 2 encountered running anvel on group means.",
                                       "trisk could not start fake-anvel: No such file or "
@@ -170,7 +173,7 @@ TEST_F(Combine, AGroupMeansRunThatCannotStartStops) {
                                       "PATH."}));
   EXPECT_EQ(fatal.status, kStatusInputError);
   runner_.outcome = ChildOutcome{.start_error = 0, .exited = true, .exit_status = 1};
-  fatal = CatchFatal([&] { DoGroupANOVA(state()); });
+  fatal = CatchFatal([&] { DoGroupANOVA(state(), n_harmonic_); });
   EXPECT_EQ(fatal.lines, (std::vector<std::string>{"trisk: the run of anvel on group means "
                                                    "(zzqwr1tg) ended with exit status 1; trisk "
                                                    "stops."}));

@@ -27,7 +27,7 @@ void DataDesign::ReadFromLGFFile(const std::string& name) {
   auto read_factors = [&](auto& factors, int32_t n, const char* what) {
     for (int32_t i = 1; i <= n; ++i) {
       TranslateableFactor& f = factors[static_cast<size_t>(i)];
-      f.Create(true);
+      f = TranslateableFactor(true);
       f.ReadFromLGF(in.NextLine(std::string("a ") + what + " factor line"), trace_);
     }
   };
@@ -70,20 +70,11 @@ void DataDesign::ReadFromLGFFile(const std::string& name) {
   if (NDVs == 0) in.Refuse("the \"DVs\" line is followed by no DV line.");
 }
 
-void DataDesign::ComputeCounts() {
-  ANOVADesign::ComputeCounts();
-  RawLevels.Create(NBetween + NWithin);
-}
-
-void DataDesign::Destruct() {
+void DataDesign::TraceDestruct() const {
   trace_.Line("Destruct before loop 1.");
-  for (int32_t i = NWithin; i >= 1; --i) WithinFactors[static_cast<size_t>(i)].TransCodes.Free();
   trace_.Line("Destruct before loop 2.");
-  for (int32_t i = NBetween; i >= 1; --i) BetweenFactors[static_cast<size_t>(i)].TransCodes.Free();
   trace_.Line("Destruct before rawlevels.");
-  RawLevels.Free();
   trace_.Line("Destruct before anovadesign.");
-  ANOVADesign::Destruct();
   trace_.Line("Leaving Destruct.");
 }
 
@@ -101,7 +92,10 @@ bool DataDesign::HasWithinTranslation() const {
   return false;
 }
 
-int32_t DataDesign::TranslateGroup(int32_t g) {
+int32_t DataDesign::TranslateGroup(int32_t g) const {
+  // The raw and the final level of each between factor of group g.
+  std::array<int32_t, kMaxBetweenFactors + 1> RawLevels;
+  std::array<int32_t, kMaxBetweenFactors + 1> FinalLevels;
   trace_.Part("Original group " + std::to_string(g));
   for (int32_t i = NBetween; i >= 1; --i) {
     const int32_t n = BetweenFactors[static_cast<size_t>(i)].NLevels;

@@ -20,19 +20,18 @@ class DataDesign : public ANOVADesign {
   // with the fixed messages, and on a missing section, a file that ends
   // inside it, too many factors or DVs, or no DV at all.
   void ReadFromLGFFile(const std::string& name) override;
-  // As for ANOVADesign, over the raw level counts; also creates RawLevels.
-  void ComputeCounts() override;
-  void Destruct() override;
+  // The trace lines that mark the end of a raw design's use; "-debug" shows
+  // them where the design's tables were once released.
+  void TraceDestruct() const;
 
   bool HasBetweenTranslation() const;
   bool HasWithinTranslation() const;
   // The final group of raw group g (1 to NGroups): the raw levels of g, the
   // last between factor fastest, mapped through each factor's codes and
   // composed over the translated level counts. The result is not checked
-  // against any final design; callers do that.
-  int32_t TranslateGroup(int32_t g);
-
-  ODAIntObj RawLevels;  // [1..NBetween + NWithin], scratch of TranslateGroup
+  // against any final design; callers do that. Allocates nothing, as it
+  // runs once per subject while the data file is split.
+  int32_t TranslateGroup(int32_t g) const;
 };
 
 #endif  // DRIVER_DATA_DESIGN_H_

@@ -1,11 +1,13 @@
 // The driver's design objects: reading the "Data File:" and "ANOVA:"
 // sections, derived counts, refusals of faulty log files, source names,
-// group translation and the sections they write.
+// group translation, the sections they write and the limits of their tables.
 #include <gtest/gtest.h>
 
 #include "driver/anova_design.h"
 #include "driver/data_design.h"
 #include "driver/driver_test_util.h"
+#include "driver/oda_int_obj.h"
+#include "driver/real_matrix.h"
 #include "support/console.h"
 
 namespace {
@@ -79,7 +81,6 @@ TEST_F(DesignObjects, ReadsBothSectionsOfTheSideTimeExample) {
   EXPECT_EQ(raw.NErrorTerms, 4);
   EXPECT_TRUE(raw.HasWithinTranslation());
   EXPECT_FALSE(raw.HasBetweenTranslation());
-  EXPECT_EQ(raw.GroupSizes.Count(), 3);
 
   ANOVADesign final_design(trace_);
   final_design.ReadFromLGFFile("d.LGF");
@@ -133,7 +134,7 @@ TEST_F(DesignObjects, DebugModeTracesTheReading) {
             "ByGroup  = 0\n");
   raw.ComputeCounts();
   console.out.clear();
-  raw.Destruct();
+  raw.TraceDestruct();
   EXPECT_EQ(console.out,
             "Destruct before loop 1.\nDestruct before loop 2.\nDestruct before rawlevels.\n"
             "Destruct before anovadesign.\nLeaving Destruct.\n");
@@ -313,6 +314,24 @@ TEST_F(DesignObjects, SectionsOfADesignWithoutBetweenFactors) {
   EXPECT_EQ(d.WriteDataToLGF(),
             (std::vector<std::string>{"ANOVA:", "1 Between Ss Factor(s)", "Group 1", "By-Group: 0",
                                       "1 Within Ss Factor(s)", "Time 3", "DVs"}));
+}
+
+TEST(DesignTables, OversizedTablesHaltWithTheBoundedAllocatorsMessages) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(CatchFatal([] { ODAIntObj(-1); }).lines,
+            Halt("Sought to create ODAIntObj with fewer than zero elements."));
+  EXPECT_EQ(CatchFatal([] { ODAIntObj(1000000001); }).lines,
+            (V{"Requested 1000000001 integers but max available is 1000000000",
+               "HALTING! -- Structure too big", "IntArAlloc"}));
+  EXPECT_EQ(CatchFatal([] { RealMatrix(322001, 1); }).lines,
+            (V{"HALTING! -- Structure too big", "PtrArAlloc"}));
+  EXPECT_EQ(
+      CatchFatal([] { RealMatrix(1, 322001); }).lines,
+      (V{"Requested 322001 but limit is 322000", "HALTING! -- Structure too big", "RealArAlloc"}));
+  EXPECT_EQ(RealMatrix(0, 322001).Rows(), 0) << "without rows no row is asked for";
+  const RealMatrix m(2, 3);
+  EXPECT_EQ(m(2, 3), 0);
+  EXPECT_EQ(ODAIntObj(3)[3], 0);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-// The state of one run of the driver, shared by its stages: the file names
-// and options of the command line, the two design objects read from the log
-// file, the notepad, the harmonic mean group size and the engine runner.
+// What the stages of one run of the driver share: the file names and
+// options of the command line, the console with its trace switch, the
+// notepad, the engine runner and the two design objects read from the log
+// file. What a stage makes for a later one it returns instead.
 #ifndef DRIVER_DRIVER_STATE_H_
 #define DRIVER_DRIVER_STATE_H_
 
-#include <cstdint>
 #include <string>
 
 #include "driver/data_design.h"
@@ -34,15 +34,6 @@ struct DriverState {
   const std::string ReportFileName;
   const bool DebugMode;
   const bool JknRequested;
-
-  // Base name of the per-group runs' log file (WriteSmallLGFFile).
-  std::string SmallLGFName;
-  // The system's error number of the last failed engine start; 0 after a
-  // start that worked. StartErrorText is the same number as text.
-  int32_t StartError = 0;
-  std::string StartErrorText = "0";
-  // Harmonic mean of the final group sizes (ComputeNHarmonic).
-  double NHarmonic = 0;
 
   Console& console;
   const Trace trace;

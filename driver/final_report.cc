@@ -31,17 +31,17 @@ constexpr std::string_view kMeansRunMarker = "***";
 
 }  // namespace
 
-std::string ANOVARow(const ResultDesign& d) {
-  std::string row = d.LineName;
-  row += d.LineName.size() < kLabelWidth ? std::string(kLabelWidth - d.LineName.size(), ' ') : " ";
-  row += IntField(d.LineDF, kDFWidth);
-  row += FixedField(d.LineMS, kMSWidth, MagnitudeDecimals(d.LineMS));
-  row += IntField(d.LineDFE, kDFEWidth);
-  row += FixedField(d.LineMSe, kMSeWidth, MagnitudeDecimals(d.LineMSe));
-  row += FixedField(d.LineF, kFWidth, MagnitudeDecimals(d.LineF));
-  row += FixedField(d.LineP, kPWidth, kPDecimals);
+std::string ANOVARow(const ANOVALine& line) {
+  std::string row = line.name;
+  row += line.name.size() < kLabelWidth ? std::string(kLabelWidth - line.name.size(), ' ') : " ";
+  row += IntField(line.df, kDFWidth);
+  row += FixedField(line.ms, kMSWidth, MagnitudeDecimals(line.ms));
+  row += IntField(line.dfe, kDFEWidth);
+  row += FixedField(line.mse, kMSeWidth, MagnitudeDecimals(line.mse));
+  row += FixedField(line.f, kFWidth, MagnitudeDecimals(line.f));
+  row += FixedField(line.p, kPWidth, kPDecimals);
   row += std::string(kGGPWidth, ' ');
-  row += PMarker(d.LineP);
+  row += PMarker(line.p);
   return row;
 }
 
@@ -75,7 +75,7 @@ void CopyMeansSection(TextReader& means_report, TextWriter& report, const Result
 
 void WriteFPR(DriverState& state) {
   state.console.OutPart("Writing output file...");
-  ResultDesign& fd = state.FinalDesign;
+  const ResultDesign& fd = state.FinalDesign;
   TextWriter report(state.ReportFileName);
   state.notepad.WriteNotepad(report, '\0');
   report.EndLine();
@@ -83,8 +83,7 @@ void WriteFPR(DriverState& state) {
     report.WriteLine("ANOVA For " + fd.DVNames[static_cast<size_t>(k)]);
     report.WriteLine(kANOVAHeading);
     for (int32_t j = 1; j <= fd.NExptlSources; ++j) {
-      fd.ComputeLine(j, k);
-      report.WriteLine(ANOVARow(fd));
+      report.WriteLine(ANOVARow(fd.ComputeLine(j, k)));
     }
     report.EndLine();
   }

@@ -11,12 +11,11 @@
 #include "support/text_reader.h"
 #include "support/text_writer.h"
 
-// The table heading, and the row of the Line record that ComputeLine
-// filled: label, df, MS, dfe, MSe, F, P, a blank G-G P column and the
-// marker of P.
+// The table heading, and the row of a line that ComputeLine gave: label,
+// df, MS, dfe, MSe, F, P, a blank G-G P column and the marker of P.
 inline constexpr const char* kANOVAHeading =
     "Source        df        MS    dfe       MSe          F      P    G-G P";
-std::string ANOVARow(const ResultDesign& design);
+std::string ANOVARow(const ANOVALine& line);
 
 // Copies the means section of a group-means report to `report`: from the
 // first line that begins with nine blanks to the end. The n-th "***" marker

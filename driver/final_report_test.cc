@@ -35,15 +35,15 @@ TEST_F(FinalReport, RowsAlignUnderTheHeading) {
        "ST             3     1000.00   30      1001.0   1000.00  0.070" + nine + "*"},
   };
   for (const Case& c : cases) {
-    ResultDesign d(trace_);
-    d.LineName = c.name;
-    d.LineDF = c.df;
-    d.LineDFE = c.dfe;
-    d.LineMS = c.ms;
-    d.LineMSe = c.mse;
-    d.LineF = c.f;
-    d.LineP = c.p;
-    EXPECT_EQ(ANOVARow(d), c.row) << c.name;
+    ANOVALine line;
+    line.name = c.name;
+    line.df = c.df;
+    line.dfe = c.dfe;
+    line.ms = c.ms;
+    line.mse = c.mse;
+    line.f = c.f;
+    line.p = c.p;
+    EXPECT_EQ(ANOVARow(line), c.row) << c.name;
   }
   EXPECT_EQ(std::string(kANOVAHeading),
             "Source        df        MS    dfe       MSe          F      P    G-G P");

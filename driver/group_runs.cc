@@ -47,9 +47,10 @@ constexpr size_t kWorkFileFlushAt = 16 * 1024;
 // group and those after it.
 class DataSplit {
  public:
-  explicit DataSplit(DriverState& state)
+  DataSplit(DriverState& state, const ODAIntObj& GroupSizes)
       : state_(state),
         raw_(state.RawDesign),
+        sizes_(GroupSizes),
         n_groups_(state.FinalDesign.NGroups),
         translated_(raw_.HasBetweenTranslation()),
         header_(" 1 " + std::to_string(raw_.NWithinConditions) + " " + std::to_string(raw_.NDVs)),
@@ -83,7 +84,8 @@ class DataSplit {
   void CheckNothingLeft(TextReader& data);
 
   DriverState& state_;
-  DataDesign& raw_;
+  const DataDesign& raw_;
+  const ODAIntObj& sizes_;  // [1..raw_.NGroups]
   const int32_t n_groups_;
   const bool translated_;
   const std::string header_;
@@ -202,14 +204,13 @@ void DataSplit::Run() {
     Fail(1, 0);
     return;
   }
-  RealMatrix SubjectData;
-  SubjectData.Create(raw_.NWithinConditions, raw_.NDVs);
+  RealMatrix SubjectData(raw_.NWithinConditions, raw_.NDVs);
   std::string label;
   for (int32_t k = 1; k <= raw_.NGroups; ++k) {
     const int32_t reader = translated_ ? 1 : k;  // the group whose reading this is
     if (reader >= stop_group_) break;
     if (!translated_) Writer(k);
-    const int32_t size = raw_.GroupSizes[k];
+    const int32_t size = sizes_[k];
     for (int32_t m = 1; m <= size && reader < stop_group_; ++m) {
       try {
         ReadSubject(SubjectData, *data, label, SubjectPlace{k, m, size});
@@ -229,7 +230,6 @@ void DataSplit::Run() {
     }
   }
   if (stop_group_ > n_groups_) CheckNothingLeft(*data);
-  SubjectData.Free();
   CloseAll();
 }
 
@@ -258,7 +258,7 @@ void DataSplit::TraceTranslations(int32_t g) {
   const int64_t count = g == stop_group_ ? stop_translations_ : subjects_read_;
   int64_t done = 0;
   for (int32_t k = 1; k <= raw_.NGroups; ++k) {
-    for (int32_t m = 1; m <= raw_.GroupSizes[k]; ++m) {
+    for (int32_t m = 1; m <= sizes_[k]; ++m) {
       if (done++ == count) return;
       raw_.TranslateGroup(k);
     }
@@ -288,38 +288,41 @@ void TakeWithinAndDVs(ANOVADesign& design, const ANOVADesign& from) {
 
 }  // namespace
 
-std::vector<std::string> SmallLGFLines(DriverState& state) {
-  const Trace& trace = state.trace;
+std::vector<std::string> SmallLGFLines(const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
+                                       const Trace& trace) {
   DataDesign RawWithinDesign(trace);
-  TakeWithinAndDVs(RawWithinDesign, state.RawDesign);
+  TakeWithinAndDVs(RawWithinDesign, RawDesign);
   std::vector<std::string> lines = RawWithinDesign.WriteDataToLGF();
   trace.Line("RawWithinDesign is:");
   trace.Lines(lines);
   ANOVADesign WithinDesign(trace);
-  TakeWithinAndDVs(WithinDesign, state.FinalDesign);
+  TakeWithinAndDVs(WithinDesign, FinalDesign);
   const std::vector<std::string> within = WithinDesign.WriteANOVAToLGF();
   trace.Line("WithinDesign is:");
   trace.Lines(within);
   lines.insert(lines.end(), within.begin(), within.end());
+  // The trace still marks where both designs end their use.
   trace.Line("Ready for RawWithinDesign.Destruct");
-  RawWithinDesign.Destruct();
+  RawWithinDesign.TraceDestruct();
   trace.Line("Ready for WithinDesign.Destruct");
-  WithinDesign.Destruct();
   trace.Line("Passed both Destructs");
   return lines;
 }
 
-void WriteSmallLGFFile(DriverState& state) {
-  state.SmallLGFName = GroupWorkName(1, state.FinalDesign.NGroups);
-  const std::vector<std::string> lines = SmallLGFLines(state);
-  TextWriter file(state.SmallLGFName + ".LGF");
+std::string WriteSmallLGFFile(const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
+                              const Trace& trace) {
+  const std::string SmallLGFName = GroupWorkName(1, FinalDesign.NGroups);
+  const std::vector<std::string> lines = SmallLGFLines(RawDesign, FinalDesign, trace);
+  TextWriter file(SmallLGFName + ".LGF");
   for (const std::string& line : lines) file.WriteLine(line);
   file.Commit();
+  return SmallLGFName;
 }
 
-void IndivGrpANOVAs(DriverState& state) {
+void IndivGrpANOVAs(DriverState& state, const ODAIntObj& GroupSizes,
+                    const std::string& SmallLGFName) {
   const int32_t n_groups = state.FinalDesign.NGroups;
-  DataSplit split(state);
+  DataSplit split(state, GroupSizes);
   state.console.OutPart("Performing ANOVAs on single groups...");
   for (int32_t g = 1; g <= n_groups; ++g) {
     state.console.OutPart(".");
@@ -331,10 +334,10 @@ void IndivGrpANOVAs(DriverState& state) {
       split.TraceTranslations(g);
     }
     split.PutInPlace(g);
-    std::vector<std::string> args = {name, state.SmallLGFName, name};
+    std::vector<std::string> args = {name, SmallLGFName, name};
     if (state.JknRequested) args.emplace_back("-jkn");
-    const ChildOutcome outcome = RunEngine(state, args, name);
-    CheckEngineRun(state, outcome, "single group",
+    const ChildOutcome outcome = RunEngine(state.runner, state.trace, args, name);
+    CheckEngineRun(state.runner, outcome, "single group",
                    "single group " + std::to_string(g) + " (" + name + ")");
   }
 }

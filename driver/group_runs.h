@@ -7,21 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "driver/anova_design.h"
+#include "driver/data_design.h"
 #include "driver/driver_state.h"
+#include "driver/oda_int_obj.h"
+#include "driver/trace.h"
 
 // The lines of the small log file: a "Data File:" section with the single
 // one-level factor "Group", "By-Group: 0", the raw within-subjects factors
 // with their codes and the DV lines as read (so the engine applies the
 // transformations to the raw data), then an "ANOVA:" section with the final
 // within-subjects factors only.
-std::vector<std::string> SmallLGFLines(DriverState& state);
+std::vector<std::string> SmallLGFLines(const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
+                                       const Trace& trace);
 
-// Sets SmallLGFName to GroupWorkName(1) and writes the small log file.
-void WriteSmallLGFFile(DriverState& state);
+// Writes the small log file and returns its base name, SmallLGFName:
+// GroupWorkName(1).
+std::string WriteSmallLGFFile(const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
+                              const Trace& trace);
 
 // For each final group: writes its subjects, in data-file order, to its
 // work data file (header: 1 group, the raw lines per subject, the DVs) and
-// runs the engine on it with the small log file, with "-jkn" when asked.
+// runs the engine on it with the small log file SmallLGFName, with "-jkn"
+// when asked. The raw groups hold the subjects GroupSizes gives them.
 // The data file is read once, split into all the work files before the
 // first run; each work file is put in place just before its group's run.
 // Stops when the data file cannot be opened, its header's group count
@@ -29,6 +37,7 @@ void WriteSmallLGFFile(DriverState& state);
 // fault in the data stops the run at the group it belongs to (without a
 // between-subjects translation, the group of the raw group it lies in;
 // with one, the first), after the runs of the groups before it.
-void IndivGrpANOVAs(DriverState& state);
+void IndivGrpANOVAs(DriverState& state, const ODAIntObj& GroupSizes,
+                    const std::string& SmallLGFName);
 
 #endif  // DRIVER_GROUP_RUNS_H_

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "driver/group_sizes.h"
+#include "driver/run_engine.h"
 #include "driver/stage_test_fixture.h"
 #include "driver/subject_record.h"
 #include "driver/work_files.h"
@@ -26,12 +27,11 @@ std::vector<std::string> Labels(const std::string& path) {
 // The work data files written into `dir` the plain way: the data file read
 // anew for every final group, up to that group's subjects (all of them
 // when raw groups are translated), keeping the group's own.
-void WriteByRereading(DriverState& state, const std::string& dir) {
-  DataDesign& raw = state.RawDesign;
+void WriteByRereading(DriverState& state, const ODAIntObj& sizes, const std::string& dir) {
+  const DataDesign& raw = state.RawDesign;
   const int32_t n_groups = state.FinalDesign.NGroups;
   const bool translated = raw.HasBetweenTranslation();
-  RealMatrix subject;
-  subject.Create(raw.NWithinConditions, raw.NDVs);
+  RealMatrix subject(raw.NWithinConditions, raw.NDVs);
   std::string label;
   std::filesystem::create_directory(dir);
   for (int32_t g = 1; g <= n_groups; ++g) {
@@ -41,8 +41,8 @@ void WriteByRereading(DriverState& state, const std::string& dir) {
     data->SkipLine();
     work.WriteLine(" 1 " + std::to_string(raw.NWithinConditions) + " " + std::to_string(raw.NDVs));
     for (int32_t k = 1; k <= (translated ? raw.NGroups : g); ++k) {
-      for (int32_t m = 1; m <= raw.GroupSizes[k]; ++m) {
-        ReadSubject(subject, *data, label, SubjectPlace{k, m, raw.GroupSizes[k]});
+      for (int32_t m = 1; m <= sizes[k]; ++m) {
+        ReadSubject(subject, *data, label, SubjectPlace{k, m, sizes[k]});
         if ((translated ? raw.TranslateGroup(k) : k) == g) WriteSubject(subject, work, label);
       }
     }
@@ -63,11 +63,17 @@ std::vector<std::string> FilesEndingIn(const std::string& suffix) {
 
 class GroupRuns : public StageTest {
  protected:
+  // The stages before the per-group runs.
   void Prepare() {
-    ReadSizes(state());
-    ComputeNHarmonic(state());
-    WriteSmallLGFFile(state());
+    DriverState& s = state();
+    sizes_ = ReadSizes(s.DataFileName, s.RawDesign.NGroups);
+    ComputeNHarmonic(FinalGroupSizes(s.RawDesign, sizes_, s.FinalDesign.NGroups), s.trace);
+    small_lgf_name_ = WriteSmallLGFFile(s.RawDesign, s.FinalDesign, s.trace);
   }
+  void RunGroups() { IndivGrpANOVAs(state(), sizes_, small_lgf_name_); }
+
+  ODAIntObj sizes_;
+  std::string small_lgf_name_;
 };
 
 TEST_F(GroupRuns, SmallLogFileOfTheSideTimeExample) {
@@ -75,7 +81,7 @@ TEST_F(GroupRuns, SmallLogFileOfTheSideTimeExample) {
                  {"Side 2", "Time 2"}),
         DataLines({2, 2, 2}, 6, 2));
   Prepare();
-  EXPECT_EQ(state().SmallLGFName, "zzqwr1t1");
+  EXPECT_EQ(small_lgf_name_, "zzqwr1t1");
   EXPECT_EQ(FileLines("zzqwr1t1.LGF"),
             (std::vector<std::string>{
                 "Data File:", "1 Between Ss Factor(s)", "Group 1", "By-Group: 0",
@@ -96,7 +102,7 @@ TEST_F(GroupRuns, EveryGroupGetsItsSubjectsInFileOrderAndOneRun) {
   WriteFile("zzqwr1t2.FBK", "stale");
   WriteFile("zzqwr1t2.FPR", "stale");
   console_.out.clear();
-  IndivGrpANOVAs(state());
+  RunGroups();
   EXPECT_EQ(console_.out, "Performing ANOVAs on single groups......\n");
   EXPECT_EQ(Labels("zzqwr1t1.RPT"), (std::vector<std::string>{"S1", "S2", "S3"}));
   EXPECT_EQ(Labels("zzqwr1t2.RPT"), (std::vector<std::string>{"S4", "S5", "S6", "S7", "S8"}));
@@ -123,8 +129,8 @@ TEST_F(GroupRuns, WorkFilesAreThoseOfReadingTheDataFileAnewForEveryGroup) {
   }
   Start(LogLines({"Group 3"}, {"Time 2"}, {"RT", "Errors"}, {"Group 3"}, {"Time 2"}), rpt);
   Prepare();
-  IndivGrpANOVAs(state());
-  WriteByRereading(state(), "expected");
+  RunGroups();
+  WriteByRereading(state(), sizes_, "expected");
   for (const char* name : {"zzqwr1t1.RPT", "zzqwr1t2.RPT", "zzqwr1t3.RPT"}) {
     EXPECT_EQ(ReadFile(name), ReadFile(std::string("expected/") + name)) << name;
   }
@@ -149,9 +155,9 @@ class ManyInterleavedGroups : public GroupRuns {
 };
 
 TEST_F(ManyInterleavedGroups, WorkFilesAreThoseOfReadingTheDataFileAnewForEveryGroup) {
-  IndivGrpANOVAs(state());
+  RunGroups();
   ASSERT_EQ(runner_.runs.size(), 70u);
-  WriteByRereading(state(), "expected");
+  WriteByRereading(state(), sizes_, "expected");
   for (int32_t g = 1; g <= 70; ++g) {
     const std::string name = GroupWorkName(g, 70) + ".RPT";
     EXPECT_EQ(ReadFile(name), ReadFile("expected/" + name)) << name;
@@ -165,7 +171,7 @@ TEST_F(ManyInterleavedGroups, AFailedRunLeavesTheWorkFilesOfTheGroupsRunSoFar) {
   runner_.on_run = [&](const std::vector<std::string>& args) {
     if (args[0] == "zzqwr12") runner_.outcome.exit_status = 3;
   };
-  CatchFatal([&] { IndivGrpANOVAs(state()); });
+  CatchFatal([&] { RunGroups(); });
   EXPECT_EQ(runner_.runs.size(), 2u);
   EXPECT_EQ(FilesEndingIn(".RPT"),
             (std::vector<std::string>{"study.RPT", "zzqwr11.RPT", "zzqwr12.RPT"}));
@@ -177,7 +183,7 @@ TEST_F(GroupRuns, DebugModeTracesTheTranslationOfEverySubjectForEveryGroup) {
         DataLines({2, 0, 1}, 2, 1), true);
   Prepare();
   console_.out.clear();
-  IndivGrpANOVAs(state());
+  RunGroups();
   const std::string translations =
       "Original group 1 translated to 1\nOriginal group 1 translated to 1\n"
       "Original group 3 translated to 2\n";
@@ -190,7 +196,7 @@ TEST_F(GroupRuns, JknGoesToEveryPerGroupRun) {
   Start(LogLines({"Group 2"}, {"Time 2"}, {"Y"}, {"Group 2"}, {"Time 2"}), DataLines({2, 3}, 2, 1),
         false, true);
   Prepare();
-  IndivGrpANOVAs(state());
+  RunGroups();
   ASSERT_EQ(runner_.runs.size(), 2u);
   EXPECT_EQ(runner_.runs[1],
             (std::vector<std::string>{"zzqwr1t2", "zzqwr1t1", "zzqwr1t2", "-jkn", "-trisk"}));
@@ -200,7 +206,7 @@ TEST_F(GroupRuns, TranslatedRawGroupsShareAWorkFile) {
   Start(LogLines({"Cond 3 1 1 2"}, {"Time 2"}, {"Y"}, {"Cond 2"}, {"Time 2"}),
         DataLines({2, 1, 3}, 2, 1));
   Prepare();
-  IndivGrpANOVAs(state());
+  RunGroups();
   EXPECT_EQ(Labels("zzqwr1t1.RPT"), (std::vector<std::string>{"S1", "S2", "S3"}));
   EXPECT_EQ(Labels("zzqwr1t2.RPT"), (std::vector<std::string>{"S4", "S5", "S6"}));
   EXPECT_EQ(runner_.runs.size(), 2u);
@@ -211,7 +217,7 @@ TEST_F(GroupRuns, DebugModeEchoesEachCommand) {
         true);
   Prepare();
   console_.out.clear();
-  IndivGrpANOVAs(state());
+  RunGroups();
   EXPECT_EQ(console_.out,
             "Performing ANOVAs on single groups....Run fake-anvel zzqwr1t1 zzqwr1t1 zzqwr1t1\n"
             ".\nRun fake-anvel zzqwr1t2 zzqwr1t1 zzqwr1t2\n");
@@ -222,7 +228,7 @@ TEST_F(GroupRuns, FortyFiveGroupsShowTwentyDotsALine) {
         DataLines(std::vector<int>(45, 2), 2, 1));
   Prepare();
   console_.out.clear();
-  IndivGrpANOVAs(state());
+  RunGroups();
   EXPECT_EQ(console_.out, "Performing ANOVAs on single groups..." + std::string(20, '.') + "\n" +
                               std::string(20, '.') + "\n" + std::string(5, '.') + "\n");
   EXPECT_EQ(runner_.runs.at(44).at(0), "zzqwr145");
@@ -232,7 +238,7 @@ TEST_F(GroupRuns, HeaderThatDisagreesWithTheDesignStopsBeforeAnyRun) {
   Start(LogLines({"A 2", "B 3"}, {"Time 2"}, {"Y"}, {"A 2", "B 3"}, {"Time 2"}),
         DataLines({1, 1, 1, 1, 1, 1}, 2, 1, 4));
   Prepare();
-  Fatal fatal = CatchFatal([&] { IndivGrpANOVAs(state()); });
+  Fatal fatal = CatchFatal([&] { RunGroups(); });
   EXPECT_EQ(fatal.lines, (std::vector<std::string>{"Number of groups in data file does not match "
                                                    "number specified by ANOVA design."}));
   EXPECT_EQ(fatal.status, kStatusInputError);
@@ -240,7 +246,7 @@ TEST_F(GroupRuns, HeaderThatDisagreesWithTheDesignStopsBeforeAnyRun) {
 
   Start(LogLines({"Group 2"}, {"Time 3"}, {"Y"}, {"Group 2"}, {"Time 3"}), DataLines({1, 1}, 2, 1));
   Prepare();
-  fatal = CatchFatal([&] { IndivGrpANOVAs(state()); });
+  fatal = CatchFatal([&] { RunGroups(); });
   EXPECT_EQ(fatal.lines,
             (std::vector<std::string>{
                 "The header of data file study.RPT gives 2 line(s) per subject with 1 value(s) "
@@ -254,7 +260,7 @@ TEST_F(GroupRuns, ADataFileWithFewerSubjectsThanItsSizesStops) {
   rpt.resize(rpt.size() - 3);  // the last subject is gone
   Start(LogLines({"Group 2"}, {"Time 2"}, {"Y"}, {"Group 2"}, {"Time 2"}), rpt);
   Prepare();
-  Fatal fatal = CatchFatal([&] { IndivGrpANOVAs(state()); });
+  Fatal fatal = CatchFatal([&] { RunGroups(); });
   EXPECT_EQ(fatal.lines, (std::vector<std::string>{
                              "Data file study.RPT ends before subject 2 of raw group 2; the \"* "
                              "Group sizes:\" block gives that group 2 subject(s)."}));
@@ -268,7 +274,7 @@ TEST_F(GroupRuns, ADataFileThatEndsEarlyStopsBeforeAnyRunWhenGroupsAreTranslated
   rpt.resize(rpt.size() - 1);  // the last subject lacks its last data line
   Start(LogLines({"Cond 3 1 2 1"}, {"Time 2"}, {"Y"}, {"Cond 2"}, {"Time 2"}), rpt);
   Prepare();
-  Fatal fatal = CatchFatal([&] { IndivGrpANOVAs(state()); });
+  Fatal fatal = CatchFatal([&] { RunGroups(); });
   EXPECT_EQ(fatal.lines, (std::vector<std::string>{"Data file study.RPT ends inside subject 2 of "
                                                    "raw group 3, after 1 of its 2 data line(s)."}));
   EXPECT_TRUE(runner_.runs.empty());
@@ -280,7 +286,7 @@ TEST_F(GroupRuns, ADataFileThatDisappearsStops) {
   Start(LogLines({"Group 2"}, {"Time 2"}, {"Y"}, {"Group 2"}, {"Time 2"}), DataLines({1, 1}, 2, 1));
   Prepare();
   std::filesystem::remove("study.RPT");
-  Fatal fatal = CatchFatal([&] { IndivGrpANOVAs(state()); });
+  Fatal fatal = CatchFatal([&] { RunGroups(); });
   EXPECT_EQ(fatal.lines, (std::vector<std::string>{"Input file study.RPT not found."}));
   EXPECT_EQ(fatal.status, kStatusInputError);
 }
@@ -289,25 +295,25 @@ TEST_F(GroupRuns, AnEngineThatCannotStartOrFailsStops) {
   Start(LogLines({"Group 2"}, {"Time 2"}, {"Y"}, {"Group 2"}, {"Time 2"}), DataLines({1, 1}, 2, 1));
   Prepare();
   runner_.outcome = ChildOutcome{.start_error = ENOENT};
-  Fatal fatal = CatchFatal([&] { IndivGrpANOVAs(state()); });
+  Fatal fatal = CatchFatal([&] { RunGroups(); });
   EXPECT_EQ(fatal.lines,
             (std::vector<std::string>{"Error 2 encountered running anvel on single group.",
                                       "trisk could not start fake-anvel: No such file or "
                                       "directory. Put anvel beside trisk or in a directory of "
                                       "PATH."}));
   EXPECT_EQ(fatal.status, kStatusInputError);
-  EXPECT_EQ(state().StartError, ENOENT);
-  EXPECT_EQ(state().StartErrorText, "2");
+  // The run's StartError comes back with its outcome.
+  EXPECT_EQ(RunEngine(runner_, state().trace, {"zzqwr1t1"}, "zzqwr1t1").start_error, ENOENT);
 
   runner_.outcome = ChildOutcome{.start_error = 0, .exited = true, .exit_status = 3};
-  fatal = CatchFatal([&] { IndivGrpANOVAs(state()); });
+  fatal = CatchFatal([&] { RunGroups(); });
   EXPECT_EQ(fatal.lines, (std::vector<std::string>{
                              "trisk: the run of anvel on single group 1 (zzqwr1t1) ended with exit "
                              "status 3; trisk stops."}));
   EXPECT_EQ(fatal.status, kStatusChildFailed);
 
   runner_.outcome = ChildOutcome{.start_error = 0, .exited = false, .exit_status = 0, .signal = 9};
-  fatal = CatchFatal([&] { IndivGrpANOVAs(state()); });
+  fatal = CatchFatal([&] { RunGroups(); });
   EXPECT_EQ(fatal.lines, (std::vector<std::string>{
                              "trisk: the run of anvel on single group 1 (zzqwr1t1) ended by signal "
                              "9; trisk stops."}));

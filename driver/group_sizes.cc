@@ -20,14 +20,14 @@ constexpr size_t kMaxShownToken = 40;
 
 }  // namespace
 
-void ReadSizes(DriverState& state) {
-  std::unique_ptr<TextReader> file = TextReader::OpenFile(state.DataFileName);
+ODAIntObj ReadSizes(const std::string& data_file_name, int32_t n_groups) {
+  std::unique_ptr<TextReader> file = TextReader::OpenFile(data_file_name);
   if (!FindTargetLine(*file, kSizesTarget)) {
-    StopWithMessage("Unable to find target string * Group sizes: in file " + state.DataFileName);
+    StopWithMessage("Unable to find target string * Group sizes: in file " + data_file_name);
   }
-  DataDesign& raw = state.RawDesign;
-  for (int32_t k = 1; k <= raw.NGroups; ++k) {
-    const std::string place = state.DataFileName + ":" + std::to_string(file->line_number());
+  ODAIntObj sizes(n_groups);
+  for (int32_t k = 1; k <= n_groups; ++k) {
+    const std::string place = data_file_name + ":" + std::to_string(file->line_number());
     if (file->AtEof()) {
       throw IoFatal(place + ": the file ends where the size of group " + std::to_string(k) +
                     " of the \"* Group sizes:\" block was expected.");
@@ -38,7 +38,7 @@ void ReadSizes(DriverState& state) {
     if (line.empty() || line[0] != Notepad::kNoteChar) {
       StopWithMessage(place + ": the \"* Group sizes:\" block ends after " +
                       std::to_string(k - 1) + " size line(s), but the design has " +
-                      std::to_string(raw.NGroups) + " groups.");
+                      std::to_string(n_groups) + " groups.");
     }
     // The first character is the note character; the size follows it.
     std::string_view rest = std::string_view(line).substr(std::min<size_t>(1, line.size()));
@@ -55,37 +55,41 @@ void ReadSizes(DriverState& state) {
       StopWithMessage(place + ": the size of group " + std::to_string(k) + " is " +
                       std::to_string(*size) + "; a group cannot hold fewer than 0 subjects.");
     }
-    raw.GroupSizes[k] = *size;
+    sizes[k] = *size;
   }
+  return sizes;
 }
 
-void ComputeNHarmonic(DriverState& state) {
-  DataDesign& raw = state.RawDesign;
-  ResultDesign& final_design = state.FinalDesign;
-  final_design.GroupSizes.Zero();
-  for (int32_t k = 1; k <= raw.NGroups; ++k) {
-    const int32_t g = raw.TranslateGroup(k);
-    if (g < 1 || g > final_design.NGroups) {
+ODAIntObj FinalGroupSizes(const DataDesign& RawDesign, const ODAIntObj& raw_sizes,
+                          int32_t n_groups) {
+  ODAIntObj GroupSizes(n_groups);
+  for (int32_t k = 1; k <= raw_sizes.Count(); ++k) {
+    const int32_t g = RawDesign.TranslateGroup(k);
+    if (g < 1 || g > n_groups) {
       StopWithMessage("Raw group " + std::to_string(k) +
                       " of the \"Data File:\" section goes to group " + std::to_string(g) +
                       ", but the \"ANOVA:\" section has groups 1 to " +
-                      std::to_string(final_design.NGroups) +
+                      std::to_string(n_groups) +
                       " only; check the translation codes"
                       " and the between-subjects factors of both sections.");
     }
-    const int64_t sum = static_cast<int64_t>(final_design.GroupSizes[g]) + raw.GroupSizes[k];
+    const int64_t sum = static_cast<int64_t>(GroupSizes[g]) + raw_sizes[k];
     if (sum > std::numeric_limits<int32_t>::max()) {
       StopWithMessage("Final group " + std::to_string(g) + " would hold more than " +
                       std::to_string(std::numeric_limits<int32_t>::max()) + " subjects.");
     }
-    final_design.GroupSizes[g] = static_cast<int32_t>(sum);
+    GroupSizes[g] = static_cast<int32_t>(sum);
   }
+  return GroupSizes;
+}
+
+double ComputeNHarmonic(const ODAIntObj& GroupSizes, const Trace& trace) {
   long double reciprocals = 0;
-  for (int32_t g = 1; g <= final_design.NGroups; ++g) {
-    if (final_design.GroupSizes[g] == 0)
-      StopWithMessage("Cannot compute ANOVA with an empty group.");
-    reciprocals += 1.0L / final_design.GroupSizes[g];
+  for (int32_t g = 1; g <= GroupSizes.Count(); ++g) {
+    if (GroupSizes[g] == 0) StopWithMessage("Cannot compute ANOVA with an empty group.");
+    reciprocals += 1.0L / GroupSizes[g];
   }
-  state.NHarmonic = static_cast<double>(final_design.NGroups / reciprocals);
-  state.trace.Line("NHarmonic is " + FixedField(state.NHarmonic, 8, 3));
+  const double NHarmonic = static_cast<double>(GroupSizes.Count() / reciprocals);
+  trace.Line("NHarmonic is " + FixedField(NHarmonic, 8, 3));
+  return NHarmonic;
 }

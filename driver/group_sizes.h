@@ -1,23 +1,33 @@
 // The group sizes of an unequal-group data file and their harmonic mean:
 // ReadSizes takes the size of every raw group from the data file's
-// "* Group sizes:" note block, ComputeNHarmonic gathers the raw groups into
-// the final groups and computes NHarmonic.
+// "* Group sizes:" note block, FinalGroupSizes gathers the raw groups into
+// the final groups and ComputeNHarmonic gives NHarmonic.
 #ifndef DRIVER_GROUP_SIZES_H_
 #define DRIVER_GROUP_SIZES_H_
 
-#include "driver/driver_state.h"
+#include <cstdint>
+#include <string>
 
-// Fills RawDesign.GroupSizes from the block: the line "* Group sizes:" and
-// then one line per raw group, one character (normally "*") and the size.
-// A missing block stops with the fixed message; a size line that is absent
-// or does not hold a whole number is an input/output failure naming the
-// line; a negative size stops the run.
-void ReadSizes(DriverState& state);
+#include "driver/data_design.h"
+#include "driver/oda_int_obj.h"
+#include "driver/trace.h"
 
-// Fills FinalDesign.GroupSizes through RawDesign.TranslateGroup and sets
-// NHarmonic = NGroups / (sum of 1 / size), summed in extended precision.
-// An empty final group stops with "Cannot compute ANOVA with an empty
-// group."; a raw group that translates to no final group stops naming it.
-void ComputeNHarmonic(DriverState& state);
+// The sizes of raw groups 1 to n_groups, from the block of the data file:
+// the line "* Group sizes:" and then one line per raw group, one character
+// (normally "*") and the size. A missing block stops with the fixed
+// message; a size line that is absent or does not hold a whole number is
+// an input/output failure naming the line; a negative size stops the run.
+ODAIntObj ReadSizes(const std::string& data_file_name, int32_t n_groups);
+
+// The sizes of final groups 1 to n_groups: each raw group's size added to
+// that of its final group (RawDesign.TranslateGroup). A raw group that
+// translates to no final group stops naming it.
+ODAIntObj FinalGroupSizes(const DataDesign& RawDesign, const ODAIntObj& raw_sizes,
+                          int32_t n_groups);
+
+// NHarmonic = number of groups / (sum of 1 / size), summed in extended
+// precision, traced as "NHarmonic is" and the value. An empty group stops
+// with "Cannot compute ANOVA with an empty group.".
+double ComputeNHarmonic(const ODAIntObj& GroupSizes, const Trace& trace);
 
 #endif  // DRIVER_GROUP_SIZES_H_

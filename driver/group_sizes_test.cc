@@ -17,6 +17,14 @@ class GroupSizes : public StageTest {
                  const std::vector<std::string>& rpt, bool debug = false) {
     Start(LogLines({between_line}, {"Time 2"}, {"Y"}, {final_line}, {"Time 2"}), rpt, debug);
   }
+  // The stages as a run calls them.
+  ODAIntObj RawSizes() { return ReadSizes(state().DataFileName, state().RawDesign.NGroups); }
+  ODAIntObj FinalSizes(const ODAIntObj& raw_sizes) {
+    return FinalGroupSizes(state().RawDesign, raw_sizes, state().FinalDesign.NGroups);
+  }
+  double NHarmonic(const ODAIntObj& raw_sizes) {
+    return ComputeNHarmonic(FinalSizes(raw_sizes), state().trace);
+  }
 };
 
 TEST_F(GroupSizes, HarmonicMeansOfFinalGroupSizes) {
@@ -33,20 +41,21 @@ TEST_F(GroupSizes, HarmonicMeansOfFinalGroupSizes) {
     SCOPED_TRACE(testing::PrintToString(c.sizes));
     const std::string n = std::to_string(c.sizes.size());
     StartWith("Group " + n, "Group " + n, DataLines(c.sizes, 2, 1));
-    ReadSizes(state());
-    ComputeNHarmonic(state());
-    EXPECT_NEAR(state().NHarmonic, c.n_harmonic, 1e-12);
+    const ODAIntObj raw_sizes = RawSizes();
+    EXPECT_EQ(raw_sizes.Count(), static_cast<int32_t>(c.sizes.size()));
+    EXPECT_NEAR(NHarmonic(raw_sizes), c.n_harmonic, 1e-12);
+    const ODAIntObj final_sizes = FinalSizes(raw_sizes);
     for (size_t g = 0; g < c.sizes.size(); ++g) {
-      EXPECT_EQ(state().FinalDesign.GroupSizes[static_cast<int32_t>(g + 1)], c.sizes[g]);
+      EXPECT_EQ(final_sizes[static_cast<int32_t>(g + 1)], c.sizes[g]);
     }
   }
 }
 
 TEST_F(GroupSizes, DebugLineShowsNHarmonicInEightColumns) {
   StartWith("Group 3", "Group 3", DataLines({4, 6, 12}, 2, 1), true);
-  ReadSizes(state());
+  const ODAIntObj raw_sizes = RawSizes();
   console_.out.clear();
-  ComputeNHarmonic(state());
+  NHarmonic(raw_sizes);
   EXPECT_EQ(console_.out,
             "Original group 1 translated to 1\nOriginal group 2 translated to 2\n"
             "Original group 3 translated to 3\nNHarmonic is    6.000\n");
@@ -54,24 +63,23 @@ TEST_F(GroupSizes, DebugLineShowsNHarmonicInEightColumns) {
 
 TEST_F(GroupSizes, TranslatedRawGroupsAddUpInTheirFinalGroup) {
   StartWith("Cond 3 1 1 2", "Cond 2", DataLines({3, 5, 4}, 2, 1));
-  ReadSizes(state());
-  ComputeNHarmonic(state());
-  EXPECT_EQ(state().FinalDesign.GroupSizes[1], 8);
-  EXPECT_EQ(state().FinalDesign.GroupSizes[2], 4);
-  EXPECT_NEAR(state().NHarmonic, 2 / (1.0 / 8 + 1.0 / 4), 1e-12);
+  const ODAIntObj raw_sizes = RawSizes();
+  const ODAIntObj final_sizes = FinalSizes(raw_sizes);
+  EXPECT_EQ(final_sizes[1], 8);
+  EXPECT_EQ(final_sizes[2], 4);
+  EXPECT_NEAR(NHarmonic(raw_sizes), 2 / (1.0 / 8 + 1.0 / 4), 1e-12);
 }
 
 TEST_F(GroupSizes, AnEmptyRawGroupIsAllowedWhenItsFinalGroupHasSubjects) {
   StartWith("Cond 3 1 1 2", "Cond 2", DataLines({0, 5, 4}, 2, 1));
-  ReadSizes(state());
-  ComputeNHarmonic(state());
-  EXPECT_EQ(state().FinalDesign.GroupSizes[1], 5);
+  const ODAIntObj final_sizes = FinalSizes(RawSizes());
+  EXPECT_EQ(final_sizes[1], 5);
 }
 
 TEST_F(GroupSizes, AnEmptyFinalGroupStops) {
   StartWith("Cond 3 1 1 2", "Cond 2", DataLines({3, 5, 0}, 2, 1));
-  ReadSizes(state());
-  Fatal fatal = CatchFatal([&] { ComputeNHarmonic(state()); });
+  const ODAIntObj raw_sizes = RawSizes();
+  Fatal fatal = CatchFatal([&] { NHarmonic(raw_sizes); });
   EXPECT_EQ(fatal.lines, (std::vector<std::string>{"Cannot compute ANOVA with an empty group."}));
   EXPECT_EQ(fatal.status, kStatusInputError);
 }
@@ -79,8 +87,8 @@ TEST_F(GroupSizes, AnEmptyFinalGroupStops) {
 TEST_F(GroupSizes, ARawGroupOutsideTheFinalGroupsStops) {
   // Codes that reach a third level where the final design has two groups.
   StartWith("Cond 3 1 2 3", "Cond 2", DataLines({3, 5, 4}, 2, 1));
-  ReadSizes(state());
-  Fatal fatal = CatchFatal([&] { ComputeNHarmonic(state()); });
+  const ODAIntObj raw_sizes = RawSizes();
+  Fatal fatal = CatchFatal([&] { NHarmonic(raw_sizes); });
   EXPECT_EQ(fatal.lines,
             (std::vector<std::string>{
                 "Raw group 3 of the \"Data File:\" section goes to group 3, but the \"ANOVA:\" "
@@ -94,14 +102,14 @@ TEST_F(GroupSizes, TheBlockMayStandAnywhereAndTheFirstCounts) {
       "* notes", "* Group sizes: of the pilot", "*3", "*  4", "* Group sizes:", "* 9", "* 9",
       " 2 2 1"};
   StartWith("Group 2", "Group 2", rpt);
-  ReadSizes(state());
-  EXPECT_EQ(state().RawDesign.GroupSizes[1], 3);
-  EXPECT_EQ(state().RawDesign.GroupSizes[2], 4);
+  const ODAIntObj raw_sizes = RawSizes();
+  EXPECT_EQ(raw_sizes[1], 3);
+  EXPECT_EQ(raw_sizes[2], 4);
 }
 
 TEST_F(GroupSizes, MissingBlockStopsWithTheFixedMessage) {
   StartWith("Group 2", "Group 2", {"* no sizes here", " 2 2 1", " 1", " 2"});
-  Fatal fatal = CatchFatal([&] { ReadSizes(state()); });
+  Fatal fatal = CatchFatal([&] { RawSizes(); });
   EXPECT_EQ(
       fatal.lines,
       (std::vector<std::string>{"Unable to find target string * Group sizes: in file study.RPT"}));
@@ -131,7 +139,7 @@ TEST_F(GroupSizes, FaultySizeLines) {
   };
   for (const Case& c : cases) {
     StartWith("Group 2", "Group 2", c.rpt);
-    Fatal fatal = CatchFatal([&] { ReadSizes(state()); });
+    Fatal fatal = CatchFatal([&] { RawSizes(); });
     EXPECT_EQ(fatal.lines, std::vector<std::string>{c.line});
     EXPECT_EQ(fatal.status, c.status);
   }
@@ -139,7 +147,7 @@ TEST_F(GroupSizes, FaultySizeLines) {
   std::filesystem::remove("study.RPT");
   StartWith("Group 2", "Group 2", {});
   std::filesystem::remove("study.RPT");
-  Fatal fatal = CatchFatal([&] { ReadSizes(state()); });
+  Fatal fatal = CatchFatal([&] { RawSizes(); });
   EXPECT_EQ(fatal.lines,
             (std::vector<std::string>{
                 "Cannot open the file study.RPT for reading: No such file or directory."}));

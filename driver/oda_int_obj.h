@@ -1,30 +1,31 @@
 // ODAIntObj: the driver's 1-based integer table with its count, used for
-// group sizes, translation codes and per-factor scratch levels. Created
-// through the bounded integer allocator, so an oversized request stops with
-// the family's halting message.
+// group sizes, translation codes and degrees of freedom. A table is made
+// whole by its constructor; an oversized request stops with the bounded
+// integer allocator's halting message, as every table of both programs does.
 #ifndef DRIVER_ODA_INT_OBJ_H_
 #define DRIVER_ODA_INT_OBJ_H_
 
+#include <cstddef>
 #include <cstdint>
-
-#include "support/bounded_array.h"
+#include <vector>
 
 class ODAIntObj {
  public:
+  // No entries.
+  ODAIntObj() = default;
   // n entries, all 0. A negative n halts with "Sought to create ODAIntObj
-  // with fewer than zero elements."; exhausted memory with "not enough RAM
-  // available.".
-  void Create(int64_t n);
-  void Zero();
-  void Free() { ArrayFree(entries_, entries_.size()); }
+  // with fewer than zero elements."; more than the integer allocator's
+  // limit with its "Structure too big" lines; exhausted memory with "not
+  // enough RAM available.".
+  explicit ODAIntObj(int64_t n);
 
-  bool Exists() const { return !entries_.empty(); }
-  int32_t Count() const { return entries_.size(); }
-  int32_t& operator[](int32_t i) { return entries_[i]; }
-  int32_t operator[](int32_t i) const { return entries_[i]; }
+  int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+  // Entry i, 1 to Count().
+  int32_t& operator[](int32_t i) { return entries_[static_cast<size_t>(i - 1)]; }
+  int32_t operator[](int32_t i) const { return entries_[static_cast<size_t>(i - 1)]; }
 
  private:
-  IntArray entries_;
+  std::vector<int32_t> entries_;
 };
 
 #endif  // DRIVER_ODA_INT_OBJ_H_

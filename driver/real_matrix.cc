@@ -1,20 +1,21 @@
 // The driver's table of doubles.
 #include "driver/real_matrix.h"
 
+#include <new>
+
+#include "support/bounded_array.h"
 #include "support/halting.h"
 
-void RealMatrix::Create(int32_t rows, int32_t cols) {
-  Free();
-  if (!PtrArAlloc(row_, rows)) HaltWithCode1("not enough RAM available.");
-  for (int32_t r = 1; r <= rows; ++r) {
-    if (!RealArAlloc(row_[r], cols)) HaltWithCode1("not enough RAM available.");
+RealMatrix::RealMatrix(int32_t rows, int32_t cols) {
+  // The limits are those of an array of rows, each row an array of reals:
+  // without rows no row is asked for, so the column count is not checked.
+  CheckPtrArRequest(rows);
+  if (rows > 0) CheckRealArRequest(cols);
+  try {
+    entries_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0.0);
+  } catch (const std::bad_alloc&) {
+    HaltWithCode1("not enough RAM available.");
   }
   rows_ = rows;
   cols_ = cols;
-}
-
-void RealMatrix::Free() {
-  ArrayFree(row_, rows_);
-  rows_ = 0;
-  cols_ = 0;
 }

@@ -1,27 +1,36 @@
-// RealMatrix: a 1-based table of rows by columns of doubles, held row by row
-// through the bounded allocators. The driver's result tables (cell means,
-// sums of squares, p values) are RealMatrix objects with one column per DV.
+// RealMatrix: a 1-based table of rows by columns of doubles. The driver's
+// result tables (cell means, sums of squares, p values) are RealMatrix
+// objects with one column per DV; a subject record is one too. A table is
+// made whole by its constructor, within the limits of the bounded
+// allocators of an array of rows and of a row of reals.
 #ifndef DRIVER_REAL_MATRIX_H_
 #define DRIVER_REAL_MATRIX_H_
 
+#include <cstddef>
 #include <cstdint>
-
-#include "support/bounded_array.h"
+#include <vector>
 
 class RealMatrix {
  public:
-  // rows x cols entries, all 0; exhausted memory halts with "not enough RAM
-  // available.". A previous table is released first.
-  void Create(int32_t rows, int32_t cols);
-  void Free();
+  // No entries.
+  RealMatrix() = default;
+  // rows x cols entries, all 0. A row count or, with rows, a column count
+  // outside the allocators' limits halts with their "Structure too big"
+  // lines; exhausted memory with "not enough RAM available.".
+  RealMatrix(int32_t rows, int32_t cols);
 
   int32_t Rows() const { return rows_; }
   int32_t Cols() const { return cols_; }
-  double& operator()(int32_t r, int32_t c) { return row_[r][c]; }
-  double operator()(int32_t r, int32_t c) const { return row_[r][c]; }
+  // Row r (1 to Rows()), column c (1 to Cols()).
+  double& operator()(int32_t r, int32_t c) { return entries_[Index(r, c)]; }
+  double operator()(int32_t r, int32_t c) const { return entries_[Index(r, c)]; }
 
  private:
-  PtrArray<RealArray> row_;
+  size_t Index(int32_t r, int32_t c) const {
+    return static_cast<size_t>(r - 1) * static_cast<size_t>(cols_) + static_cast<size_t>(c - 1);
+  }
+
+  std::vector<double> entries_;  // row by row
   int32_t rows_ = 0;
   int32_t cols_ = 0;
 };

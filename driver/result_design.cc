@@ -18,25 +18,16 @@ std::string TrimmedField(const std::string& field) {
 
 }  // namespace
 
-void ResultDesign::Destruct() {
-  CellMeans.Free();
-  ErrorSS.Free();
-  SourceSS.Free();
-  SourceDF.Free();
-  ErrorDF.Free();
-  PValues.Free();
-}
-
 void ResultDesign::Allocate() {
   trace_.Line("Start ALLOCATE with NGroups, NWithinConditions, NExptlSources, NErrorTerms = " +
               std::to_string(NGroups) + " " + std::to_string(NWithinConditions) + " " +
               std::to_string(NExptlSources) + " " + std::to_string(NErrorTerms));
-  CellMeans.Create(NGroups * NWithinConditions, NDVs);
-  ErrorSS.Create(NErrorTerms, NDVs);
-  SourceSS.Create(NExptlSources, NDVs);
-  SourceDF.Create(NExptlSources);
-  ErrorDF.Create(NErrorTerms);
-  PValues.Create(NExptlSources, NDVs);
+  CellMeans = RealMatrix(NGroups * NWithinConditions, NDVs);
+  ErrorSS = RealMatrix(NErrorTerms, NDVs);
+  SourceSS = RealMatrix(NExptlSources, NDVs);
+  SourceDF = ODAIntObj(NExptlSources);
+  ErrorDF = ODAIntObj(NErrorTerms);
+  PValues = RealMatrix(NExptlSources, NDVs);
 }
 
 void ResultDesign::ReadFromFBK(TextReader& file) {
@@ -53,7 +44,7 @@ void ResultDesign::ReadFromFBK(TextReader& file) {
   NWithin = b.NWithinFactors;
   NBetween = b.NFactors - b.NWithinFactors;
   auto take = [&](TranslateableFactor& f, int32_t file_factor) {
-    f.Create(false);
+    f = TranslateableFactor(false);
     f.Name = TrimmedField(b.factor_names[static_cast<size_t>(file_factor - 1)]);
     f.NLevels = b.levels[static_cast<size_t>(file_factor - 1)];
   };
@@ -91,25 +82,29 @@ void ResultDesign::ReadFromFBK(TextReader& file) {
 void ResultDesign::ComputeTests() {
   for (int32_t j = 1; j <= NExptlSources; ++j) {
     for (int32_t k = 1; k <= NDVs; ++k) {
-      ComputeLine(j, k);
-      PValues(j, k) = FUpperTail(LineF, LineDF, LineDFE);
+      const ANOVALine line = ComputeLine(j, k);
+      PValues(j, k) = FUpperTail(line.f, line.df, line.dfe);
     }
   }
 }
 
-void ResultDesign::ComputeLine(int32_t j, int32_t k) {
-  LineName = SourceName(j);
-  LineErrorTerm = ErrorTermOf(j);
-  LineDF = SourceDF[j];
-  LineDFE = ErrorDF[LineErrorTerm];
-  LineMS = LineDF > 0 ? static_cast<double>(static_cast<long double>(SourceSS(j, k)) / LineDF) : 0;
-  LineMSe = LineDFE > 0
-                ? static_cast<double>(static_cast<long double>(ErrorSS(LineErrorTerm, k)) / LineDFE)
-                : 0;
-  if (LineMSe > 0) {
-    LineF = static_cast<double>(static_cast<long double>(LineMS) / LineMSe);
+ANOVALine ResultDesign::ComputeLine(int32_t j, int32_t k) const {
+  ANOVALine line;
+  line.name = SourceName(j);
+  line.error_term = ErrorTermOf(j);
+  line.df = SourceDF[j];
+  line.dfe = ErrorDF[line.error_term];
+  line.ms =
+      line.df > 0 ? static_cast<double>(static_cast<long double>(SourceSS(j, k)) / line.df) : 0;
+  line.mse =
+      line.dfe > 0
+          ? static_cast<double>(static_cast<long double>(ErrorSS(line.error_term, k)) / line.dfe)
+          : 0;
+  if (line.mse > 0) {
+    line.f = static_cast<double>(static_cast<long double>(line.ms) / line.mse);
   } else {
-    LineF = LineMS <= 0 ? 0 : kFForZeroError;
+    line.f = line.ms <= 0 ? 0 : kFForZeroError;
   }
-  LineP = PValues(j, k);
+  line.p = PValues(j, k);
+  return line;
 }

@@ -10,16 +10,27 @@
 #include <string>
 
 #include "driver/anova_design.h"
+#include "driver/oda_int_obj.h"
 #include "driver/real_matrix.h"
 #include "support/text_reader.h"
+
+// One line of the final table: source j of one DV, as ComputeLine gives it.
+struct ANOVALine {
+  std::string name;        // the source's name
+  int32_t error_term = 0;  // the number of its error term
+  int32_t df = 0;
+  int32_t dfe = 0;  // the error term's df
+  double ms = 0;
+  double mse = 0;  // the error term's mean square
+  double f = 0;
+  double p = 0;  // the p value the table holds
+};
 
 class ResultDesign : public ANOVADesign {
  public:
   explicit ResultDesign(const Trace& trace) : ANOVADesign(trace) {}
 
-  void Destruct() override;
-
-  // Creates every result table, all 0, with the shapes of the counts.
+  // Makes every result table anew, all 0, with the shapes of the counts.
   void Allocate();
   // Reads a whole backup file (its note lines are skipped here): the counts,
   // names and levels give the design, then the degrees of freedom, and per
@@ -29,9 +40,9 @@ class ResultDesign : public ANOVADesign {
   void ReadFromFBK(TextReader& file);
   // Every source's p value for every DV, from ComputeLine's F.
   void ComputeTests();
-  // Fills the Line record for source j and DV k: name, error term, degrees
-  // of freedom, mean squares, F and the p value the table holds now.
-  void ComputeLine(int32_t j, int32_t k);
+  // The line of source j and DV k: name, error term, degrees of freedom,
+  // mean squares, F and the p value the table holds now.
+  ANOVALine ComputeLine(int32_t j, int32_t k) const;
 
   // Row (g - 1) * NWithinConditions + c: group g, within condition c.
   RealMatrix CellMeans;  // (NGroups * NWithinConditions) x NDVs
@@ -40,16 +51,6 @@ class ResultDesign : public ANOVADesign {
   RealMatrix PValues;    // NExptlSources x NDVs
   ODAIntObj SourceDF;    // [1..NExptlSources]
   ODAIntObj ErrorDF;     // [1..NErrorTerms]
-
-  // The current line of the final table (ComputeLine).
-  std::string LineName;
-  int32_t LineDF = 0;
-  int32_t LineDFE = 0;
-  int32_t LineErrorTerm = 0;
-  double LineMS = 0;
-  double LineMSe = 0;
-  double LineF = 0;
-  double LineP = 0;
 };
 
 #endif  // DRIVER_RESULT_DESIGN_H_

@@ -68,34 +68,34 @@ TEST(ResultDesign, LinesOfTheFinalTable) {
   d.ErrorSS(2, 1) = 0;    // T*Ss, df 4
   d.ComputeTests();
 
-  d.ComputeLine(1, 1);
-  EXPECT_EQ(d.LineName, "Mean");
-  EXPECT_EQ(d.LineErrorTerm, 1);
-  EXPECT_EQ(d.LineDF, 1);
-  EXPECT_EQ(d.LineDFE, 2);
-  EXPECT_EQ(d.LineMS, 50);
-  EXPECT_EQ(d.LineMSe, 5);
-  EXPECT_EQ(d.LineF, 10);
-  EXPECT_DOUBLE_EQ(d.LineP, FUpperTail(10, 1, 2));
-  EXPECT_NEAR(d.LineP, 0.0871290708, 1e-9);  // 1 - sqrt(10/12) by the F(1, 2) closed form
+  ANOVALine line = d.ComputeLine(1, 1);
+  EXPECT_EQ(line.name, "Mean");
+  EXPECT_EQ(line.error_term, 1);
+  EXPECT_EQ(line.df, 1);
+  EXPECT_EQ(line.dfe, 2);
+  EXPECT_EQ(line.ms, 50);
+  EXPECT_EQ(line.mse, 5);
+  EXPECT_EQ(line.f, 10);
+  EXPECT_DOUBLE_EQ(line.p, FUpperTail(10, 1, 2));
+  EXPECT_NEAR(line.p, 0.0871290708, 1e-9);  // 1 - sqrt(10/12) by the F(1, 2) closed form
 
-  d.ComputeLine(2, 1);  // positive MS over a zero error MS
-  EXPECT_EQ(d.LineErrorTerm, 2);
-  EXPECT_EQ(d.LineMS, 6);
-  EXPECT_EQ(d.LineMSe, 0);
-  EXPECT_EQ(d.LineF, 1000);
-  EXPECT_LT(d.LineP, 1e-5);
+  line = d.ComputeLine(2, 1);  // positive MS over a zero error MS
+  EXPECT_EQ(line.error_term, 2);
+  EXPECT_EQ(line.ms, 6);
+  EXPECT_EQ(line.mse, 0);
+  EXPECT_EQ(line.f, 1000);
+  EXPECT_LT(line.p, 1e-5);
 
-  d.ComputeLine(4, 1);  // both zero
-  EXPECT_EQ(d.LineF, 0);
-  EXPECT_EQ(d.LineP, 1);
+  line = d.ComputeLine(4, 1);  // both zero
+  EXPECT_EQ(line.f, 0);
+  EXPECT_EQ(line.p, 1);
 
   d.SourceDF[3] = 0;  // a source without degrees of freedom
   d.ComputeTests();
-  d.ComputeLine(3, 1);
-  EXPECT_EQ(d.LineMS, 0);
-  EXPECT_EQ(d.LineF, 0);
-  EXPECT_EQ(d.LineP, 1);
+  line = d.ComputeLine(3, 1);
+  EXPECT_EQ(line.ms, 0);
+  EXPECT_EQ(line.f, 0);
+  EXPECT_EQ(line.p, 1);
 }
 
 TEST(ResultDesign, AllocateTracesItsCountsInDebugMode) {

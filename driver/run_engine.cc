@@ -12,32 +12,30 @@ constexpr const char* kDriverOption = "-trisk";
 
 }  // namespace
 
-ChildOutcome RunEngine(DriverState& state, const std::vector<std::string>& args,
-                       const std::string& output_base) {
+ChildOutcome RunEngine(EngineRunner& runner, const Trace& trace,
+                       const std::vector<std::string>& args, const std::string& output_base) {
   RemoveOldOutput(output_base + ".FPR");
   RemoveOldOutput(output_base + ".FBK");
-  std::string echo = "Run " + state.runner.Program();
+  std::string echo = "Run " + runner.Program();
   for (const std::string& arg : args) echo += " " + arg;
-  state.trace.Line(echo);
+  trace.Line(echo);
   std::vector<std::string> full = args;
   full.emplace_back(kDriverOption);
-  ChildOutcome outcome = state.runner.Run(full);
-  state.StartError = outcome.start_error;
-  state.StartErrorText = std::to_string(outcome.start_error);
-  return outcome;
+  return runner.Run(full);
 }
 
-void CheckEngineRun(const DriverState& state, const ChildOutcome& outcome, std::string_view on_what,
-                    std::string_view run) {
-  if (state.StartError != 0) {
+void CheckEngineRun(const EngineRunner& runner, const ChildOutcome& outcome,
+                    std::string_view on_what, std::string_view run) {
+  const int StartError = outcome.start_error;
+  if (StartError != 0) {
+    const std::string StartErrorText = std::to_string(StartError);
     // The fixed line gives only the error number; the second says what it
     // means and where anvel is looked for.
-    throw ConsoleFatal({"Error " + state.StartErrorText + " encountered running anvel on " +
-                            std::string(on_what) + ".",
-                        "trisk could not start " + state.runner.Program() + ": " +
-                            std::strerror(state.StartError) +
-                            ". Put anvel beside trisk or in a directory of PATH."},
-                       kStatusInputError);
+    throw ConsoleFatal(
+        {"Error " + StartErrorText + " encountered running anvel on " + std::string(on_what) + ".",
+         "trisk could not start " + runner.Program() + ": " + std::strerror(StartError) +
+             ". Put anvel beside trisk or in a directory of PATH."},
+        kStatusInputError);
   }
   if (outcome.Succeeded()) return;
   const std::string how = outcome.exited ? "with exit status " + std::to_string(outcome.exit_status)

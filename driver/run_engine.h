@@ -10,19 +10,22 @@
 #include <vector>
 
 #include "driver/child_process.h"
-#include "driver/driver_state.h"
+#include "driver/engine_runner.h"
+#include "driver/trace.h"
 
 // Removes output_base + ".FPR" and + ".FBK", then starts the engine with
-// args followed by "-trisk" and waits for it; sets StartError and
-// StartErrorText.
-ChildOutcome RunEngine(DriverState& state, const std::vector<std::string>& args,
-                       const std::string& output_base);
+// args followed by "-trisk" and waits for it. The outcome's start_error is
+// the StartError of the run: the system's error number of a failed start,
+// 0 after a start that worked.
+ChildOutcome RunEngine(EngineRunner& runner, const Trace& trace,
+                       const std::vector<std::string>& args, const std::string& output_base);
 
 // Returns when the run succeeded. A failed start stops with "Error " +
-// StartErrorText + " encountered running anvel on " + on_what + "."; a run
-// that ended with a non-zero status or a signal stops with status 5 and a
-// line naming `run` (for example "single group 2 (zzqwr1t2)").
-void CheckEngineRun(const DriverState& state, const ChildOutcome& outcome, std::string_view on_what,
-                    std::string_view run);
+// StartErrorText (the error number in decimal) + " encountered running
+// anvel on " + on_what + "."; a run that ended with a non-zero status or a
+// signal stops with status 5 and a line naming `run` (for example "single
+// group 2 (zzqwr1t2)").
+void CheckEngineRun(const EngineRunner& runner, const ChildOutcome& outcome,
+                    std::string_view on_what, std::string_view run);
 
 #endif  // DRIVER_RUN_ENGINE_H_

@@ -10,7 +10,6 @@ namespace {
 
 class SubjectRecord : public testing::Test {
  protected:
-  void SetUp() override { data_.Create(2, 2); }
   std::string Read(const std::string& text) {
     auto file = TextReader::FromText(text, "d.RPT");
     std::string label;
@@ -20,7 +19,7 @@ class SubjectRecord : public testing::Test {
   Fatal ReadFails(const std::string& text) {
     return CatchFatal([&] { Read(text); });
   }
-  RealMatrix data_;
+  RealMatrix data_{2, 2};
 };
 
 TEST_F(SubjectRecord, LabelLinesJoinAndSkippedLinesDoNotShiftValues) {

@@ -26,8 +26,6 @@ std::string_view TakeWord(std::string_view& rest) {
 
 }  // namespace
 
-void TranslateableFactor::Create(bool translateable) { *this = TranslateableFactor(translateable); }
-
 void TranslateableFactor::ReadFactorName(std::string_view& rest) {
   DropBlanks(rest);
   std::string_view word = TakeWord(rest);
@@ -59,7 +57,7 @@ void TranslateableFactor::ReadFromLGF(std::string_view line, const Trace& trace)
     trace.Line("Found translation of factor " + Name +
                " with NRawLevels = " + std::to_string(NRawLevels));
     TransType = 1;
-    TransCodes.Create(NRawLevels);
+    TransCodes = ODAIntObj(NRawLevels);
     for (int32_t i = 1; i <= NRawLevels; ++i) {
       std::string_view word = TakeWord(rest);
       if (!rest.empty()) rest.remove_prefix(1);  // the blank after the word
@@ -105,9 +103,5 @@ void TranslateableFactor::CopyFrom(const TranslateableFactor& other) {
   NRawLevels = other.NRawLevels;
   // Copied whatever the type, so that a copy never carries a stale count.
   NTransLevels = other.NTransLevels;
-  TransCodes.Free();
-  if (TransType != 0) {
-    TransCodes.Create(NRawLevels);
-    for (int32_t i = 1; i <= NRawLevels; ++i) TransCodes[i] = other.TransCodes[i];
-  }
+  TransCodes = TransType != 0 ? other.TransCodes : ODAIntObj();
 }

@@ -20,8 +20,6 @@ class TranslateableFactor {
   // A factor starts empty, without translation; `translateable` says whether
   // its log-file line may carry translation codes.
   explicit TranslateableFactor(bool translateable = false) : Translateable(translateable) {}
-  // Makes the factor anew, as created with `translateable`.
-  void Create(bool translateable);
 
   // Reads one factor line (without its line end). Without Translateable:
   // name and level count, the rest ignored. With it: name, raw level count

@@ -117,7 +117,7 @@ TEST(TranslateableFactor, WritesAndCopiesItsLine) {
   plain.ReadFromLGF("Side 2", Trace(console, false));
   copy.CopyFrom(plain);
   EXPECT_EQ(copy.WriteToLGF(), "Side 2");
-  EXPECT_FALSE(copy.TransCodes.Exists());
+  EXPECT_EQ(copy.TransCodes.Count(), 0) << "a copy without translation holds no codes";
 }
 
 TEST(TranslateableFactor, UnknownTranslationTypeHalts) {

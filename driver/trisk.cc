@@ -75,25 +75,25 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
     trace.Lines(state.RawDesign.WriteDataToLGF());
     trace.Lines(state.FinalDesign.WriteANOVAToLGF());
   }
-  ReadSizes(state);
+  const ODAIntObj RawGroupSizes = ReadSizes(state.DataFileName, state.RawDesign.NGroups);
   trace.Line("Passed ReadSizes;");
-  ComputeNHarmonic(state);
+  const double NHarmonic = ComputeNHarmonic(
+      FinalGroupSizes(state.RawDesign, RawGroupSizes, state.FinalDesign.NGroups), trace);
   trace.Line("Passed ComputeNHarmonic;");
-  WriteSmallLGFFile(state);
+  const std::string SmallLGFName = WriteSmallLGFFile(state.RawDesign, state.FinalDesign, trace);
   trace.Line("Passed WriteSmallLGFFile;");
-  IndivGrpANOVAs(state);
+  IndivGrpANOVAs(state, RawGroupSizes, SmallLGFName);
   trace.Line("Passed IndivGrpANOVAs; ");
   state.FinalDesign.Allocate();
   trace.Line("Passed With FinalDesign Do Allocate;");
   CollectIndivANOVAs(state);
   trace.Line("Passed CollectIndivANOVAs;");
-  DoGroupANOVA(state);
+  DoGroupANOVA(state, NHarmonic);
   trace.Line("Passed DoGroupANOVA;");
   WriteFPR(state);
   trace.Line("Passed WriteFPR;");
-  if (!state.DebugMode) CleanUpWorkFiles(console, state.SmallLGFName, state.FinalDesign.NGroups);
-  state.FinalDesign.Destruct();
-  state.RawDesign.Destruct();
+  if (!state.DebugMode) CleanUpWorkFiles(console, SmallLGFName, state.FinalDesign.NGroups);
+  state.RawDesign.TraceDestruct();
   console.Out("trisk ended normally.");
 }
 
