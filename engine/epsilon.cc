@@ -7,10 +7,8 @@
 // 0.1, comparing in extended precision.
 #include "engine/epsilon.h"
 
-#include <cmath>
-#include <new>
-
-#include "support/halting.h"
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,52 +16,6 @@ constexpr long double kEpsilonFloor = 0.1L;
 constexpr double kEpsilonFloorStored = 0.1;
 
 }  // namespace
-
-Matrix::Matrix(int32_t rows, int32_t cols) : rows_(rows), cols_(cols) {
-  try {
-    data_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0.0);
-  } catch (const std::bad_alloc&) {
-    HaltWithCode1("not enough RAM available.");
-  }
-}
-
-void Matrix::Zero() { std::fill(data_.begin(), data_.end(), 0.0); }
-
-Matrix TransposeMatrix(const Matrix& m) {
-  Matrix t(m.cols(), m.rows());
-  for (int32_t i = 1; i <= m.rows(); ++i) {
-    for (int32_t j = 1; j <= m.cols(); ++j) t.at(j, i) = m.at(i, j);
-  }
-  return t;
-}
-
-Matrix MultiplyMatrices(const Matrix& a, const Matrix& b) {
-  Matrix p(b.rows(), a.cols());
-  for (int32_t j = 1; j <= b.rows(); ++j) {
-    for (int32_t i = 1; i <= a.cols(); ++i) {
-      double sum = 0;
-      for (int32_t k = 1; k <= a.rows(); ++k) sum += b.at(j, k) * a.at(k, i);
-      p.at(j, i) = sum;
-    }
-  }
-  return p;
-}
-
-void NormalizeRows(Matrix& m) {
-  for (int32_t r = 1; r <= m.rows(); ++r) {
-    double squares = 0;
-    for (int32_t c = 1; c <= m.cols(); ++c) squares += m.at(r, c) * m.at(r, c);
-    const double norm = std::sqrt(squares);
-    for (int32_t c = 1; c <= m.cols(); ++c) m.at(r, c) /= norm;
-  }
-}
-
-void SymmetrifyMatrix(Matrix& m) {
-  if (m.rows() != m.cols()) HaltWithCode1("Cannot symmetrify a non-square matrx.");
-  for (int32_t i = 1; i <= m.rows(); ++i) {
-    for (int32_t j = 1; j < i; ++j) m.at(j, i) = m.at(i, j);
-  }
-}
 
 void AddCrossProducts(Matrix& m, const double* v) { AddCrossProductsBatch(m, v + 1, 1); }
 
