@@ -16,7 +16,7 @@ struct Analysis {
   AnalysedDesign design;
   DataHeader header;
   AnalysisResults results;
-  CrossProducts cross_products;
+  SubjectSums sums;
   StringConsole console;
 };
 
@@ -28,8 +28,8 @@ void Analyse(Analysis& a, const std::string& data, bool summarize = true, Summar
   auto file = TextReader::FromText(data, "t.RPT");
   a.header = ReadDataHeader(*file, notepad);
   Allocate(a.design, a.results);
-  SubjectDataPass(a.design, a.header, *file, a.results, a.cross_products);
-  if (summarize) Summarize(a.design, a.results, a.cross_products, modes, a.console);
+  a.sums = SubjectDataPass(a.design, a.header, *file);
+  if (summarize) Summarize(a.design, SourceCatalogue(a.design), a.sums, modes, a.console, a.results);
 }
 
 std::vector<std::string> FatalLines(Analysis& a, const std::string& data) {
@@ -48,23 +48,21 @@ TEST(AccumulateSubject, OneSubjectTwoConditions) {
   // error term 2 (-1)^2 + 1^2 = 2.
   Analysis a{MakeDesign({2}, {}, 1)};
   Analyse(a, " 1 2 1\n 3\n 5\n", false);
-  EXPECT_DOUBLE_EQ(a.results.dv[1].MeanSquare[a.design.NExptlSources + 1], 32);
-  EXPECT_DOUBLE_EQ(a.results.dv[1].MeanSquare[a.design.NExptlSources + 2], 2);
-  EXPECT_EQ(a.results.NPerGroup, 1);
+  EXPECT_DOUBLE_EQ(a.sums.ErrorSums(1)[1], 32);
+  EXPECT_DOUBLE_EQ(a.sums.ErrorSums(1)[2], 2);
+  EXPECT_EQ(a.sums.NPerGroup, 1);
 }
 
 TEST(RawSourceSums, TwoGroupsWithCellMeansTwoAndFour) {
   // GM = 3; source 1 = 3 * 2 * 9 = 54; source 2 = 3 * ((-1)^2 + 1^2) = 6.
   Analysis a{MakeDesign({}, {2}, 1)};
-  a.results.NPerGroup = 3;
-  Allocate(a.design, a.results);
-  a.results.NPerGroup = 3;
-  a.results.dv[1].CellMeans[1] = 2;
-  a.results.dv[1].CellMeans[2] = 4;
-  RawSourceSums(a.design, a.results);
-  EXPECT_DOUBLE_EQ(a.results.dv[1].MeanSquare[1], 54);
-  EXPECT_DOUBLE_EQ(a.results.dv[1].MeanSquare[2], 6);
-  EXPECT_DOUBLE_EQ(a.results.dv[1].CellMeans[1], 2);
+  const double means[3] = {0, 2, 4};
+  double centred[3], cell_means[3], raw[3];
+  ContrastSummer summer(a.design.NFactors, a.design.Levels.data());
+  RawSourceSums(a.design, 3, means, summer, centred, cell_means, raw);
+  EXPECT_DOUBLE_EQ(raw[1], 54);
+  EXPECT_DOUBLE_EQ(raw[2], 6);
+  EXPECT_DOUBLE_EQ(cell_means[1], 2);
 }
 
 TEST(Summarize, OneBetweenFactor) {
@@ -79,8 +77,8 @@ TEST(Summarize, OneBetweenFactor) {
   EXPECT_DOUBLE_EQ(r.MeanSquare[3], 1);
   EXPECT_EQ(a.results.EffectDF[2], 1);
   EXPECT_EQ(a.results.EffectDF[3], 4);
-  EXPECT_EQ(a.results.ErrorTermOf[2], 3);
-  EXPECT_NEAR(FRatio(a.results, 1, 2), 13.5, 1e-12);
+  EXPECT_EQ(SourceCatalogue(a.design).ErrorTermOf(2), 3);
+  EXPECT_NEAR(r.FRatio[2], 13.5, 1e-12);
   EXPECT_NEAR(r.PValue[2], 0.02131164113, 1e-6);  // pf(13.5, 1, 4, lower.tail = FALSE)
   EXPECT_EQ(r.GGEpsilon[2], -1.0);
   EXPECT_EQ(r.GGP[2], r.PValue[2]);
@@ -99,14 +97,14 @@ TEST(Summarize, MixedTwoByTwo) {
     EXPECT_EQ(a.results.EffectDF[t], df[t - 1]) << t;
     EXPECT_NEAR(r.MeanSquare[t] * df[t - 1], ss[t - 1], 1e-12) << t;
   }
-  EXPECT_NEAR(FRatio(a.results, 1, 2), 5.0, 1e-12);
+  EXPECT_NEAR(r.FRatio[2], 5.0, 1e-12);
   // p values from R's pf(F, 1, 2, lower.tail = FALSE).
   EXPECT_NEAR(r.PValue[2], 0.1548457453, 1e-6);
-  EXPECT_NEAR(FRatio(a.results, 1, 3), 12.5 / 6.5, 1e-12);
+  EXPECT_NEAR(r.FRatio[3], 12.5 / 6.5, 1e-12);
   EXPECT_NEAR(r.PValue[3], 0.2998599580, 1e-6);
-  EXPECT_NEAR(FRatio(a.results, 1, 4), 0.2, 1e-12);
+  EXPECT_NEAR(r.FRatio[4], 0.2, 1e-12);
   EXPECT_NEAR(r.PValue[4], 0.6984886554, 1e-6);
-  EXPECT_NEAR(FRatio(a.results, 1, 1), 144.5 / 6.5, 1e-12);
+  EXPECT_NEAR(r.FRatio[1], 144.5 / 6.5, 1e-12);
   EXPECT_NEAR(r.PValue[1], 0.04215851131, 1e-6);
   for (int32_t s = 1; s <= 4; ++s) EXPECT_EQ(r.GGEpsilon[s], -1.0) << s;
 }
@@ -117,7 +115,7 @@ TEST(Summarize, JknScalesErrorTermsByGroupSizeMinusOneSquared) {
   Analyse(plain, data);
   Analyse(jkn, data, true, SummaryModes{false, true});
   EXPECT_DOUBLE_EQ(jkn.results.dv[1].MeanSquare[3], 4 * plain.results.dv[1].MeanSquare[3]);
-  EXPECT_NEAR(FRatio(jkn.results, 1, 2), 13.5 / 4, 1e-12);
+  EXPECT_NEAR(jkn.results.dv[1].FRatio[2], 13.5 / 4, 1e-12);
 }
 
 TEST(Summarize, ConstantDataFloorsEpsilonWithWarningUnlessDriven) {
@@ -154,19 +152,13 @@ TEST(Summarize, EpsilonIsSharedWithTheBetweenInteractions) {
 }
 
 TEST(FRatio, ClampsAtItsLimits) {
-  Analysis a{MakeDesign({}, {2}, 1)};
-  Allocate(a.design, a.results);
-  a.results.ErrorTermOf[2] = 3;
-  RealArray& ms = a.results.dv[1].MeanSquare;
   struct Case {
     double effect, error, f;
   };
   for (const Case& c : {Case{0, 1, 1e-5}, Case{2, 0, 10000}, Case{5e-5, 1, 1e-5},
                         Case{2e-4, 1, 2e-4}, Case{3e5, 1, 10000}, Case{6, 3, 2},
                         Case{1e-200, 4e-200, 0.25}, Case{-1, 1, 1e-5}}) {
-    ms[2] = c.effect;
-    ms[3] = c.error;
-    EXPECT_NEAR(FRatio(a.results, 1, 2), c.f, c.f * 1e-12) << c.effect << " / " << c.error;
+    EXPECT_NEAR(ClampedFRatio(c.effect, c.error), c.f, c.f * 1e-12) << c.effect << " / " << c.error;
   }
 }
 
@@ -186,8 +178,8 @@ TEST(SubjectDataPass, GroupsByCycleOrBlocks) {
 TEST(SubjectDataPass, SkipsNoteAndLabelLinesInsideASubject) {
   Analysis a{MakeDesign({2}, {}, 2)};
   Analyse(a, "*n\n 1 2 2\nSubject 1\n 1 10\n*between lines\n\n 3 30\n 5 50\n 7 70\n", false);
-  EXPECT_DOUBLE_EQ(a.results.dv[1].CellMeans[1], 6);   // 1 + 5
-  EXPECT_DOUBLE_EQ(a.results.dv[2].CellMeans[2], 100);  // 30 + 70
+  EXPECT_DOUBLE_EQ(a.sums.CellSums(1)[1], 6);   // 1 + 5
+  EXPECT_DOUBLE_EQ(a.sums.CellSums(2)[2], 100);  // 30 + 70
 }
 
 TEST(SubjectDataPass, UnequalGroupsHaltWithTheSixLines) {
@@ -258,8 +250,8 @@ TEST(Summarize, NegativeSumsOfSquaresAreZeroedAndReported) {
   // out as 1 - 13.5 - 73.5 = -86.
   Analysis a{MakeDesign({}, {2}, 1)};
   Analyse(a, " 2 1 1\n 1\n 4\n 2\n 5\n 3\n 6\n", false);
-  a.results.dv[1].MeanSquare[3] = 1;
-  Summarize(a.design, a.results, a.cross_products, SummaryModes{}, a.console);
+  a.sums.ErrorSums(1)[1] = 1;  // effect 3
+  Summarize(a.design, SourceCatalogue(a.design), a.sums, SummaryModes{}, a.console, a.results);
   EXPECT_EQ(a.results.dv[1].MeanSquare[3], 0);
   EXPECT_EQ(a.console.err,
             "\nNEGATIVE SUMS OF SQUARES ENCOUNTERED!\n\nThis indicates serious rounding or overflow "
@@ -270,9 +262,9 @@ TEST(Summarize, NegativeSumsOfSquaresAreZeroedAndReported) {
             " 1               3               -8.600000000000000E+001\n");
   Analysis driven{MakeDesign({}, {2}, 1)};
   Analyse(driven, " 2 1 1\n 1\n 4\n 2\n 5\n 3\n 6\n", false);
-  driven.results.dv[1].MeanSquare[3] = 1;
-  Summarize(driven.design, driven.results, driven.cross_products, SummaryModes{true, false},
-            driven.console);
+  driven.sums.ErrorSums(1)[1] = 1;
+  Summarize(driven.design, SourceCatalogue(driven.design), driven.sums, SummaryModes{true, false},
+            driven.console, driven.results);
   EXPECT_EQ(driven.console.err, "");
 }
 

@@ -4,8 +4,10 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "design/log_reader.h"
+#include "design/sources.h"
 #include "engine/analysis_results.h"
 #include "engine/backup_writer.h"
 #include "engine/closing_notice.h"
@@ -46,18 +48,18 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   Allocate(design, results);
   const std::string mismatch = CheckDesignAgainstData(design, header);
   if (!mismatch.empty()) ReportDesignMismatch(mismatch);
+  // Built once the result arrays have shown that the design's counts fit.
+  const SourceCatalogue sources(design);
 
-  CrossProducts cross_products;
-  SubjectDataPass(design, header, *data, results, cross_products);
+  SubjectSums sums = SubjectDataPass(design, header, *data);
   data.reset();
-  Summarize(design, results, cross_products, SummaryModes{options.DriverMode, options.JknMode},
-            console);
-  cross_products.clear();
+  Summarize(design, sources, std::move(sums), SummaryModes{options.DriverMode, options.JknMode},
+            console, results);
 
-  ReportContext context{design, results, ChooseDVDecimals(design, results),
+  ReportContext context{design, sources, results, ChooseDVDecimals(design, results),
                         settings.FullMeansLayout};
   WriteReport(files.ReportFileName, notepad, context, options);
-  WriteBackupFile(files.BackupFileName, notepad, design, results);
+  WriteBackupFile(files.BackupFileName, notepad, design, sources, results);
   if (!options.DriverMode) ShowClosingNotice(console);
 }
 

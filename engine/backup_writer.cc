@@ -16,7 +16,8 @@ std::string NameField(const std::string& name) {
 }  // namespace
 
 void WriteBackupFile(const std::string& path, const Notepad& notepad,
-                     const AnalysedDesign& design, const AnalysisResults& results) {
+                     const AnalysedDesign& design, const SourceCatalogue& sources,
+                     const AnalysisResults& results) {
   TextWriter file(path);
   notepad.WriteNotepad(file, ' ');
   const int32_t counts[backup_format::kCountsOnLine] = {
@@ -38,7 +39,7 @@ void WriteBackupFile(const std::string& path, const Notepad& notepad,
   }
   file.EndLine();
   for (int32_t s = 1; s <= design.NExptlSources; ++s) {
-    file.WriteLine(std::to_string(results.ErrorTermOf[s]) + backup_format::kSeparator +
+    file.WriteLine(std::to_string(sources.ErrorTermOf(s)) + backup_format::kSeparator +
                    std::to_string(results.EffectDF[s]));
   }
   for (int32_t t = design.NExptlSources + 1; t <= design.NEffects; ++t) {

@@ -25,8 +25,8 @@ std::string ValuePair(double se, double hw) {
 
 void WriteContrastErrors(TextWriter& file, const ReportContext& context) {
   const AnalysedDesign& design = context.design;
+  const SourceCatalogue& sources = context.sources;
   const AnalysisResults& results = context.results;
-  const int32_t within_mask = (1 << design.NWithinFactors) - 1;
   for (int32_t d = 1; d <= design.NDVs; ++d) {
     const RealArray& ms = results.dv[d].MeanSquare;
     file.WriteLine("Standard error of contrast and confidence interval halfwidths for " +
@@ -41,14 +41,15 @@ void WriteContrastErrors(TextWriter& file, const ReportContext& context) {
         if (!((s - 1) & (1 << (i - 1)))) k *= design.Levels[i];
       }
       const int32_t df1 = results.EffectDF[s];
-      const int32_t e = results.ErrorTermOf[s];
+      const int32_t e = sources.ErrorTermOf(s);
       const int32_t df2 = results.EffectDF[e];
       const double multiplier = std::sqrt(df1 * CriticalF(df1, df2, kAlpha));
       const double se = std::sqrt(c * ms[e] / k);
       std::vector<int32_t> pooled = {e};
+      // The error terms of the within-subjects sources inside this one.
       for (int32_t j = 2; j <= s - 1; ++j) {
-        const int32_t term = results.ErrorTermOf[j];
-        if (IsSubset(j - 1, within_mask) && IsSubset(j - 1, s - 1) &&
+        const int32_t term = sources.ErrorTermOf(j);
+        if (sources[j].within_part == j && IsSubset(sources[j].bits, sources[s].bits) &&
             std::find(pooled.begin(), pooled.end(), term) == pooled.end()) {
           pooled.push_back(term);
         }
@@ -62,10 +63,10 @@ void WriteContrastErrors(TextWriter& file, const ReportContext& context) {
       const double se_pooled = std::sqrt(c * (sum_ss / sum_df) / k);
       std::string row = ValuePair(se, se * multiplier) + " |" +
                         ValuePair(se_pooled, se_pooled * multiplier) + "  " +
-                        SourceLabel(design, s);
+                        sources[s].label;
       for (size_t i = 0; i < pooled.size(); ++i) {
         if (i > 0) row += ",";
-        row += ErrorTermLabel(design, pooled[i]);
+        row += sources.ErrorTermLabel(pooled[i]);
       }
       file.WriteLine(row);
     }

@@ -15,15 +15,6 @@ constexpr int kTitleColumn = 9;
 // A level column in the compact layout is the factor name's width plus this.
 constexpr int kLevelColumnExtra = 3;
 
-// The factors of source s, lowest first.
-std::vector<int32_t> FactorsOf(const AnalysedDesign& design, int32_t s) {
-  std::vector<int32_t> factors;
-  for (int32_t i = 1; i <= design.NFactors; ++i) {
-    if ((s - 1) & (1 << (i - 1))) factors.push_back(i);
-  }
-  return factors;
-}
-
 // The marginal means of source s over the DV's cell means, one per level
 // combination with the lowest factor fastest. Every cell is added, in
 // storage order, to the sum of its combination, so each mean sums its cells
@@ -155,7 +146,7 @@ void WriteCompactBody(TextWriter& file, const ReportContext& context,
 
 void WriteMeansTables(TextWriter& file, const ReportContext& context) {
   for (int32_t s = 1; s <= context.design.NExptlSources; ++s) {
-    const std::vector<int32_t> factors = FactorsOf(context.design, s);
+    const std::vector<int32_t>& factors = context.sources[s].factors;
     WriteTitle(file, context, s, factors);
     if (context.FullMeansLayout || s == 1) {
       WriteFullBody(file, context, s, factors);

@@ -161,13 +161,14 @@ TEST(SourceLabel, NamesLettersAndPadding) {
   std::vector<std::string> names = {"Abcdefghijklm", "Bee", "C", "D", "E", "F",
                                     "G", "H", "I", "J", "K", "L"};
   AnalysedDesign design = MakeDesign({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {}, 1, names);
-  EXPECT_EQ(SourceLabel(design, 1), "Mean        ");
-  EXPECT_EQ(SourceLabel(design, 2), "Abcdefghijkl");  // cut to 12
-  EXPECT_EQ(SourceLabel(design, 3), "Bee         ");
-  EXPECT_EQ(SourceLabel(design, 4), "AB          ");
-  EXPECT_EQ(SourceLabel(design, 4096), "ABCDEFGHIJKL ");  // 12 factors: one blank
-  EXPECT_EQ(ErrorTermLabel(design, design.NExptlSources + 1), "Ss");
-  EXPECT_EQ(ErrorTermLabel(design, design.NExptlSources + 4), "AB*Ss");
+  const SourceCatalogue sources(design);
+  EXPECT_EQ(sources[1].label, "Mean        ");
+  EXPECT_EQ(sources[2].label, "Abcdefghijkl");  // cut to 12
+  EXPECT_EQ(sources[3].label, "Bee         ");
+  EXPECT_EQ(sources[4].label, "AB          ");
+  EXPECT_EQ(sources[4096].label, "ABCDEFGHIJKL ");  // 12 factors: one blank
+  EXPECT_EQ(sources.ErrorTermLabel(design.NExptlSources + 1), "Ss");
+  EXPECT_EQ(sources.ErrorTermLabel(design.NExptlSources + 4), "AB*Ss");
   EXPECT_EQ(TrimmedName("Bee         "), "Bee");
   EXPECT_EQ(TrimmedName("            "), "");
 }
@@ -203,7 +204,9 @@ std::string MeansSection(const std::vector<int32_t>& within, int32_t n_dvs) {
     for (int32_t s = 1; s <= design.NExptlSources; ++s) results.dv[d].PValue[s] = 0.5;
     results.dv[d].PValue[2] = 0.01;
   }
-  ReportContext context{design, results, std::vector<int>(static_cast<size_t>(n_dvs) + 1, 0), true};
+  const SourceCatalogue sources(design);
+  ReportContext context{design, sources, results,
+                        std::vector<int>(static_cast<size_t>(n_dvs) + 1, 0), true};
   ScratchDir dir;
   {
     TextWriter file(dir / "m.FPR");
@@ -252,10 +255,10 @@ TEST(WriteContrastErrors, PoolsTheErrorTermsOfWithinParts) {
     results.EffectDF[t] = t <= design.NExptlSources ? 1 : 3;
     results.dv[1].MeanSquare[t] = t;
   }
-  for (int32_t s = 1; s <= design.NExptlSources; ++s) {
-    results.ErrorTermOf[s] = design.NExptlSources + 1 + (s - 1) % design.NErrorTerms;
-  }
-  ReportContext context{design, results, {0, 2}, true};
+  // Error terms as the catalogue numbers them: NExptlSources + 1 +
+  // (s - 1) mod NErrorTerms.
+  const SourceCatalogue sources(design);
+  ReportContext context{design, sources, results, {0, 2}, true};
   ScratchDir dir;
   {
     TextWriter file(dir / "c.FPR");

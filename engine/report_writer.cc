@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/contrast_sums.h"
-#include "engine/summary.h"
 #include "support/number_format.h"
 #include "support/p_marker.h"
 
@@ -17,11 +16,6 @@ constexpr int kDfeWidth = 5;
 constexpr int kFWidth = 9;
 constexpr int kPWidth = 7;
 constexpr int kPDecimals = 3;
-
-char FactorLetter(const AnalysedDesign& design, int32_t factor) {
-  const std::string& name = design.FactorName[factor];
-  return name.empty() ? ' ' : name[0];
-}
 
 }  // namespace
 
@@ -46,33 +40,6 @@ std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const AnalysisRe
   return decimals;
 }
 
-std::string SourceLabel(const AnalysedDesign& design, int32_t s) {
-  if (s == 1) return "Mean" + std::string(8, ' ');
-  std::string letters;
-  int32_t only = 0;
-  for (int32_t i = 1, bits = s - 1; bits > 0; ++i, bits >>= 1) {
-    if (bits & 1) {
-      letters.push_back(FactorLetter(design, i));
-      only = i;
-    }
-  }
-  const int n = static_cast<int>(letters.size());
-  if (n == 1) {
-    std::string name = design.FactorName[only].str().substr(0, kLabelWidth);
-    name.resize(kLabelWidth, ' ');
-    return name;
-  }
-  return letters + std::string(static_cast<size_t>(std::max(kLabelWidth - n, 1)), ' ');
-}
-
-std::string ErrorTermLabel(const AnalysedDesign& design, int32_t effect) {
-  std::string letters;
-  for (int32_t i = 1, bits = effect - design.NExptlSources - 1; bits > 0; ++i, bits >>= 1) {
-    if (bits & 1) letters.push_back(FactorLetter(design, i));
-  }
-  return letters.empty() ? "Ss" : letters + "*Ss";
-}
-
 std::string TrimmedName(const std::string& name) {
   std::string head = name.substr(0, kLabelWidth);
   size_t last = head.find_last_not_of(' ');
@@ -92,9 +59,9 @@ void WriteANOVATables(TextWriter& file, const ReportContext& context) {
     file.WriteLine("ANOVA For " + TrimmedName(design.DVName[d]));
     file.WriteLine("Source      " "  df         MS    dfe        MSe          F      P    G-G P");
     for (int32_t s = 1; s <= design.NExptlSources; ++s) {
-      const int32_t e = results.ErrorTermOf[s];
-      const double f = FRatio(results, d, s);
-      std::string row = SourceLabel(design, s);
+      const int32_t e = context.sources.ErrorTermOf(s);
+      const double f = r.FRatio[s];
+      std::string row = context.sources[s].label;
       row += IntField(results.EffectDF[s], kDfWidth) + " ";
       row += FixedField(r.MeanSquare[s], kMSWidth, MagnitudeDecimals(r.MeanSquare[s]));
       row += IntField(results.EffectDF[e], kDfeWidth) + " ";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "design/analysed_design.h"
+#include "design/sources.h"
 #include "engine/analysis_results.h"
 #include "engine/command_line.h"
 #include "support/notepad.h"
@@ -18,6 +19,7 @@
 // written.
 struct ReportContext {
   const AnalysedDesign& design;
+  const SourceCatalogue& sources;
   const AnalysisResults& results;
   std::vector<int> DVDecimals;  // [1..NDVs]
   bool FullMeansLayout = true;
@@ -32,12 +34,6 @@ std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const AnalysisRe
 void WriteReport(const std::string& path, const Notepad& notepad, const ReportContext& context,
                  const EngineOptions& options);
 
-// The 12-column label of source s: "Mean", a factor's name, or the letters
-// of an interaction's factors.
-std::string SourceLabel(const AnalysedDesign& design, int32_t s);
-// The label of the error term at effect index `effect`: "Ss" or letters and
-// "*Ss".
-std::string ErrorTermLabel(const AnalysedDesign& design, int32_t effect);
 // A name's first 12 characters without trailing blanks.
 std::string TrimmedName(const std::string& name);
 // A trimmed name right-aligned in `column` characters, after at least one

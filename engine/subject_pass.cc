@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "design/sources.h"
 #include "engine/contrast_sums.h"
 #include "engine/data_file.h"
+#include "engine/epsilon.h"
 #include "engine/subject_translation.h"
 #include "engine/transformations.h"
 #include "support/fatal.h"
@@ -26,12 +28,11 @@ namespace {
 class Pass {
  public:
   Pass(const AnalysedDesign& design, const DataHeader& header, TextReader& data,
-       AnalysisResults& results, CrossProducts& cross_products)
+       SubjectSums& sums)
       : design_(design),
         header_(header),
         data_(data),
-        results_(results),
-        cross_products_(cross_products),
+        sums_(sums),
         within_levels_(static_cast<size_t>(design.NWithinFactors) + 1),
         translator_(design) {
     for (int32_t i = 1; i <= design.NWithinFactors; ++i) {
@@ -102,7 +103,7 @@ class Pass {
                           " falls in design group " + std::to_string(g) + ", but the design has " +
                           std::to_string(design_.NGroups) + " groups."});
     }
-    if (g == 1) ++results_.NPerGroup;
+    if (g == 1) ++sums_.NPerGroup;
     ++group_sizes_[static_cast<size_t>(g)];
     if (design_.HasRawTransformations) {
       TransformValues(RawValues(), header_.LinesPerSubject, header_.DVsPerLine,
@@ -128,7 +129,7 @@ class Pass {
   void FlushCrossProducts() {
     const size_t per_dv = kCrossProductBatch * static_cast<size_t>(design_.NWithinConditions);
     for (int32_t d = 1; d <= design_.NDVs; ++d) {
-      AddCrossProductsBatch(cross_products_[static_cast<size_t>(d - 1)],
+      AddCrossProductsBatch(sums_.cross_products[static_cast<size_t>(d - 1)],
                             pending_.data() + static_cast<size_t>(d - 1) * per_dv, pending_count_);
     }
     pending_count_ = 0;
@@ -140,12 +141,11 @@ class Pass {
     const int32_t p = design_.NWithinConditions;
     const int32_t n_dvs = design_.NDVs;
     const int32_t base = p * (g - 1);
-    const int32_t error_base = design_.NExptlSources;
     // DV by DV: each DV's total still adds its conditions in order, and
     // each cell sum gets its one addition, as a condition-major walk would;
     // the running total stays in a register.
     for (int32_t d = 1; d <= n_dvs; ++d) {
-      double* cell = results_.dv[d].CellMeans.data() + base;
+      double* cell = sums_.CellSums(d) + base;
       double* value = values + d;
       double total = 0;
       for (int32_t c = 1; c <= p; ++c, value += n_dvs) {
@@ -153,15 +153,15 @@ class Pass {
         cell[c] += *value;
       }
       const double m = total / p;
-      results_.dv[d].MeanSquare[error_base + 1] += m * m * p;
+      sums_.ErrorSums(d)[1] += m * m * p;
       value = values + d;
       for (int32_t c = 1; c <= p; ++c, value += n_dvs) *value -= m;
     }
     summer_->SumsForEvery(n_dvs, values, error_sums_.data());
     const double* sums = error_sums_.data();
     for (int32_t d = 1; d <= n_dvs; ++d, sums += design_.NErrorTerms) {
-      RealArray& ms = results_.dv[d].MeanSquare;
-      for (int32_t s = 1; s <= design_.NErrorTerms; ++s) ms[error_base + s] += sums[s];
+      double* error = sums_.ErrorSums(d);
+      for (int32_t s = 1; s <= design_.NErrorTerms; ++s) error[s] += sums[s];
     }
   }
 
@@ -169,11 +169,11 @@ class Pass {
   // group short would still pass it, so the design groups are compared too.
   void CheckGroupSizes(int64_t subjects) {
     for (int32_t g = 1; g <= design_.NGroups; ++g) {
-      if (group_sizes_[static_cast<size_t>(g)] != results_.NPerGroup) {
+      if (group_sizes_[static_cast<size_t>(g)] != sums_.NPerGroup) {
         throw ConsoleFatal(
             {data_.name() + ": the " + std::to_string(subjects) +
                  " subjects do not fall equally into the design groups: group 1 has " +
-                 std::to_string(results_.NPerGroup) + " subjects, group " + std::to_string(g) +
+                 std::to_string(sums_.NPerGroup) + " subjects, group " + std::to_string(g) +
                  " has " + std::to_string(group_sizes_[static_cast<size_t>(g)]) + ".",
              "This version of Kalvo can only analyze data sets with",
              "  equal numbers of subjects in all groups.  Sorry :("});
@@ -184,8 +184,7 @@ class Pass {
   const AnalysedDesign& design_;
   const DataHeader& header_;
   TextReader& data_;
-  AnalysisResults& results_;
-  CrossProducts& cross_products_;
+  SubjectSums& sums_;
   std::vector<int32_t> within_levels_;
   std::optional<ContrastSummer> summer_;
   SubjectTranslator translator_;
@@ -211,11 +210,9 @@ int32_t DesignGroupOf(const AnalysedDesign& design, int64_t file_group) {
   return static_cast<int32_t>(file_group);
 }
 
-void SubjectDataPass(const AnalysedDesign& design, const DataHeader& header, TextReader& data,
-                     AnalysisResults& results, CrossProducts& cross_products) {
-  cross_products.clear();
-  for (int32_t d = 1; d <= design.NDVs; ++d) {
-    cross_products.emplace_back(design.NWithinConditions, design.NWithinConditions);
-  }
-  Pass(design, header, data, results, cross_products).Run();
+SubjectSums SubjectDataPass(const AnalysedDesign& design, const DataHeader& header,
+                            TextReader& data) {
+  SubjectSums sums(design);
+  Pass(design, header, data, sums).Run();
+  return sums;
 }

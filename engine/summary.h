@@ -1,13 +1,17 @@
-// The ANOVA summary: from the accumulated sums to cell means, sums of
-// squares by inclusion-exclusion, degrees of freedom, mean squares, F
-// ratios, p values and Greenhouse-Geisser epsilons and adjusted p values of
-// every source and DV.
+// The ANOVA summary: from the sums of the subject pass to the tests, in
+// named steps that each fill their own result arrays once: the cell means
+// (with the pooled covariance matrices and the raw sums of the sources), the
+// sums of squares by inclusion-exclusion, the degrees of freedom, the mean
+// squares, the F ratios, and per source the p value and the
+// Greenhouse-Geisser epsilon and adjusted p value.
 #ifndef ENGINE_SUMMARY_H_
 #define ENGINE_SUMMARY_H_
 
 #include "design/analysed_design.h"
+#include "design/sources.h"
 #include "engine/analysis_results.h"
-#include "engine/subject_pass.h"
+#include "engine/contrast_sums.h"
+#include "engine/subject_sums.h"
 #include "support/console.h"
 
 struct SummaryModes {
@@ -15,16 +19,26 @@ struct SummaryModes {
   bool jkn_mode = false;     // error-term mean squares scaled by (NPerGroup - 1)^2
 };
 
-void Summarize(const AnalysedDesign& design, AnalysisResults& results,
-               CrossProducts& cross_products, SummaryModes modes, Console& console);
+// Fills results (made by Allocate) from the pass's sums, which it uses up:
+// their cross-products are pooled into covariance matrices in place.
+void Summarize(const AnalysedDesign& design, const SourceCatalogue& sources, SubjectSums sums,
+               SummaryModes modes, Console& console, AnalysisResults& results);
 
-// F of source s for DV d: the source's mean square over its error term's,
-// 1E-5 for a non-positive numerator, 10000 for a zero error mean square, and
-// ratios beyond 1E4 either way clamped so that the report's column stays
-// readable.
-double FRatio(const AnalysisResults& results, int32_t d, int32_t s);
+// F of an effect whose mean square is effect_ms over its error term's
+// error_ms: 1E-5 for a non-positive numerator, 10000 for a zero error mean
+// square, and ratios beyond 1E4 either way clamped so that the report's
+// column stays readable.
+double ClampedFRatio(double effect_ms, double error_ms);
 
-// A part of the summary, exposed for tests.
-void RawSourceSums(const AnalysedDesign& design, AnalysisResults& results);
+// One DV's share of the first step, exposed for tests. From the plain cell
+// means[1..NCells] (cell sums over NPerGroup): raw[1..NExptlSources], each
+// source's sum of squared marginal means of the means centred on the grand
+// mean (the Mean source: the grand mean's square times the cells) times
+// NPerGroup; and cell_means[1..NCells], the centred means with the grand
+// mean added back, which are the means every output shows (the round trip
+// can move a last bit, and the outputs have always kept it). centred is
+// scratch for NCells + 1 values; summer is made over all the factors.
+void RawSourceSums(const AnalysedDesign& design, int32_t n_per_group, const double* means,
+                   ContrastSummer& summer, double* centred, double* cell_means, double* raw);
 
 #endif  // ENGINE_SUMMARY_H_

@@ -24,7 +24,7 @@ void WritePropVarTables(TextWriter& file, const ReportContext& context) {
     for (int32_t s = 2; s <= design.NExptlSources; ++s) {
       const double share = total > 0 ? ms[s] * results.EffectDF[s] / total : 0;
       file.WriteLine(FixedField(share, kPropVarWidth, kFourDecimals) + "   " +
-                     SourceLabel(design, s));
+                     context.sources[s].label);
     }
     file.EndLine();
   }
@@ -45,7 +45,7 @@ void WriteEpsilonTable(TextWriter& file, const ReportContext& context) {
       row += epsilon > 0 ? FixedField(epsilon, kEpsilonWidth, kFourDecimals)
                          : std::string(kEpsilonWidth, ' ');
     }
-    file.WriteLine(row + "   " + SourceLabel(design, s));
+    file.WriteLine(row + "   " + context.sources[s].label);
   }
   file.EndLine();
 }

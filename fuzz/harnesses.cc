@@ -57,17 +57,17 @@ int FuzzDataPass(const uint8_t* data, size_t size) {
     AnalysisResults results;
     Allocate(design, results);
     if (!CheckDesignAgainstData(design, header).empty()) return 0;
-    CrossProducts cross_products;
-    SubjectDataPass(design, header, *file, results, cross_products);
-    Summarize(design, results, cross_products, SummaryModes{}, console);
+    const SourceCatalogue sources(design);
+    Summarize(design, sources, SubjectDataPass(design, header, *file), SummaryModes{}, console,
+              results);
     // Every report section and the backup file, so that odd designs reach
     // the writers too.
-    ReportContext context{design, results, ChooseDVDecimals(design, results), true};
+    ReportContext context{design, sources, results, ChooseDVDecimals(design, results), true};
     EngineOptions all;
     all.ShowContrastErrors = all.ShowPropVar = all.ShowEpsilon = true;
     const std::string out = std::filesystem::temp_directory_path() / "anova_fuzz";
     WriteReport(out + ".FPR", notepad, context, all);
-    WriteBackupFile(out + ".FBK", notepad, design, results);
+    WriteBackupFile(out + ".FBK", notepad, design, sources, results);
   } catch (const Fatal&) {
   }
   return 0;

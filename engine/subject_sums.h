@@ -1,0 +1,39 @@
+// What the pass over the subjects accumulates and hands to the summary: per
+// DV the sums of every cell over its subjects, the raw sums of the error
+// terms and the cross-products of the within-subjects conditions, and the
+// number of subjects in each group. Nothing here is a result yet.
+#ifndef ENGINE_SUBJECT_SUMS_H_
+#define ENGINE_SUBJECT_SUMS_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "design/analysed_design.h"
+#include "engine/matrix.h"
+
+// Per-DV cross-product matrices of the within-subjects conditions.
+using CrossProducts = std::vector<Matrix>;  // [0..NDVs-1]
+
+struct SubjectSums {
+  SubjectSums() = default;
+  // Zeroed sums for the design.
+  explicit SubjectSums(const AnalysedDesign& design);
+
+  // The 1-based arrays of DV d (from 1).
+  double* CellSums(int32_t d) { return cells[static_cast<size_t>(d - 1)].data(); }
+  double* ErrorSums(int32_t d) { return errors[static_cast<size_t>(d - 1)].data(); }
+  const double* CellSums(int32_t d) const { return cells[static_cast<size_t>(d - 1)].data(); }
+  const double* ErrorSums(int32_t d) const { return errors[static_cast<size_t>(d - 1)].data(); }
+
+  int32_t NPerGroup = 0;  // subjects in design group 1 (the pass checks the others)
+  // Per DV [1..NCells]: each cell's values summed over its group's subjects.
+  std::vector<std::vector<double>> cells;
+  // Per DV [1..NErrorTerms]: each subject's values centred on the subject's
+  // own mean, summed as squared marginal means over the error term's
+  // factors; term 1 also gets the subject's mean squared times the
+  // conditions. The summary removes the lower-order effects from them.
+  std::vector<std::vector<double>> errors;
+  CrossProducts cross_products;  // the lower triangles, raw
+};
+
+#endif  // ENGINE_SUBJECT_SUMS_H_
