@@ -278,14 +278,3 @@ TEST(ReadDataHeader, FirstCharacterOfTheHeaderLineIsNotPartOfIt) {
   EXPECT_EQ(header.DVsPerLine, 5);
   EXPECT_TRUE(notepad.lines().empty());
 }
-
-TEST(MarginalMean, HeldOrAveragedPositions) {
-  const double data[7] = {0, 1, 2, 3, 4, 5, 6};  // 3 x 2, first fastest
-  const int32_t sizes[3] = {0, 3, 2};
-  const int32_t all[3] = {0, 2, 2};
-  const int32_t none[3] = {0, 0, 0};
-  const int32_t second[3] = {0, 0, 1};
-  EXPECT_EQ(MarginalMean(2, all, sizes, data), 5);
-  EXPECT_EQ(MarginalMean(2, none, sizes, data), 3.5);
-  EXPECT_EQ(MarginalMean(2, second, sizes, data), 2);
-}

@@ -56,7 +56,8 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   Summarize(design, sources, std::move(sums), SummaryModes{options.DriverMode, options.JknMode},
             console, results);
 
-  ReportContext context{design, sources, results, ChooseDVDecimals(design, results),
+  const MarginalMeans means(design, sources, results);
+  ReportContext context{design, sources, results, means, ChooseDVDecimals(design, means),
                         settings.FullMeansLayout};
   WriteReport(files.ReportFileName, notepad, context, options);
   WriteBackupFile(files.BackupFileName, notepad, design, sources, results);

@@ -36,10 +36,7 @@ void WriteContrastErrors(TextWriter& file, const ReportContext& context) {
     file.WriteLine(" -------  ------- | -------  -------  -------     -------------");
     for (int32_t s = 1; s <= design.NExptlSources; ++s) {
       const double c = s == 1 ? 1 : 2;
-      double k = results.NPerGroup;
-      for (int32_t i = 1; i <= design.NFactors; ++i) {
-        if (!((s - 1) & (1 << (i - 1)))) k *= design.Levels[i];
-      }
+      const double k = static_cast<double>(context.means.ScoresPerMean(s));
       const int32_t df1 = results.EffectDF[s];
       const int32_t e = sources.ErrorTermOf(s);
       const int32_t df2 = results.EffectDF[e];

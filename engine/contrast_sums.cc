@@ -172,29 +172,3 @@ void ContrastSummer::Sums(int32_t fixed_index, int32_t first_size, const double*
     out[s] = sum * averaged;
   }
 }
-
-double MarginalMean(int32_t n, const int32_t* subscripts, const int32_t* sizes, const double* data) {
-  int32_t cells = 1;
-  int32_t divisor = 1;
-  for (int32_t i = 1; i <= n; ++i) {
-    cells *= sizes[i];
-    if (subscripts[i] == 0) divisor *= sizes[i];
-  }
-  std::vector<int32_t> at(static_cast<size_t>(n) + 1, 1);
-  double sum = 0;
-  for (int32_t c = 1; c <= cells; ++c) {
-    bool match = true;
-    for (int32_t i = 1; i <= n && match; ++i) {
-      if (subscripts[i] > 0 && at[static_cast<size_t>(i)] != subscripts[i]) match = false;
-    }
-    if (match) sum += data[c];
-    for (int32_t i = 1; i <= n; ++i) {
-      if (at[static_cast<size_t>(i)] < sizes[i]) {
-        ++at[static_cast<size_t>(i)];
-        break;
-      }
-      at[static_cast<size_t>(i)] = 1;
-    }
-  }
-  return sum / divisor;
-}

@@ -54,9 +54,4 @@ class ContrastSummer {
   std::vector<double> every_;       // first_size x total_combos_ sums
 };
 
-// Mean of data (an array over n dimensions of the given sizes, first
-// fastest, 1-based) over the positions whose subscript is 0, the others held
-// at their level; summed in storage order into a double.
-double MarginalMean(int32_t n, const int32_t* subscripts, const int32_t* sizes, const double* data);
-
 #endif  // ENGINE_CONTRAST_SUMS_H_

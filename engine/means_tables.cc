@@ -15,39 +15,6 @@ constexpr int kTitleColumn = 9;
 // A level column in the compact layout is the factor name's width plus this.
 constexpr int kLevelColumnExtra = 3;
 
-// The marginal means of source s over the DV's cell means, one per level
-// combination with the lowest factor fastest. Every cell is added, in
-// storage order, to the sum of its combination, so each mean sums its cells
-// in storage order as a direct walk would.
-std::vector<double> MarginalMeansOf(const AnalysedDesign& design, const std::vector<int32_t>& factors,
-                                    const RealArray& cell_means) {
-  int32_t combos = 1;
-  std::vector<int32_t> stride(static_cast<size_t>(design.NFactors) + 1, 0);
-  for (int32_t f : factors) {
-    stride[static_cast<size_t>(f)] = combos;
-    combos *= design.Levels[f];
-  }
-  std::vector<double> sums(static_cast<size_t>(combos), 0.0);
-  std::vector<int32_t> at(static_cast<size_t>(design.NFactors) + 1, 1);
-  int32_t combo = 0;
-  for (int32_t c = 1; c <= design.NCells; ++c) {
-    sums[static_cast<size_t>(combo)] += cell_means[c];
-    for (int32_t i = 1; i <= design.NFactors; ++i) {
-      int32_t& level = at[static_cast<size_t>(i)];
-      if (level < design.Levels[i]) {
-        ++level;
-        combo += stride[static_cast<size_t>(i)];
-        break;
-      }
-      combo -= (level - 1) * stride[static_cast<size_t>(i)];
-      level = 1;
-    }
-  }
-  const int32_t averaged = design.NCells / combos;
-  for (double& sum : sums) sum /= averaged;
-  return sums;
-}
-
 void WriteTitle(TextWriter& file, const ReportContext& context, int32_t s,
                 const std::vector<int32_t>& factors) {
   const AnalysedDesign& design = context.design;
@@ -79,11 +46,10 @@ void WriteTitle(TextWriter& file, const ReportContext& context, int32_t s,
   file.WriteLine(title);
 }
 
-void WriteFullBody(TextWriter& file, const ReportContext& context, int32_t s,
-                   const std::vector<int32_t>& factors) {
+void WriteFullBody(TextWriter& file, const ReportContext& context, int32_t s) {
   const AnalysedDesign& design = context.design;
   for (int32_t d = 1; d <= design.NDVs; ++d) {
-    const std::vector<double> means = MarginalMeansOf(design, factors, context.results.dv[d].CellMeans);
+    const std::vector<double> means = context.means.Of(s, d);
     const int32_t count = static_cast<int32_t>(means.size());
     if (s > 1 && design.NDVs > 1) {
       file.Write(design.DVName[d].str() + ":");
@@ -110,20 +76,17 @@ void WriteFullBody(TextWriter& file, const ReportContext& context, int32_t s,
   if (s == 1) file.EndLine();
 }
 
-void WriteCompactBody(TextWriter& file, const ReportContext& context,
+void WriteCompactBody(TextWriter& file, const ReportContext& context, int32_t s,
                       const std::vector<int32_t>& factors) {
   const AnalysedDesign& design = context.design;
   std::vector<std::vector<double>> means;
-  for (int32_t d = 1; d <= design.NDVs; ++d) {
-    means.push_back(MarginalMeansOf(design, factors, context.results.dv[d].CellMeans));
-  }
-  std::vector<int32_t> level(factors.size(), 1);
+  for (int32_t d = 1; d <= design.NDVs; ++d) means.push_back(context.means.Of(s, d));
   for (size_t k = 0; k < means[0].size(); ++k) {
     std::string row;
     for (size_t f = factors.size(); f-- > 0;) {
       const int width =
           static_cast<int>(TrimmedName(design.FactorName[factors[f]]).size()) + kLevelColumnExtra;
-      row += IntField(level[f], width);
+      row += IntField(context.means.LevelAt(s, static_cast<int32_t>(k), f), width);
     }
     for (int32_t d = 1; d <= design.NDVs; ++d) {
       row += ' ';
@@ -131,13 +94,6 @@ void WriteCompactBody(TextWriter& file, const ReportContext& context,
                         context.DVDecimals[static_cast<size_t>(d)]);
     }
     file.WriteLine(row);
-    for (size_t f = 0; f < factors.size(); ++f) {  // the lowest factor fastest
-      if (level[f] < design.Levels[factors[f]]) {
-        ++level[f];
-        break;
-      }
-      level[f] = 1;
-    }
   }
   file.EndLine();
 }
@@ -149,9 +105,9 @@ void WriteMeansTables(TextWriter& file, const ReportContext& context) {
     const std::vector<int32_t>& factors = context.sources[s].factors;
     WriteTitle(file, context, s, factors);
     if (context.FullMeansLayout || s == 1) {
-      WriteFullBody(file, context, s, factors);
+      WriteFullBody(file, context, s);
     } else {
-      WriteCompactBody(file, context, factors);
+      WriteCompactBody(file, context, s, factors);
     }
   }
 }

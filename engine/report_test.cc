@@ -186,7 +186,9 @@ TEST(ChooseDVDecimals, ByTheGrandMeansMagnitude) {
     Allocate(design, results);
     results.dv[1].CellMeans[1] = c.grand_mean;
     results.dv[1].CellMeans[2] = c.grand_mean;
-    EXPECT_EQ(ChooseDVDecimals(design, results)[1], c.decimals) << c.grand_mean;
+    const SourceCatalogue sources(design);
+    EXPECT_EQ(ChooseDVDecimals(design, MarginalMeans(design, sources, results))[1], c.decimals)
+        << c.grand_mean;
   }
 }
 
@@ -205,7 +207,8 @@ std::string MeansSection(const std::vector<int32_t>& within, int32_t n_dvs) {
     results.dv[d].PValue[2] = 0.01;
   }
   const SourceCatalogue sources(design);
-  ReportContext context{design, sources, results,
+  const MarginalMeans means(design, sources, results);
+  ReportContext context{design, sources, results, means,
                         std::vector<int>(static_cast<size_t>(n_dvs) + 1, 0), true};
   ScratchDir dir;
   {
@@ -258,7 +261,8 @@ TEST(WriteContrastErrors, PoolsTheErrorTermsOfWithinParts) {
   // Error terms as the catalogue numbers them: NExptlSources + 1 +
   // (s - 1) mod NErrorTerms.
   const SourceCatalogue sources(design);
-  ReportContext context{design, sources, results, {0, 2}, true};
+  const MarginalMeans means(design, sources, results);
+  ReportContext context{design, sources, results, means, {0, 2}, true};
   ScratchDir dir;
   {
     TextWriter file(dir / "c.FPR");

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/contrast_sums.h"
 #include "support/number_format.h"
 #include "support/p_marker.h"
 
@@ -19,12 +18,10 @@ constexpr int kPDecimals = 3;
 
 }  // namespace
 
-std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const AnalysisResults& results) {
+std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const MarginalMeans& means) {
   std::vector<int> decimals(static_cast<size_t>(design.NDVs) + 1, 0);
-  const std::vector<int32_t> all_levels(static_cast<size_t>(design.NFactors) + 1, 0);
   for (int32_t d = 1; d <= design.NDVs; ++d) {
-    const long double g = std::fabs(MarginalMean(design.NFactors, all_levels.data(),
-                                                 design.Levels.data(), results.dv[d].CellMeans.data()));
+    const long double g = std::fabs(means.GrandMean(d));
     int chosen = 0;
     // The thresholds are 80-bit constants: the doubles nearest 0.0001 ...
     // 0.1 lie above them and so fall into the band the threshold opens.

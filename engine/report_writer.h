@@ -12,6 +12,7 @@
 #include "design/sources.h"
 #include "engine/analysis_results.h"
 #include "engine/command_line.h"
+#include "engine/marginal_means.h"
 #include "support/notepad.h"
 #include "support/text_writer.h"
 
@@ -21,6 +22,7 @@ struct ReportContext {
   const AnalysedDesign& design;
   const SourceCatalogue& sources;
   const AnalysisResults& results;
+  const MarginalMeans& means;
   std::vector<int> DVDecimals;  // [1..NDVs]
   bool FullMeansLayout = true;
 };
@@ -28,7 +30,7 @@ struct ReportContext {
 constexpr int kLabelWidth = 12;
 
 // Decimals per DV from the magnitude of its grand mean (index 0 unused).
-std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const AnalysisResults& results);
+std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const MarginalMeans& means);
 
 // Writes the whole report under a temporary name and renames it into place.
 void WriteReport(const std::string& path, const Notepad& notepad, const ReportContext& context,

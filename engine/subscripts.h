@@ -1,5 +1,5 @@
 // Subscript vectors over arrays of several dimensions: rotation and the
-// odometer walk used by the translation of subjects and by the means tables.
+// odometer walk used by the translation of subjects.
 #ifndef ENGINE_SUBSCRIPTS_H_
 #define ENGINE_SUBSCRIPTS_H_
 

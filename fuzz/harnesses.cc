@@ -62,7 +62,8 @@ int FuzzDataPass(const uint8_t* data, size_t size) {
               results);
     // Every report section and the backup file, so that odd designs reach
     // the writers too.
-    ReportContext context{design, sources, results, ChooseDVDecimals(design, results), true};
+    const MarginalMeans means(design, sources, results);
+    ReportContext context{design, sources, results, means, ChooseDVDecimals(design, means), true};
     EngineOptions all;
     all.ShowContrastErrors = all.ShowPropVar = all.ShowEpsilon = true;
     const std::string out = std::filesystem::temp_directory_path() / "anova_fuzz";
