@@ -1,22 +1,11 @@
-// The report as a whole, the ANOVA tables and the shared labels.
+// The report as a whole, the ANOVA tables, and the shared names and decimals.
 #include "engine/report_writer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "support/number_format.h"
+#include "support/anova_table.h"
 #include "support/p_marker.h"
-
-namespace {
-
-constexpr int kDfWidth = 4;
-constexpr int kMSWidth = 12;
-constexpr int kDfeWidth = 5;
-constexpr int kFWidth = 9;
-constexpr int kPWidth = 7;
-constexpr int kPDecimals = 3;
-
-}  // namespace
 
 std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const MarginalMeans& means) {
   std::vector<int> decimals(static_cast<size_t>(design.NDVs) + 1, 0);
@@ -51,24 +40,18 @@ std::string RightAlignedName(const std::string& trimmed, int column) {
 void WriteANOVATables(TextWriter& file, const ReportContext& context) {
   const AnalysedDesign& design = context.design;
   const AnalysisResults& results = context.results;
+  const std::string heading = AnovaHeading(kAnvelAnovaLayout);
   for (int32_t d = 1; d <= design.NDVs; ++d) {
     const DVResults& r = results.dv[d];
     file.WriteLine("ANOVA For " + TrimmedName(design.DVName[d]));
-    file.WriteLine("Source      " "  df         MS    dfe        MSe          F      P    G-G P");
+    file.WriteLine(heading);
     for (int32_t s = 1; s <= design.NExptlSources; ++s) {
       const int32_t e = context.sources.ErrorTermOf(s);
-      const double f = r.FRatio[s];
-      std::string row = context.sources[s].label;
-      row += IntField(results.EffectDF[s], kDfWidth) + " ";
-      row += FixedField(r.MeanSquare[s], kMSWidth, MagnitudeDecimals(r.MeanSquare[s]));
-      row += IntField(results.EffectDF[e], kDfeWidth) + " ";
-      row += FixedField(r.MeanSquare[e], kMSWidth, MagnitudeDecimals(r.MeanSquare[e]));
-      row += "  " + FixedField(f, kFWidth, MagnitudeDecimals(f));
-      row += FixedField(r.PValue[s], kPWidth, kPDecimals);
-      row += r.GGEpsilon[s] > 0 ? FixedField(r.GGP[s], kPWidth, kPDecimals) + "  "
-                                : std::string(kPWidth + 2, ' ');
-      row += PMarker(r.PValue[s]);
-      file.WriteLine(row);
+      AnovaRow row{context.sources[s].label, results.EffectDF[s], r.MeanSquare[s],
+                   results.EffectDF[e], r.MeanSquare[e], r.FRatio[s], r.PValue[s],
+                   std::nullopt, PMarker(r.PValue[s])};
+      if (r.GGEpsilon[s] > 0) row.gg_p = r.GGP[s];
+      file.WriteLine(AnovaRowText(kAnvelAnovaLayout, row));
     }
     file.EndLine();
   }

@@ -1,7 +1,8 @@
 // The report file (".FPR"): the notepad, then the sections switched on by
 // the options, in a fixed order: ANOVA tables, means tables, standard errors
-// of contrasts, proportions of variance, epsilon table. Also the labels,
-// trimmed names and decimals that every section shares.
+// of contrasts, proportions of variance, epsilon table. Also the trimmed
+// names and decimals that every section shares; the sources' labels come
+// from the design's source catalogue.
 #ifndef ENGINE_REPORT_WRITER_H_
 #define ENGINE_REPORT_WRITER_H_
 
