@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/fatal.h"
+#include "testing/catch_fatal.h"
 
 namespace {
 
@@ -176,14 +177,11 @@ TEST(DeriveAnalysedDesign, DvThatNoLineNamesHasABlankName) {
 }
 
 std::string LimitFailure(const RawDesign& raw, const DataHeader& header) {
-  try {
-    DeriveAnalysedDesign(raw, header, "study.LGF");
-  } catch (const Fatal& fatal) {
-    EXPECT_EQ(fatal.status, kStatusConsoleFatal);
-    EXPECT_EQ(fatal.lines.size(), 1u);
-    return fatal.lines.at(0);
-  }
-  return "(accepted)";
+  std::optional<Fatal> fatal = FatalFrom([&] { DeriveAnalysedDesign(raw, header, "study.LGF"); });
+  if (!fatal) return "(accepted)";
+  EXPECT_EQ(fatal->status, kStatusConsoleFatal);
+  EXPECT_EQ(fatal->lines.size(), 1u);
+  return fatal->lines.at(0);
 }
 
 std::vector<RawFactor> Factors(int count, int32_t levels) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fatal.h"
+#include "testing/catch_fatal.h"
 
 namespace {
 
@@ -42,14 +43,12 @@ TEST(BuildGroupTranslation, ZeroCodeOnALaterListedFactorDropsTheGroup) {
 }
 
 std::string BalanceFailure(std::vector<int32_t> translation, int32_t n_groups) {
-  try {
-    CheckGroupBalance("study.LGF", translation, n_groups);
-  } catch (const Fatal& fatal) {
-    EXPECT_EQ(fatal.status, kStatusConsoleFatal);
-    EXPECT_EQ(fatal.lines.size(), 1u);
-    return fatal.lines.at(0);
-  }
-  return "(accepted)";
+  std::optional<Fatal> fatal =
+      FatalFrom([&] { CheckGroupBalance("study.LGF", translation, n_groups); });
+  if (!fatal) return "(accepted)";
+  EXPECT_EQ(fatal->status, kStatusConsoleFatal);
+  EXPECT_EQ(fatal->lines.size(), 1u);
+  return fatal->lines.at(0);
 }
 
 TEST(CheckGroupBalance, AcceptsEvenTranslations) {

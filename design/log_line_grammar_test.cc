@@ -5,25 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/fatal.h"
+#include "testing/catch_fatal.h"
 
 namespace {
 
 // The one line and the status of the Fatal that `parse` throws, or
 // "(accepted)".
-template <class Parse>
-std::pair<int, std::string> FailureOf(Parse parse) {
-  try {
-    parse();
-  } catch (const Fatal& fatal) {
-    std::string text;
-    for (const std::string& line : fatal.lines) text += line + "|";
-    return {fatal.status, text};
-  }
-  return {0, "(accepted)"};
+std::pair<int, std::string> FailureOf(const std::function<void()>& parse) {
+  std::optional<Fatal> fatal = FatalFrom(parse);
+  if (!fatal) return {0, "(accepted)"};
+  std::string text;
+  for (const std::string& line : fatal->lines) text += line + "|";
+  return {fatal->status, text};
 }
 
 struct FactorCase {

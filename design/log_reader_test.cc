@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "support/fatal.h"
+#include "testing/catch_fatal.h"
+#include "testing/scratch_dir.h"
 
 namespace {
 
@@ -75,14 +77,11 @@ void ReadInto(Read& read, const std::string& text, const DataHeader& header) {
 // The status and the lines of the Fatal that reading `text` throws.
 std::pair<int, std::string> RefusalOf(const std::string& text, const DataHeader& header) {
   Read read;
-  try {
-    ReadInto(read, text, header);
-  } catch (const Fatal& fatal) {
-    std::string lines;
-    for (const std::string& line : fatal.lines) lines += (lines.empty() ? "" : "|") + line;
-    return {fatal.status, lines};
-  }
-  return {0, "(accepted)"};
+  std::optional<Fatal> fatal = FatalFrom([&] { ReadInto(read, text, header); });
+  if (!fatal) return {0, "(accepted)"};
+  std::string lines;
+  for (const std::string& line : fatal->lines) lines += (lines.empty() ? "" : "|") + line;
+  return {fatal->status, lines};
 }
 
 std::pair<int, std::string> Refused(std::string text) { return {kStatusConsoleFatal, text}; }
@@ -339,7 +338,8 @@ TEST(ReadLogText, CountLinesThatAreNotIntegersAreInputFailures) {
 }
 
 TEST(ReadLogFile, ReadsAFileAndNamesItInMessages) {
-  std::string path = testing::TempDir() + "design_test_study.LGF";
+  ScratchDir dir;
+  std::string path = dir / "study.LGF";
   {
     std::ofstream file(path, std::ios::binary);
     file << Joined(Experiment4(), "\r\n");
@@ -351,29 +351,31 @@ TEST(ReadLogFile, ReadsAFileAndNamesItInMessages) {
     std::ofstream file(path, std::ios::binary);
     file << Joined(Cut(Experiment4(), 7), "\r\n");
   }
-  try {
-    ReadLogFile(path, kExperiment4Header, read.notepad, read.console);
+  std::optional<Fatal> fatal =
+      FatalFrom([&] { ReadLogFile(path, kExperiment4Header, read.notepad, read.console); });
+  if (!fatal) {
     ADD_FAILURE() << "a log file without its last factor line was accepted";
-  } catch (const Fatal& fatal) {
-    EXPECT_EQ(fatal.lines,
-              std::vector<std::string>{path + ":8: the file ends where the line of within-subjects "
-                                              "factor 2 was expected."});
+    return;
   }
-  std::remove(path.c_str());
+  EXPECT_EQ(fatal->lines,
+            std::vector<std::string>{path + ":8: the file ends where the line of within-subjects "
+                                            "factor 2 was expected."});
 }
 
 TEST(ReadLogFile, AFileThatCannotBeOpenedIsAnInputFailure) {
   StringConsole console;
   Notepad notepad(console);
-  std::string path = testing::TempDir() + "design_test_no_such_file.LGF";
-  try {
-    ReadLogFile(path, kExperiment4Header, notepad, console);
+  ScratchDir dir;
+  std::string path = dir / "no_such_file.LGF";
+  std::optional<Fatal> fatal =
+      FatalFrom([&] { ReadLogFile(path, kExperiment4Header, notepad, console); });
+  if (!fatal) {
     ADD_FAILURE() << "a missing log file was read";
-  } catch (const Fatal& fatal) {
-    EXPECT_EQ(fatal.status, kStatusIoFailure);
-    EXPECT_EQ(fatal.lines, std::vector<std::string>{"Cannot open the file " + path +
-                                                    " for reading: No such file or directory."});
+    return;
   }
+  EXPECT_EQ(fatal->status, kStatusIoFailure);
+  EXPECT_EQ(fatal->lines, std::vector<std::string>{"Cannot open the file " + path +
+                                                   " for reading: No such file or directory."});
 }
 
 TEST(ReadLogText, RefusesCountsAndLevelsOutOfRange) {

@@ -11,6 +11,8 @@
 #include "driver/group_sizes.h"
 #include "driver/stage_test_fixture.h"
 #include "support/f_tail.h"
+#include "testing/catch_fatal.h"
+#include "testing/test_files.h"
 
 namespace {
 

@@ -9,6 +9,9 @@
 #include "driver/oda_int_obj.h"
 #include "driver/real_matrix.h"
 #include "support/console.h"
+#include "testing/catch_fatal.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 namespace {
 

@@ -1,49 +1,18 @@
-// Helpers for the driver's tests: a scratch directory that is also the
-// current directory while a test runs, whole-file reading and writing, an
-// engine runner that stands in for anvel, and running a built program as a
-// process.
+// Helpers for the driver's tests: text files as lines, log and data files
+// built from their parts, an engine runner that stands in for anvel, and
+// the backup files of engine runs.
 #ifndef DRIVER_DRIVER_TEST_UTIL_H_
 #define DRIVER_DRIVER_TEST_UTIL_H_
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/engine_runner.h"
-#include "support/fatal.h"
 #include "support/number_format.h"
-#include "support/test_files.h"
-
-// A fresh empty directory named after the running test, made the current
-// directory for the test's lifetime; removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() : previous_(std::filesystem::current_path()) {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::path(testing::TempDir()) /
-            (std::string("trisk_") + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchDir() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
-
+#include "testing/test_files.h"
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
@@ -81,18 +50,6 @@ class FakeEngineRunner : public EngineRunner {
   std::function<void(const std::vector<std::string>&)> on_run;
   ChildOutcome outcome{.start_error = 0, .exited = true, .exit_status = 0, .signal = 0};
 };
-
-// Runs `call` and returns the Fatal it throws (a failure when none).
-template <class F>
-Fatal CatchFatal(F&& call) {
-  try {
-    call();
-  } catch (const Fatal& fatal) {
-    return fatal;
-  }
-  ADD_FAILURE() << "no Fatal was thrown";
-  return Fatal{};
-}
 
 // A log file in the current layout: the "Data File:" section with the given
 // factor lines and DV lines, then the "ANOVA:" section.

@@ -8,7 +8,8 @@
 #include <csignal>
 
 #include "driver/child_process.h"
-#include "driver/driver_test_util.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "driver/stage_test_fixture.h"
 #include "driver/subject_record.h"
 #include "driver/work_files.h"
+#include "testing/catch_fatal.h"
+#include "testing/test_files.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "driver/stage_test_fixture.h"
+#include "testing/catch_fatal.h"
 
 namespace {
 

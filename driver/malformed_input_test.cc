@@ -18,6 +18,8 @@
 #include "driver/trisk.h"
 #include "support/console.h"
 #include "support/fatal.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 namespace {
 
@@ -271,7 +273,7 @@ TEST(MalformedInput, EachEndsWithAMessageAndAFailureStatusAndChangesNoFile) {
   ScratchDir dir;
   for (const Case& c : Catalogue()) {
     SCOPED_TRACE(c.name);
-    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    dir.Empty();
     WriteStudy(c);
     const std::map<std::string, std::string> before = Snapshot();
     ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " " + c.args);
@@ -387,7 +389,7 @@ TEST(MalformedInput, FaultsFoundByTheCatalogue) {
   ScratchDir dir;
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
-    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    dir.Empty();
     WriteStudy(c);
     ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " " + c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
@@ -397,7 +399,7 @@ TEST(MalformedInput, FaultsFoundByTheCatalogue) {
     EXPECT_TRUE(Printable(r.err)) << r.err;
   }
   // A last data line without its line end is read like any other.
-  for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+  dir.Empty();
   WriteStudy(Case{}.RawData(no_line_end));
   ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " s");
   EXPECT_EQ(r.status, 0) << r.err;

@@ -11,12 +11,13 @@
 
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "driver/driver_test_util.h"
 #include "driver/unweighted_compare.h"
+#include "testing/csv_table.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 namespace {
 
@@ -64,11 +65,10 @@ TEST(RandomUnequalSet, EveryStudyHasReferenceRowsAndEveryRowAStudy) {
   const std::vector<std::string> studies = Studies();
   EXPECT_GE(studies.size(), 30u);
   std::set<std::string> with_rows;
-  std::stringstream in(ReadFile(kRandomDir + "/reference.csv"));
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line, "study,dv,source,df,ms,dfe,mse,F,p,n_harmonic");
-  while (std::getline(in, line)) with_rows.insert(line.substr(0, line.find(',')));
+  const CsvTable reference = ReadCsv(kRandomDir + "/reference.csv");
+  EXPECT_EQ(reference.columns, (std::vector<std::string>{"study", "dv", "source", "df", "ms", "dfe",
+                                                         "mse", "F", "p", "n_harmonic"}));
+  for (const CsvRow& row : reference.rows) with_rows.insert(row.at("study"));
   EXPECT_EQ(with_rows, std::set<std::string>(studies.begin(), studies.end()));
 }
 

@@ -6,6 +6,7 @@
 
 #include "driver/driver_test_util.h"
 #include "support/f_tail.h"
+#include "testing/catch_fatal.h"
 
 namespace {
 

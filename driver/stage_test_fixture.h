@@ -14,6 +14,7 @@
 #include "driver/driver_test_util.h"
 #include "driver/trisk.h"
 #include "support/console.h"
+#include "testing/scratch_dir.h"
 
 class StageTest : public testing::Test {
  protected:

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver_test_util.h"
+#include "testing/catch_fatal.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 namespace {
 

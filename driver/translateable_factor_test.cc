@@ -5,6 +5,7 @@
 
 #include "driver/driver_test_util.h"
 #include "support/console.h"
+#include "testing/catch_fatal.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver_test_util.h"
+#include "testing/catch_fatal.h"
+#include "testing/scratch_dir.h"
 
 namespace {
 

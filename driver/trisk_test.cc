@@ -19,7 +19,11 @@
 #include "driver/engine_runner.h"
 #include "driver/unweighted_compare.h"
 #include "support/console.h"
+#include "support/fatal.h"
 #include "support/p_marker.h"
+#include "testing/csv_table.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 namespace {
 
@@ -32,7 +36,7 @@ using unweighted::ExpectPrinted;
 using unweighted::Row;
 using unweighted::Tables;
 
-std::vector<std::vector<std::string>> Reference(const std::string& study) {
+std::vector<CsvRow> Reference(const std::string& study) {
   return unweighted::ReadReference(kReferenceDir + "/reference.csv", study);
 }
 
@@ -99,13 +103,13 @@ TEST(TriskAgainstAnvel, EqualGroupsGiveAnvelsTableForEverySourceAndErrorTerm) {
 TEST(TriskEndToEnd, MarkersOfTheMeansSectionFollowTheFinalTests) {
   ScratchDir dir;
   RunStudy("unequal", {"-debug"});  // keeps the group-means report
-  const std::vector<std::vector<std::string>> reference = Reference("unequal");
+  const std::vector<CsvRow> reference = Reference("unequal");
   // The n-th marker belongs to source 2 + (n - 1) div 2, DV 1 + (n - 1) mod
   // 2; reference rows run DV by DV, four sources each.
   std::vector<std::string> expected;
   for (int source = 2; source <= 4; ++source) {
     for (int dv = 1; dv <= 2; ++dv) {
-      expected.emplace_back(PMarker(std::stod(reference.at((dv - 1) * 4 + source - 1).at(7))));
+      expected.emplace_back(PMarker(std::stod(reference.at((dv - 1) * 4 + source - 1).at("p"))));
     }
   }
   const std::vector<std::string> means_run = FileLines("zzqwr1tg.FPR");

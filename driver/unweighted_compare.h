@@ -16,10 +16,12 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/driver_test_util.h"
 #include "support/p_marker.h"
+#include "testing/csv_table.h"
 
 namespace unweighted {
 
@@ -60,19 +62,11 @@ inline std::vector<std::vector<Row>> Tables(const std::string& path) {
   return tables;
 }
 
-// The rows of one study in a reference.csv: dv, source, df, ms, dfe, mse,
-// F, p, n_harmonic.
-inline std::vector<std::vector<std::string>> ReadReference(const std::string& csv,
-                                                           const std::string& study) {
-  std::vector<std::vector<std::string>> rows;
-  std::stringstream in(ReadFile(csv));
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream fields(line);
-    for (std::string x; std::getline(fields, x, ',');) f.push_back(x);
-    if (!f.empty() && f.at(0) == study) rows.emplace_back(f.begin() + 1, f.end());
+// The rows of one study in a reference.csv, in file order.
+inline std::vector<CsvRow> ReadReference(const std::string& csv, const std::string& study) {
+  std::vector<CsvRow> rows;
+  for (CsvRow& row : ReadCsv(csv).rows) {
+    if (row.at("study") == study) rows.push_back(std::move(row));
   }
   return rows;
 }
@@ -92,25 +86,24 @@ inline void ExpectPrinted(const std::string& printed, const std::string& referen
 // Every row of every DV's table against the study's reference rows, in
 // order; the tables hold exactly the reference rows.
 inline void ExpectTablesMatch(const std::vector<std::vector<Row>>& tables,
-                              const std::vector<std::vector<std::string>>& reference,
-                              const std::string& study) {
+                              const std::vector<CsvRow>& reference, const std::string& study) {
   ASSERT_FALSE(reference.empty()) << study;
   size_t next = 0;
   for (size_t d = 0; d < tables.size(); ++d) {
     for (const Row& row : tables[d]) {
       ASSERT_LT(next, reference.size()) << study;
-      const std::vector<std::string>& ref = reference[next++];
-      const std::string what = study + " DV " + ref[0] + " " + ref[1];
+      const CsvRow& ref = reference[next++];
+      const std::string what = study + " DV " + ref.at("dv") + " " + ref.at("source");
       ASSERT_EQ(row.fields.size(), 7u) << what;
-      EXPECT_EQ(ref[0], std::to_string(d + 1)) << what;
-      EXPECT_EQ(row.fields[0], ref[1]) << what;
-      EXPECT_EQ(row.fields[1], ref[2]) << what;
-      ExpectPrinted(row.fields[2], ref[3], what + " MS");
-      EXPECT_EQ(row.fields[3], ref[4]) << what;
-      ExpectPrinted(row.fields[4], ref[5], what + " MSe");
-      ExpectPrinted(row.fields[5], ref[6], what + " F");
-      ExpectPrinted(row.fields[6], ref[7], what + " P");
-      EXPECT_EQ(row.marker, PMarker(std::stod(ref[7]))) << what;
+      EXPECT_EQ(ref.at("dv"), std::to_string(d + 1)) << what;
+      EXPECT_EQ(row.fields[0], ref.at("source")) << what;
+      EXPECT_EQ(row.fields[1], ref.at("df")) << what;
+      ExpectPrinted(row.fields[2], ref.at("ms"), what + " MS");
+      EXPECT_EQ(row.fields[3], ref.at("dfe")) << what;
+      ExpectPrinted(row.fields[4], ref.at("mse"), what + " MSe");
+      ExpectPrinted(row.fields[5], ref.at("F"), what + " F");
+      ExpectPrinted(row.fields[6], ref.at("p"), what + " P");
+      EXPECT_EQ(row.marker, PMarker(std::stod(ref.at("p")))) << what;
     }
   }
   EXPECT_EQ(next, reference.size()) << study;

@@ -7,6 +7,9 @@
 
 #include "driver/driver_test_util.h"
 #include "support/console.h"
+#include "testing/catch_fatal.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 namespace {
 

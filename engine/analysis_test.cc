@@ -8,6 +8,7 @@
 #include "engine/summary.h"
 #include "engine/test_design.h"
 #include "support/fatal.h"
+#include "testing/catch_fatal.h"
 
 namespace {
 
@@ -33,12 +34,8 @@ void Analyse(Analysis& a, const std::string& data, bool summarize = true, Summar
 }
 
 std::vector<std::string> FatalLines(Analysis& a, const std::string& data) {
-  try {
-    Analyse(a, data);
-  } catch (const Fatal& fatal) {
-    return fatal.lines;
-  }
-  return {};
+  std::optional<Fatal> fatal = FatalFrom([&] { Analyse(a, data); });
+  return fatal ? fatal->lines : std::vector<std::string>{};
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The built anvel run as a process: usage, status and output streams.
 #include <gtest/gtest.h>
 
-#include "engine/test_util.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <filesystem>
 
 #include "engine/anvel.h"
-#include "engine/test_util.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 namespace {
 

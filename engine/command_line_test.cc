@@ -3,20 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/test_util.h"
 #include "support/fatal.h"
+#include "testing/catch_fatal.h"
+#include "testing/scratch_dir.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
 
 bool IsUsageFailure(const Args& args) {
-  try {
-    ParseEngineCommandLine(args);
-  } catch (const Fatal& fatal) {
-    return fatal.status == kStatusConsoleFatal && fatal.lines == UsageLines();
-  }
-  return false;
+  std::optional<Fatal> fatal = FatalFrom([&] { ParseEngineCommandLine(args); });
+  return fatal && fatal->status == kStatusConsoleFatal && fatal->lines == UsageLines();
 }
 
 }  // namespace
@@ -88,13 +85,13 @@ TEST(CheckOutputsSpareInputs, RefusesToReplaceAnInputFile) {
   ScratchDir dir;
   for (const Args& args : {Args{dir / "study.RPT"}, Args{dir / "study", dir / "design.LGF"},
                            Args{dir / "study", dir / "design", dir / "study.RPT"}}) {
-    try {
-      CheckOutputsSpareInputs(DeriveFileNames(args));
+    std::optional<Fatal> fatal = FatalFrom([&] { CheckOutputsSpareInputs(DeriveFileNames(args)); });
+    if (!fatal) {
       ADD_FAILURE() << args.back();
-    } catch (const Fatal& fatal) {
-      EXPECT_EQ(fatal.status, kStatusConsoleFatal);
-      EXPECT_NE(fatal.lines.at(0).find("would replace the"), std::string::npos);
+      continue;
     }
+    EXPECT_EQ(fatal->status, kStatusConsoleFatal);
+    EXPECT_NE(fatal->lines.at(0).find("would replace the"), std::string::npos);
   }
   CheckOutputsSpareInputs(DeriveFileNames({dir / "study", dir / "design", dir / "out"}));
 }

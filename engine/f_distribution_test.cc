@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "support/fatal.h"
+#include "testing/catch_fatal.h"
 
 TEST(LogGamma, KnownValues) {
   EXPECT_NEAR(static_cast<double>(LogGamma(1)), 0, 2e-14);  // the six-term series' own error
@@ -31,19 +32,15 @@ TEST(BetaI, EndpointsAndExactCases) {
 }
 
 TEST(BetaI, IllegalArgumentsHalt) {
-  try {
-    BetaI(-1, 2, 0.5L);
-    FAIL();
-  } catch (const Fatal& fatal) {
-    EXPECT_EQ(fatal.status, kStatusConsoleFatal);
-    ASSERT_EQ(fatal.lines.size(), 3u);
-    EXPECT_EQ(fatal.lines[0], "WARNING: Illegal parameters in call to BetaI.");
-    EXPECT_EQ(fatal.lines[1],
-              "The values of P & Q must be positive.  They are -1.000000000000000E+000 &  "
-              "2.000000000000000E+000");
-    EXPECT_EQ(fatal.lines[2],
-              "The value  of X must be between 0 and 1. It is  5.000000000000000E-001");
-  }
+  Fatal fatal = CatchFatal([] { BetaI(-1, 2, 0.5L); });
+  EXPECT_EQ(fatal.status, kStatusConsoleFatal);
+  ASSERT_EQ(fatal.lines.size(), 3u);
+  EXPECT_EQ(fatal.lines[0], "WARNING: Illegal parameters in call to BetaI.");
+  EXPECT_EQ(fatal.lines[1],
+            "The values of P & Q must be positive.  They are -1.000000000000000E+000 &  "
+            "2.000000000000000E+000");
+  EXPECT_EQ(fatal.lines[2],
+            "The value  of X must be between 0 and 1. It is  5.000000000000000E-001");
 }
 
 TEST(FTestProbability, ReferenceValues) {

@@ -8,7 +8,8 @@
 #include <random>
 
 #include "engine/anvel.h"
-#include "engine/test_util.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 namespace {
 

@@ -40,7 +40,7 @@ constexpr reference::Tolerances kTolerances = {
 TEST(RandomStudies, AgreeWithR) {
   ScratchDir dir;
   reference::StudyRuns runs(dir, kRandomDir);
-  const auto rows = reference::ReadCsv(kRandomDir + "/reference.csv");
+  const auto rows = ReadCsv(kRandomDir + "/reference.csv").rows;
   ASSERT_GE(rows.size(), 600u);
   int floored = 0;
   for (const auto& row : rows) {
@@ -48,7 +48,7 @@ TEST(RandomStudies, AgreeWithR) {
       if (reference::CheckSourceRow(*b, row, kTolerances)) ++floored;
     }
   }
-  const auto cells = reference::ReadCsv(kRandomDir + "/cellmeans.csv");
+  const auto cells = ReadCsv(kRandomDir + "/cellmeans.csv").rows;
   ASSERT_GE(cells.size(), 1000u);
   for (const auto& row : cells) {
     if (const BackupContents* b = runs.Of(row.at("study")))

@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -18,31 +17,12 @@
 #include <vector>
 
 #include "engine/anvel.h"
-#include "engine/test_util.h"
 #include "support/backup_reader.h"
+#include "testing/csv_table.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 namespace reference {
-
-using CsvRow = std::map<std::string, std::string>;
-
-// A comma-separated file with a header line; fields hold no commas.
-inline std::vector<CsvRow> ReadCsv(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  std::vector<std::string> columns;
-  std::stringstream header(line);
-  for (std::string column; std::getline(header, column, ',');) columns.push_back(column);
-  std::vector<CsvRow> rows;
-  while (std::getline(in, line)) {
-    if (line.empty()) continue;
-    std::stringstream fields(line);
-    CsvRow row;
-    for (const std::string& column : columns) std::getline(fields, row[column], ',');
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 inline std::string Trim(const std::string& name) {
   size_t last = name.find_last_not_of(' ');

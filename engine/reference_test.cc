@@ -30,14 +30,14 @@ constexpr reference::Tolerances kTolerances = {
 TEST(ReferenceStudies, AgreeWithR) {
   ScratchDir dir;
   reference::StudyRuns runs(dir, kReferenceDir);
-  const auto rows = reference::ReadCsv(kReferenceDir + "/reference.csv");
+  const auto rows = ReadCsv(kReferenceDir + "/reference.csv").rows;
   ASSERT_GE(rows.size(), 40u);
   for (const auto& row : rows) {
     if (const BackupContents* b = runs.Of(row.at("study"))) {
       EXPECT_FALSE(reference::CheckSourceRow(*b, row, kTolerances)) << "epsilon below the floor";
     }
   }
-  const auto cells = reference::ReadCsv(kReferenceDir + "/cellmeans.csv");
+  const auto cells = ReadCsv(kReferenceDir + "/cellmeans.csv").rows;
   ASSERT_GE(cells.size(), 50u);
   for (const auto& row : cells) {
     if (const BackupContents* b = runs.Of(row.at("study")))

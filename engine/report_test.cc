@@ -19,7 +19,8 @@
 
 #include "engine/anvel.h"
 #include "engine/test_design.h"
-#include "engine/test_util.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "engine/test_design.h"
 #include "engine/transformations.h"
 #include "support/fatal.h"
+#include "testing/catch_fatal.h"
 
 TEST(TransformValue, TheTableOfCodes) {
   struct Case {
@@ -45,16 +46,16 @@ TEST(TransformValue, RangeErrorsGoToTheErrorFile) {
            Case{7, -0.75, "Warning! range error in Sqrt(V+0.5) transformation.", nullptr},
            Case{8, -1, "Warning! range error in log(V+1) transformation.", nullptr},
        }) {
-    try {
-      TransformValue(c.code, c.v);
+    std::optional<Fatal> fatal = FatalFrom([&] { TransformValue(c.code, c.v); });
+    if (!fatal) {
       ADD_FAILURE() << c.code;
-    } catch (const Fatal& fatal) {
-      EXPECT_EQ(fatal.destination, FatalDestination::kErrorFile);
-      ASSERT_EQ(fatal.lines.size(), 2u);
-      EXPECT_EQ(fatal.lines[0], c.first_line);
-      if (c.second_line != nullptr) {
-        EXPECT_EQ(fatal.lines[1], c.second_line);
-      }
+      continue;
+    }
+    EXPECT_EQ(fatal->destination, FatalDestination::kErrorFile);
+    ASSERT_EQ(fatal->lines.size(), 2u);
+    EXPECT_EQ(fatal->lines[0], c.first_line);
+    if (c.second_line != nullptr) {
+      EXPECT_EQ(fatal->lines[1], c.second_line);
     }
   }
 }

@@ -4,19 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "support/fatal.h"
+#include "testing/catch_fatal.h"
 
 namespace {
 
-template <class F>
-std::vector<std::string> HaltLines(F allocate) {
-  try {
-    allocate();
-  } catch (const Fatal& fatal) {
-    EXPECT_EQ(fatal.status, kStatusConsoleFatal);
-    EXPECT_EQ(fatal.destination, FatalDestination::kConsole);
-    return fatal.lines;
-  }
-  return {};
+std::vector<std::string> HaltLines(const std::function<void()>& allocate) {
+  std::optional<Fatal> fatal = FatalFrom(allocate);
+  if (!fatal) return {};
+  EXPECT_EQ(fatal->status, kStatusConsoleFatal);
+  EXPECT_EQ(fatal->destination, FatalDestination::kConsole);
+  return fatal->lines;
 }
 
 }  // namespace

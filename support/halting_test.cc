@@ -4,34 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
 #include "support/fatal.h"
-
-namespace {
-
-template <class F>
-Fatal Caught(F halt) {
-  try {
-    halt();
-  } catch (const Fatal& fatal) {
-    return fatal;
-  }
-  ADD_FAILURE() << "no Fatal";
-  return Fatal{};
-}
-
-}  // namespace
+#include "testing/catch_fatal.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 TEST(Halting, ConsoleHaltsCarryTheirLinesAndStatusOne) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(Caught([] { HaltTooBig("Str80ArAlloc"); }).lines,
+  EXPECT_EQ(CatchFatal([] { HaltTooBig("Str80ArAlloc"); }).lines,
             (V{"HALTING! -- Structure too big", "Str80ArAlloc"}));
-  EXPECT_EQ(Caught([] { HaltWithCode1("not enough RAM available."); }).lines,
+  EXPECT_EQ(CatchFatal([] { HaltWithCode1("not enough RAM available."); }).lines,
             (V{"Halting with error-code 1, because:", "not enough RAM available."}));
-  Fatal run_abort = Caught([] { RunAbort("bad seed"); });
+  Fatal run_abort = CatchFatal([] { RunAbort("bad seed"); });
   EXPECT_EQ(run_abort.lines, (V{"Halted by URunAbor because:", "bad seed"}));
   EXPECT_EQ(run_abort.status, kStatusConsoleFatal);
   StringConsole console;
@@ -40,18 +24,15 @@ TEST(Halting, ConsoleHaltsCarryTheirLinesAndStatusOne) {
 }
 
 TEST(Halting, RamAbortGoesToTheErrorFile) {
-  Fatal fatal = Caught([] { RamAbort(); });
+  Fatal fatal = CatchFatal([] { RamAbort(); });
   EXPECT_EQ(fatal.destination, FatalDestination::kErrorFile);
-  fatal.error_file = testing::TempDir() + "/halting_test.FER";
+  ScratchDir dir;
+  fatal.error_file = dir / "halting_test.FER";
   StringConsole console;
   EXPECT_EQ(ActOnFatal(fatal, "anvel", console), kStatusErrorFile);
-  std::ifstream in(fatal.error_file, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  EXPECT_EQ(content.str(), "KALVO aborted due to lack of RAM.\r\n");
+  EXPECT_EQ(ReadFile(fatal.error_file), "KALVO aborted due to lack of RAM.\r\n");
   EXPECT_EQ(console.err, "anvel: the run stopped; the reason is in the error file " +
                              fatal.error_file + ".\n");
-  std::remove(fatal.error_file.c_str());
 }
 
 TEST(Halting, WarningsAndProblems) {

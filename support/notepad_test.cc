@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 TEST(ReadNotes, StoresNotesAndReturnsTheFirstOtherCharacter) {
   StringConsole console;
@@ -82,15 +81,12 @@ TEST(WriteNotepad, EndsLinesWithCrLfAndAddsTheTrailingCharacter) {
   Notepad notepad(console);
   notepad.AddNote("**a");
   notepad.AddNote("*b");
-  std::string path = testing::TempDir() + "/notepad_test.FBK";
+  ScratchDir dir;
+  std::string path = dir / "notepad_test.FBK";
   {
     TextWriter writer(path);
     notepad.WriteNotepad(writer, ' ');
     writer.Commit();
   }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  EXPECT_EQ(content.str(), "**a\r\n*b\r\n ");
-  std::remove(path.c_str());
+  EXPECT_EQ(ReadFile(path), "**a\r\n*b\r\n ");
 }

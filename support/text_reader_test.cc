@@ -9,21 +9,22 @@
 #include <vector>
 
 #include "support/fatal.h"
+#include "testing/catch_fatal.h"
+#include "testing/scratch_dir.h"
 
 namespace {
 
 std::string FailureOf(TextReader& reader, bool want_int) {
-  try {
+  std::optional<Fatal> fatal = FatalFrom([&] {
     if (want_int) {
       reader.ReadInt("the number of groups");
     } else {
       reader.ReadReal("a data value");
     }
-  } catch (const Fatal& fatal) {
-    EXPECT_EQ(fatal.status, kStatusIoFailure);
-    return fatal.lines.at(0);
-  }
-  return "no failure";
+  });
+  if (!fatal) return "no failure";
+  EXPECT_EQ(fatal->status, kStatusIoFailure);
+  return fatal->lines.at(0);
 }
 
 }  // namespace
@@ -66,21 +67,18 @@ TEST(TextReader, InputErrorsNameFileLineAndWhatWasExpected) {
 }
 
 TEST(TextReader, MissingFileIsAnInputOutputFailure) {
-  try {
-    TextReader::OpenFile("/nonexistent/dir/study.RPT");
-    FAIL();
-  } catch (const Fatal& fatal) {
-    EXPECT_EQ(fatal.status, kStatusIoFailure);
-    EXPECT_EQ(fatal.lines.at(0),
-              "Cannot open the file /nonexistent/dir/study.RPT for reading: No such file or "
-              "directory.");
-  }
+  Fatal fatal = CatchFatal([] { TextReader::OpenFile("/nonexistent/dir/study.RPT"); });
+  EXPECT_EQ(fatal.status, kStatusIoFailure);
+  EXPECT_EQ(fatal.lines.at(0),
+            "Cannot open the file /nonexistent/dir/study.RPT for reading: No such file or "
+            "directory.");
 }
 
 TEST(TextReader, WholeLinesOfNumbersAcrossBufferRefills) {
   // Lines cross the 64 KiB buffer's edges, and one line is longer than the
   // buffer itself; every number must come out once and in order.
-  const std::string path = testing::TempDir() + "/text_reader_lines.RPT";
+  ScratchDir dir;
+  const std::string path = dir / "lines.RPT";
   {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     for (int i = 0; i < 20000; ++i) std::fprintf(file, " %d.25 -3e%d\r\n", i, i % 5);
@@ -107,7 +105,6 @@ TEST(TextReader, WholeLinesOfNumbersAcrossBufferRefills) {
   EXPECT_EQ(reader->ReadRealsOnLine(pair, 2, "v"), 2);
   EXPECT_EQ(pair[1], 8);
   EXPECT_TRUE(reader->AtEof());
-  std::remove(path.c_str());
 }
 
 TEST(TextReader, SkipsToTheNextDataLineOnlyWhenItIsPlain) {

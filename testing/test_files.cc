@@ -1,7 +1,6 @@
-// Whole-file reading and writing, and running a built program as a
-// process, for the tests of every folder.
-#ifndef SUPPORT_TEST_FILES_H_
-#define SUPPORT_TEST_FILES_H_
+// The process's output goes through two hidden files in its directory,
+// removed afterwards, so that a test sees only the files the program left.
+#include "testing/test_files.h"
 
 #include <sys/wait.h>
 
@@ -9,27 +8,19 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <string>
 
-inline std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
   return content.str();
 }
 
-inline void WriteFile(const std::string& path, const std::string& text) {
+void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-struct ProcessResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs `command` through the shell in `dir` with no standard input.
-inline ProcessResult RunInDir(const std::string& dir, const std::string& command) {
+ProcessResult RunInDir(const std::string& dir, const std::string& command) {
   std::string out = dir + "/.stdout", err = dir + "/.stderr";
   std::string line = "cd '" + dir + "' && " + command + " </dev/null >'" + out + "' 2>'" + err + "'";
   int raw = std::system(line.c_str());
@@ -41,5 +32,3 @@ inline ProcessResult RunInDir(const std::string& dir, const std::string& command
   std::filesystem::remove(err);
   return result;
 }
-
-#endif  // SUPPORT_TEST_FILES_H_
