@@ -92,10 +92,4 @@ bool PtrArAlloc(PtrArray<T>& array, int64_t n) {
   return array.Obtain(static_cast<int32_t>(n));
 }
 
-// The paired free operation: releases the n + 1 elements of the block.
-template <class T>
-void ArrayFree(BoundedArray<T>& array, int64_t /*n*/) {
-  array.Release();
-}
-
 #endif  // SUPPORT_BOUNDED_ARRAY_H_

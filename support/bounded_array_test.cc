@@ -27,7 +27,7 @@ TEST(BoundedArray, LimitIsInclusiveAndElementZeroExists) {
   ASSERT_TRUE(RealArAlloc(empty, 0));
   EXPECT_EQ(empty.size(), 0);
   empty[0] = 1;  // the unused element 0 is there
-  ArrayFree(empty, 0);
+  empty.Release();
   EXPECT_TRUE(empty.empty());
 }
 
