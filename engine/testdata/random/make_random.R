@@ -35,6 +35,7 @@
 
 suppressPackageStartupMessages(library(car))
 options(contrasts = c("contr.sum", "contr.poly"), stringsAsFactors = FALSE)
+source("../reference_helpers.R")  # fmt15, write_lines and the shared analysis steps
 
 args <- commandArgs(trailingOnly = TRUE)
 SEED <- if (length(args) >= 1) as.integer(args[1]) else 20240715L
@@ -131,14 +132,6 @@ transform_values <- function(v, word) {
 
 pick <- function(x) x[[sample.int(length(x), 1)]]
 chance <- function(p) runif(1) < p
-
-fmt15 <- function(x) ifelse(is.na(x), "NA", sprintf("%.15g", x))
-
-write_lines <- function(lines, path, eol) {
-  con <- file(path, open = "wb")
-  on.exit(close(con))
-  writeLines(lines, con, sep = eol)
-}
 
 analysed_levels <- function(f) if (is.null(f$codes)) f$raw else max(f$codes)
 
@@ -446,43 +439,6 @@ analysed_long <- function(st, raw, grp, grid, groups) {
 # ANOVA per DV
 # ---------------------------------------------------------------------------
 
-source_label <- function(term) {
-  if (term == "(Intercept)") return("Mean")
-  paste(sort(strsplit(term, ":", fixed = TRUE)[[1]], method = "radix"), collapse = ":")
-}
-
-# Epsilon straight from the definition: normalised Helmert contrasts of the
-# source, applied to the pooled within-groups covariance matrix.
-gg_direct <- function(S, idata, src) {
-  C <- matrix(1, nrow(idata), 1)
-  for (f in src) {
-    H <- contr.helmert(nlevels(idata[[f]]))[as.integer(idata[[f]]), , drop = FALSE]
-    C <- do.call(cbind, lapply(seq_len(ncol(H)), function(j) C * H[, j]))
-  }
-  C <- sweep(C, 2, sqrt(colSums(C^2)), "/")
-  V <- t(C) %*% S %*% C
-  sum(diag(V))^2 / (ncol(C) * sum(V^2))
-}
-
-aov_ss <- function(d, bnames, wnames) {
-  rhs <- paste(c(bnames, wnames), collapse = "*")
-  if (length(wnames) > 0) {
-    d$subj <- factor(d$subj)
-    f <- paste("value ~", rhs, "+ Error(subj/(", paste(wnames, collapse = "*"), "))")
-  } else {
-    f <- paste("value ~", rhs)
-  }
-  s <- summary(aov(as.formula(f), data = d))
-  tabs <- if (inherits(s, "summary.aovlist")) lapply(s, `[[`, 1) else list(s[[1]])
-  out <- c()
-  for (t in tabs) {
-    nm <- trimws(rownames(t))
-    keep <- nm != "Residuals"
-    out[vapply(nm[keep], source_label, "")] <- t[keep, "Sum Sq"]
-  }
-  out
-}
-
 analyse_dv <- function(d, bnames, wnames) {
   rhs <- if (length(bnames) > 0) paste(bnames, collapse = "*") else "1"
   if (length(wnames) == 0) {
@@ -557,14 +513,6 @@ analyse_dv <- function(d, bnames, wnames) {
                            NA_real_)
   rownames(tab) <- NULL
   tab
-}
-
-cell_means <- function(d, fnames) {
-  fs <- sort(fnames, method = "radix")
-  m <- aggregate(d["value"], d[fs], mean)
-  m <- m[do.call(order, lapply(fs, function(f) as.integer(m[[f]]))), , drop = FALSE]
-  cell <- do.call(paste, c(lapply(fs, function(f) paste0(f, "=", m[[f]])), sep = ";"))
-  data.frame(cell = cell, mean = m$value)
 }
 
 # ---------------------------------------------------------------------------
