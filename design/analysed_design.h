@@ -13,21 +13,14 @@
 #include <vector>
 
 #include "support/bounded_array.h"
-
-// The three header counts of the data file.
-struct DataHeader {
-  int32_t NFileGroups = 0;
-  int32_t LinesPerSubject = 0;
-  int32_t DVsPerLine = 0;
-};
+#include "support/data_format.h"
+#include "support/name_field.h"
 
 // Design limits: every count fits a signed 16-bit integer, so at most 14
 // factors; the report has room for 120 DVs.
 constexpr int32_t kMaxCount = 32767;
 constexpr int32_t kMaxFactors = 14;
 constexpr int32_t kMaxDVs = 120;
-// Factor and DV names are padded with blanks to this width.
-constexpr size_t kNameWidth = 12;
 
 // How one raw dimension of a subject's values is translated.
 struct DimensionTranslation {

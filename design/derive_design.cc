@@ -46,7 +46,7 @@ DimensionTranslation CodeTranslation(const std::vector<int32_t>& codes) {
 }
 
 std::string PaddedName(std::string name) {
-  if (name.size() < kNameWidth) name.resize(kNameWidth, ' ');
+  if (name.size() < kNameFieldWidth) name.resize(kNameFieldWidth, ' ');
   return name;
 }
 

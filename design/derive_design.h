@@ -42,7 +42,7 @@ void UseWithinFactorsAsRawDimensions(AnalysedDesign& design, int32_t dvs_per_lin
 // The kind 1 record of a code list (codes[j - 1] for raw level j).
 DimensionTranslation CodeTranslation(const std::vector<int32_t>& codes);
 
-// The name right-padded with blanks to kNameWidth characters when shorter.
+// The name right-padded with blanks to kNameFieldWidth characters when shorter.
 std::string PaddedName(std::string name);
 
 #endif  // DESIGN_DERIVE_DESIGN_H_

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/engine_runner.h"
+#include "support/backup_format.h"
 #include "support/number_format.h"
 #include "testing/test_files.h"
 
@@ -131,8 +132,8 @@ inline FakeBackup MeansBackup(std::vector<double> p_values = {0.001, 0.002, 0.00
 }
 
 inline std::string Padded(const std::string& name) {
-  std::string field = name.substr(0, 12);
-  field.resize(12, ' ');
+  std::string field = name.substr(0, backup_format::kNameField);
+  field.resize(backup_format::kNameField, ' ');
   return field;
 }
 
@@ -145,21 +146,30 @@ inline std::string BackupText(const FakeBackup& b) {
     if (static_cast<int>(i) < b.n_within) conditions *= b.levels[i];
   }
   std::vector<std::string> lines = {"**anvel OUTPUT FILE", "**"};
-  std::string counts = "  " + std::to_string(sources + errors) + " " + std::to_string(errors) +
-                       " " + std::to_string(sources) + " " + std::to_string(cells) + " " +
-                       std::to_string(conditions) + " 3 " + std::to_string(b.dv_names.size()) +
-                       " " + std::to_string(b.factor_names.size()) + " " +
-                       std::to_string(b.n_within);
+  BackupCounts c;
+  c.NEffects = sources + errors;
+  c.NErrorTerms = errors;
+  c.NExptlSources = sources;
+  c.NCells = cells;
+  c.NWithinConditions = conditions;
+  c.NPerGroup = 3;
+  c.NDVs = static_cast<int32_t>(b.dv_names.size());
+  c.NFactors = static_cast<int32_t>(b.factor_names.size());
+  c.NWithinFactors = b.n_within;
+  std::string counts(1, backup_format::kCountsLineLead);
+  for (int32_t BackupCounts::*count : backup_format::kCountsLine) {
+    counts += backup_format::kSeparator + std::to_string(c.*count);
+  }
   lines.push_back(counts);
   std::string names, factors, levels;
   for (const std::string& n : b.dv_names) names += Padded(n);
   for (const std::string& n : b.factor_names) factors += Padded(n);
-  for (int l : b.levels) levels += " " + std::to_string(l);
+  for (int l : b.levels) levels += backup_format::kSeparator + std::to_string(l);
   lines.push_back(names);
   lines.push_back(factors);
   lines.push_back(levels);
   for (int s = 0; s < sources; ++s) {
-    lines.push_back(std::to_string(sources + 1 + s % errors) + " " +
+    lines.push_back(std::to_string(sources + 1 + s % errors) + backup_format::kSeparator +
                     std::to_string(b.source_df[static_cast<size_t>(s)]));
   }
   for (int df : b.error_df) lines.push_back(std::to_string(df));
@@ -167,7 +177,8 @@ inline std::string BackupText(const FakeBackup& b) {
     for (double m : b.cell_means[d]) lines.push_back(ExpForm(m));
     for (double ms : b.mean_squares[d]) lines.push_back(ExpForm(ms));
     for (double p : b.p_values[d])
-      lines.push_back(ExpForm(p) + " " + ExpForm(p) + " " + ExpForm(-1));
+      lines.push_back(ExpForm(p) + backup_format::kSeparator + ExpForm(p) +
+                      backup_format::kSeparator + ExpForm(-1));
   }
   return Lines(lines, true);
 }

@@ -19,14 +19,20 @@ void WriteBackupFile(const std::string& path, const Notepad& notepad,
                      const AnalysedDesign& design, const SourceCatalogue& sources,
                      const AnalysisResults& results) {
   TextWriter file(path);
-  notepad.WriteNotepad(file, ' ');
-  const int32_t counts[backup_format::kCountsOnLine] = {
-      design.NEffects,          design.NErrorTerms, design.NExptlSources,
-      design.NCells,            design.NWithinConditions, results.NPerGroup,
-      design.NDVs,              design.NFactors,    design.NWithinFactors};
-  for (int32_t count : counts) {
+  notepad.WriteNotepad(file, backup_format::kCountsLineLead);
+  BackupCounts counts;
+  counts.NEffects = design.NEffects;
+  counts.NErrorTerms = design.NErrorTerms;
+  counts.NExptlSources = design.NExptlSources;
+  counts.NCells = design.NCells;
+  counts.NWithinConditions = design.NWithinConditions;
+  counts.NPerGroup = results.NPerGroup;
+  counts.NDVs = design.NDVs;
+  counts.NFactors = design.NFactors;
+  counts.NWithinFactors = design.NWithinFactors;
+  for (int32_t BackupCounts::*count : backup_format::kCountsLine) {
     file.Write(backup_format::kSeparator);
-    file.Write(std::to_string(count));
+    file.Write(std::to_string(counts.*count));
   }
   file.EndLine();
   for (int32_t d = 1; d <= design.NDVs; ++d) file.Write(NameField(design.DVName[d]));

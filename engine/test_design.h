@@ -24,14 +24,14 @@ inline AnalysedDesign MakeDesign(const std::vector<int32_t>& within,
                                         : between[static_cast<size_t>(i - 1 - d.NWithinFactors)];
     std::string name = names.empty() ? std::string(1, static_cast<char>('A' + i - 1))
                                      : names[static_cast<size_t>(i - 1)];
-    name.resize(std::max<size_t>(name.size(), kNameWidth), ' ');
+    name.resize(std::max<size_t>(name.size(), kNameFieldWidth), ' ');
     d.FactorName[i] = name;
   }
   d.NDVs = n_dvs;
   Str80ArAlloc(d.DVName, n_dvs);
   for (int32_t k = 1; k <= n_dvs; ++k) {
     std::string name = "DV" + std::to_string(k);
-    name.resize(kNameWidth, ' ');
+    name.resize(kNameFieldWidth, ' ');
     d.DVName[k] = name;
   }
   UseWithinFactorsAsRawDimensions(d, n_dvs);

@@ -26,18 +26,17 @@ std::vector<std::string> NameFields(TextReader& file, int32_t count) {
 
 BackupContents ReadBackup(TextReader& file) {
   int c = file.ReadChar();
-  while (c == '*') {
+  while (c == backup_format::kNoteChar) {
     file.SkipLine();
     c = file.ReadChar();
   }
   BackupContents b;
-  int32_t* counts[backup_format::kCountsOnLine] = {
-      &b.NEffects, &b.NErrorTerms, &b.NExptlSources, &b.NCells,  &b.NWithinConditions,
-      &b.NPerGroup, &b.NDVs,      &b.NFactors,      &b.NWithinFactors};
-  for (int32_t* count : counts) *count = file.ReadInt("a count of the counts line");
-  for (int32_t* count : counts) {
-    if (*count < 0 || (count != &b.NPerGroup && *count > kMaxBackupCount)) {
-      file.Fail("a count of the counts line is out of range: " + std::to_string(*count) + ".");
+  for (int32_t BackupCounts::*count : backup_format::kCountsLine) {
+    b.*count = file.ReadInt("a count of the counts line");
+  }
+  for (int32_t BackupCounts::*count : backup_format::kCountsLine) {
+    if (b.*count < 0 || (count != &BackupCounts::NPerGroup && b.*count > kMaxBackupCount)) {
+      file.Fail("a count of the counts line is out of range: " + std::to_string(b.*count) + ".");
     }
   }
   if (b.NFactors > kMaxBackupFactors || b.NWithinFactors > b.NFactors ||

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/backup_format.h"
 #include "support/text_reader.h"
 
 struct BackupDV {
@@ -19,11 +20,10 @@ struct BackupDV {
   std::vector<double> gg_epsilon;
 };
 
-struct BackupContents {
-  int32_t NEffects = 0, NErrorTerms = 0, NExptlSources = 0, NCells = 0, NWithinConditions = 0;
-  int32_t NPerGroup = 0, NDVs = 0, NFactors = 0, NWithinFactors = 0;
-  std::vector<std::string> dv_names;      // 12 characters each
-  std::vector<std::string> factor_names;  // 12 characters each, factor 1 first
+// The counts line's counts, then what they measure out.
+struct BackupContents : BackupCounts {
+  std::vector<std::string> dv_names;      // kNameFieldWidth characters each
+  std::vector<std::string> factor_names;  // kNameFieldWidth characters each, factor 1 first
   std::vector<int32_t> levels;
   std::vector<int32_t> error_term_of;     // per source: effect index (1-based)
   std::vector<int32_t> effect_df;         // [0..NEffects-1]

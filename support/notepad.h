@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/console.h"
+#include "support/data_format.h"
 #include "support/text_reader.h"
 #include "support/text_writer.h"
 
@@ -17,7 +18,7 @@ class Notepad {
  public:
   static constexpr int kMaxNotepadLines = 200;
   static constexpr size_t kNotepadLineWidth = 120;
-  static constexpr char kNoteChar = '*';
+  static constexpr char kNoteChar = data_format::kNoteChar;
 
   explicit Notepad(Console& console) : console_(console) {}
 

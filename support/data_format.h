@@ -1,0 +1,48 @@
+// The data file (".RPT"): note lines, a header line with the number of
+// groups, the lines per subject and the values per line, then the subjects.
+// A data line begins with a blank; any other line is a label line, which
+// belongs to the subject whose first data line follows it. Shared by the
+// reader that both programs use, the driver's writers of work data files and
+// its reader of the group-size notes.
+#ifndef SUPPORT_DATA_FORMAT_H_
+#define SUPPORT_DATA_FORMAT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The three header counts of the data file.
+struct DataHeader {
+  int32_t NFileGroups = 0;
+  int32_t LinesPerSubject = 0;
+  int32_t DVsPerLine = 0;
+};
+
+namespace data_format {
+
+// A note line begins with this character. The notes stand before the
+// header line; so does the group-size block of an unequal-group file.
+constexpr char kNoteChar = '*';
+// The header line's first character is not part of its counts; writers put
+// a blank there.
+constexpr char kHeaderLineLead = ' ';
+// A data line begins with this character, which is not part of its values.
+constexpr char kDataLineLead = ' ';
+// Separates the header's counts and a data line's values; readers also take
+// tabs and any number of blanks.
+constexpr char kFieldSeparator = ' ';
+// The header's counts in their order, as messages name them.
+constexpr std::string_view kHeaderFieldNames[] = {
+    "number of groups", "number of lines per subject", "number of values per line"};
+// Each header count, and the values per subject, lie in 1..this.
+constexpr int32_t kMaxHeaderCount = 32767;
+// The line that opens the group-size block of an unequal-group data file;
+// one note line per raw group follows, the note character then the size.
+constexpr std::string_view kGroupSizesTarget = "* Group sizes:";
+// Longest label: the texts of a subject's label lines are joined, and a line
+// that would make the label longer is left out.
+constexpr size_t kMaxLabelLength = 255;
+
+}  // namespace data_format
+
+#endif  // SUPPORT_DATA_FORMAT_H_
