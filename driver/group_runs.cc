@@ -12,6 +12,8 @@
 #include "driver/stop_with_message.h"
 #include "driver/subject_record.h"
 #include "driver/work_files.h"
+#include "support/data_file_reader.h"
+#include "support/data_format.h"
 #include "support/text_reader.h"
 #include "support/text_writer.h"
 
@@ -27,6 +29,14 @@ constexpr size_t kMaxOpenWorkFiles = 64;
 // Bytes a work data file gathers before writing them out, so that memory
 // stays small however many groups there are.
 constexpr size_t kWorkFileFlushAt = 16 * 1024;
+
+// A work data file's header line: one group, and the raw layout of the
+// data file (one line per condition, one value per DV).
+std::string WorkFileHeader(const DataDesign& raw) {
+  const char sep = data_format::kFieldSeparator;
+  return data_format::kHeaderLineLead + std::string("1") + sep +
+         std::to_string(raw.NWithinConditions) + sep + std::to_string(raw.NDVs);
+}
 
 // Splits the data file into the work data files of all final groups in one
 // pass. Each work file stays under its temporary name until PutInPlace at
@@ -53,7 +63,7 @@ class DataSplit {
         sizes_(GroupSizes),
         n_groups_(state.FinalDesign.NGroups),
         translated_(raw_.HasBetweenTranslation()),
-        header_(" 1 " + std::to_string(raw_.NWithinConditions) + " " + std::to_string(raw_.NDVs)),
+        header_(WorkFileHeader(raw_)),
         files_(static_cast<size_t>(n_groups_)),
         stop_group_(n_groups_ + 1) {}
 
@@ -81,7 +91,7 @@ class DataSplit {
   void Fail(int32_t g, int64_t translations);
   // After the last subject the sizes give, the file must hold no further
   // data line; otherwise the failure is kept for the first group.
-  void CheckNothingLeft(TextReader& data);
+  void CheckNothingLeft(TextReader& data, DataFileReader& subjects);
 
   DriverState& state_;
   const DataDesign& raw_;
@@ -107,14 +117,14 @@ std::unique_ptr<TextReader> DataSplit::OpenData() {
     StopWithMessage("Input file " + state_.DataFileName + " not found.");
   }
   // The heading is kept only when notes follow it.
-  bool has_notes = TextReader::OpenFile(state_.DataFileName)->ReadChar() == Notepad::kNoteChar;
+  bool has_notes =
+      TextReader::OpenFile(state_.DataFileName)->ReadChar() == data_format::kNoteChar;
   if (has_notes) state_.notepad.AddNote("*** Notepad lines from data file:");
-  state_.notepad.ReadNotes(*data, true, false);
-  const int32_t n_file_groups = data->ReadInt("the number of groups of the header line");
-  const int32_t lines = data->ReadInt("the number of lines per subject of the header line");
-  const int32_t per_line = data->ReadInt("the number of values per line of the header line");
-  data->SkipLine();
-  if (n_file_groups != raw_.NGroups) {
+  const DataHeader header =
+      DataFileReader(*data, DataFileReader::Rules::kDriver).ReadHeader(state_.notepad);
+  const int32_t lines = header.LinesPerSubject;
+  const int32_t per_line = header.DVsPerLine;
+  if (header.NFileGroups != raw_.NGroups) {
     StopWithMessage(
         "Number of groups in data file does not match number specified by ANOVA design.");
   }
@@ -204,6 +214,9 @@ void DataSplit::Run() {
     Fail(1, 0);
     return;
   }
+  // OpenData made sure that the header gives this layout.
+  DataFileReader subjects(*data, DataFileReader::Rules::kDriver,
+                          DataHeader{raw_.NGroups, raw_.NWithinConditions, raw_.NDVs});
   RealMatrix SubjectData(raw_.NWithinConditions, raw_.NDVs);
   std::string label;
   for (int32_t k = 1; k <= raw_.NGroups; ++k) {
@@ -213,7 +226,7 @@ void DataSplit::Run() {
     const int32_t size = sizes_[k];
     for (int32_t m = 1; m <= size && reader < stop_group_; ++m) {
       try {
-        ReadSubject(SubjectData, *data, label, SubjectPlace{k, m, size});
+        ReadSubject(SubjectData, subjects, label, SubjectPlace{k, m, size});
       } catch (const Fatal&) {
         Fail(reader, subjects_read_);
         break;
@@ -229,21 +242,17 @@ void DataSplit::Run() {
       }
     }
   }
-  if (stop_group_ > n_groups_) CheckNothingLeft(*data);
+  if (stop_group_ > n_groups_) CheckNothingLeft(*data, subjects);
   CloseAll();
 }
 
-void DataSplit::CheckNothingLeft(TextReader& data) {
+void DataSplit::CheckNothingLeft(TextReader& data, DataFileReader& subjects) {
   // Sizes that add up to fewer subjects than the file holds would put the
   // others' subjects in the wrong groups; every group is then suspect, so
-  // the stop comes before the first run.
+  // the stop comes before the first run. The line after the last subject
+  // (after the header when there is none) is passed over unseen.
   data.SkipLine();
-  for (;;) {
-    const int c = data.ReadChar();
-    if (c == TextReader::kEofChar) return;
-    if (c == ' ') break;
-    if (c != TextReader::kLineEnd) data.SkipLine();
-  }
+  if (!subjects.SkipToDataLine()) return;
   try {
     StopWithMessage(data.name() + ":" + std::to_string(data.line_number()) +
                     ": the data file holds more subjects than the \"* Group sizes:\" block gives (" +

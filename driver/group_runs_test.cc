@@ -12,6 +12,7 @@
 #include "driver/stage_test_fixture.h"
 #include "driver/subject_record.h"
 #include "driver/work_files.h"
+#include "support/data_file_reader.h"
 #include "testing/catch_fatal.h"
 #include "testing/test_files.h"
 
@@ -41,10 +42,12 @@ void WriteByRereading(DriverState& state, const ODAIntObj& sizes, const std::str
     std::unique_ptr<TextReader> data = TextReader::OpenFile(state.DataFileName);
     state.notepad.ReadNotes(*data, false, false);
     data->SkipLine();
+    DataFileReader subjects(*data, DataFileReader::Rules::kDriver,
+                            DataHeader{raw.NGroups, raw.NWithinConditions, raw.NDVs});
     work.WriteLine(" 1 " + std::to_string(raw.NWithinConditions) + " " + std::to_string(raw.NDVs));
     for (int32_t k = 1; k <= (translated ? raw.NGroups : g); ++k) {
       for (int32_t m = 1; m <= sizes[k]; ++m) {
-        ReadSubject(subject, *data, label, SubjectPlace{k, m, sizes[k]});
+        ReadSubject(subject, subjects, label, SubjectPlace{k, m, sizes[k]});
         if ((translated ? raw.TranslateGroup(k) : k) == g) WriteSubject(subject, work, label);
       }
     }

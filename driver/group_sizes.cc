@@ -8,21 +8,15 @@
 
 #include "driver/stop_with_message.h"
 #include "driver/target_line.h"
+#include "support/data_format.h"
 #include "support/fatal.h"
 #include "support/notepad.h"
 #include "support/number_format.h"
 #include "support/text_utils.h"
 
-namespace {
-
-constexpr std::string_view kSizesTarget = "* Group sizes:";
-constexpr size_t kMaxShownToken = 40;
-
-}  // namespace
-
 ODAIntObj ReadSizes(const std::string& data_file_name, int32_t n_groups) {
   std::unique_ptr<TextReader> file = TextReader::OpenFile(data_file_name);
-  if (!FindTargetLine(*file, kSizesTarget)) {
+  if (!FindTargetLine(*file, data_format::kGroupSizesTarget)) {
     StopWithMessage("Unable to find target string * Group sizes: in file " + data_file_name);
   }
   ODAIntObj sizes(n_groups);
@@ -35,7 +29,7 @@ ODAIntObj ReadSizes(const std::string& data_file_name, int32_t n_groups) {
     std::string line = file->ReadLine();
     // Every size stands on a note line; a line that is not one means the
     // block is short (read on, the header would be taken for a size).
-    if (line.empty() || line[0] != Notepad::kNoteChar) {
+    if (line.empty() || line[0] != data_format::kNoteChar) {
       StopWithMessage(place + ": the \"* Group sizes:\" block ends after " +
                       std::to_string(k - 1) + " size line(s), but the design has " +
                       std::to_string(n_groups) + " groups.");

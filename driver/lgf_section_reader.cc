@@ -9,12 +9,6 @@
 #include "support/halting.h"
 #include "support/text_utils.h"
 
-namespace {
-
-// A token longer than this is cut when a message shows it.
-constexpr size_t kMaxShownToken = 40;
-
-}  // namespace
 
 LgfSectionReader::LgfSectionReader(const std::string& path, std::string_view design_str)
     : file_(TextReader::OpenFile(path)), design_str_(design_str) {}

@@ -1,12 +1,13 @@
 // Reading and writing subject records.
 #include "driver/subject_record.h"
 
+#include <vector>
+
 #include "driver/stop_with_message.h"
+#include "support/data_format.h"
 #include "support/number_format.h"
 
 namespace {
-
-constexpr int kBlank = ' ';
 
 std::string Describe(const SubjectPlace& place) {
   return "subject " + std::to_string(place.subject) + " of raw group " +
@@ -14,8 +15,10 @@ std::string Describe(const SubjectPlace& place) {
 }
 
 void WriteRow(const RealMatrix& matrix, TextWriter& file, int32_t row) {
+  static_assert(data_format::kDataLineLead == data_format::kFieldSeparator,
+                "one blank before every value makes the data line");
   for (int32_t c = 1; c <= matrix.Cols(); ++c) {
-    file.Write(' ');
+    file.Write(data_format::kFieldSeparator);
     file.Write(ExpForm(matrix(row, c)));
   }
   file.EndLine();
@@ -23,43 +26,32 @@ void WriteRow(const RealMatrix& matrix, TextWriter& file, int32_t row) {
 
 }  // namespace
 
-void ReadSubject(RealMatrix& SubjectData, TextReader& file, std::string& label,
+void ReadSubject(RealMatrix& SubjectData, SubjectReader& data, std::string& label,
                  const SubjectPlace& place) {
-  label.clear();
-  bool inside = false;  // a label text or a data line of this subject was read
-  for (int32_t row = 1; row <= SubjectData.Rows(); ++row) {
-    // Move to the next line that begins with a blank, consuming that blank.
-    for (;;) {
-      int c = file.ReadChar();
-      if (c == kBlank) break;
-      if (c == TextReader::kEofChar) {
-        if (!inside) {
-          StopWithMessage("Data file " + file.name() + " ends before " + Describe(place) +
-                          "; the \"* Group sizes:\" block gives that group " +
-                          std::to_string(place.group_size) + " subject(s).");
-        }
-        StopWithMessage("Data file " + file.name() + " ends inside " + Describe(place) +
-                        ", after " + std::to_string(row - 1) + " of its " +
-                        std::to_string(SubjectData.Rows()) + " data line(s).");
-      }
-      std::string text;
-      if (c != TextReader::kLineEnd) text = static_cast<char>(c) + file.ReadLine();
-      if (row == 1) {
-        if (!text.empty()) inside = true;
-        if (label.size() + text.size() <= kMaxLabelLength) label += text;
-      }
+  const int32_t rows = SubjectData.Rows();
+  const int32_t cols = SubjectData.Cols();
+  std::vector<double> values(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+  const SubjectRead read = data.NextSubject(values.data(), &label);
+  const bool short_line = read.outcome == SubjectRead::Outcome::kShortLine || read.ends_after_lead;
+  if (read.outcome == SubjectRead::Outcome::kFileEnds && !short_line) {
+    if (read.lines_read == 0 && !read.label_text) {
+      StopWithMessage("Data file " + data.name() + " ends before " + Describe(place) +
+                      "; the \"* Group sizes:\" block gives that group " +
+                      std::to_string(place.group_size) + " subject(s).");
     }
-    inside = true;
-    for (int32_t k = 1; k <= SubjectData.Cols(); ++k) {
-      double value = 0;
-      if (!file.ReadRealOnLine(value, "a data value")) {
-        StopWithMessage(file.name() + ":" + std::to_string(file.line_number()) + ": " +
-                        "a data line of " + Describe(place) + " holds " + std::to_string(k - 1) +
-                        " value(s) where " + std::to_string(SubjectData.Cols()) + " are needed.");
-      }
-      SubjectData(row, k) = value;
-    }
-    file.SkipLine();
+    StopWithMessage("Data file " + data.name() + " ends inside " + Describe(place) + ", after " +
+                    std::to_string(read.lines_read) + " of its " + std::to_string(rows) +
+                    " data line(s).");
+  }
+  if (short_line) {
+    StopWithMessage(data.name() + ":" + std::to_string(data.line_number()) + ": " +
+                    "a data line of " + Describe(place) + " holds " +
+                    std::to_string(read.values_on_line) + " value(s) where " +
+                    std::to_string(cols) + " are needed.");
+  }
+  const double* value = values.data();
+  for (int32_t row = 1; row <= rows; ++row) {
+    for (int32_t k = 1; k <= cols; ++k) SubjectData(row, k) = *value++;
   }
 }
 

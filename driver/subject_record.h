@@ -9,7 +9,7 @@
 #include <string>
 
 #include "driver/real_matrix.h"
-#include "support/text_reader.h"
+#include "support/subject_reader.h"
 #include "support/text_writer.h"
 
 // Where a subject stands, for the messages about a data file that ends
@@ -20,21 +20,18 @@ struct SubjectPlace {
   int32_t group_size = 0;  // the size the group-size block gives
 };
 
-// Longest label; a label line that would make it longer is left out.
-constexpr size_t kMaxLabelLength = 255;
-
-// Reads the subject at the file's position into SubjectData (one row per
-// condition, one column per DV) and its label. Label lines are the lines
-// that do not begin with a blank before the first data line; between data
-// lines such lines are skipped; what follows a data line's last needed
-// value is ignored. Stops the run (status 4) when the file ends before or
-// inside the subject or a data line holds too few values; a value that is
-// not a number is an input/output failure naming the line.
-void ReadSubject(RealMatrix& SubjectData, TextReader& file, std::string& label,
+// Reads the next subject of `data`, whose layout is the matrix's, into
+// SubjectData (one row per condition, one column per DV) and its label (by
+// the rules of support/data_file_reader.h). Stops the run (status 4) when
+// the file ends before or inside the subject or a data line holds too few
+// values; a value that is not a number is an input/output failure naming
+// the line.
+void ReadSubject(RealMatrix& SubjectData, SubjectReader& data, std::string& label,
                  const SubjectPlace& place);
 
-// The label as one line (unless empty), then one line per row: for each
-// value a blank and the value in the 23-character exponent form.
+// The label as one line (unless empty), then one data line per row: the
+// data line's blank, then the values in the 23-character exponent form
+// separated by blanks.
 void WriteSubject(const RealMatrix& SubjectData, TextWriter& file, const std::string& label);
 
 // The label as one line, then rows first..last of the matrix as data lines.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/data_file_reader.h"
 #include "testing/catch_fatal.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
@@ -14,10 +15,12 @@ class SubjectRecord : public testing::Test {
  protected:
   std::string Read(const std::string& text) {
     auto file = TextReader::FromText(text, "d.RPT");
+    DataFileReader subjects(*file, DataFileReader::Rules::kDriver, Layout());
     std::string label;
-    ReadSubject(data_, *file, label, SubjectPlace{2, 3, 5});
+    ReadSubject(data_, subjects, label, SubjectPlace{2, 3, 5});
     return label;
   }
+  DataHeader Layout() const { return DataHeader{1, data_.Rows(), data_.Cols()}; }
   Fatal ReadFails(const std::string& text) {
     return CatchFatal([&] { Read(text); });
   }
@@ -42,10 +45,11 @@ TEST_F(SubjectRecord, ALabelKeepsItsLinesWithin255Characters) {
 
 TEST_F(SubjectRecord, ConsecutiveSubjectsReadInTurn) {
   auto file = TextReader::FromText("A\n 1 2\n 3 4\nB\n 5 6\n 7 8\n", "d.RPT");
+  DataFileReader subjects(*file, DataFileReader::Rules::kDriver, Layout());
   std::string label;
-  ReadSubject(data_, *file, label, SubjectPlace{1, 1, 2});
+  ReadSubject(data_, subjects, label, SubjectPlace{1, 1, 2});
   EXPECT_EQ(label, "A");
-  ReadSubject(data_, *file, label, SubjectPlace{1, 2, 2});
+  ReadSubject(data_, subjects, label, SubjectPlace{1, 2, 2});
   EXPECT_EQ(label, "B");
   EXPECT_EQ(data_(2, 2), 8);
 }

@@ -7,6 +7,7 @@
 #include "engine/subject_pass.h"
 #include "engine/summary.h"
 #include "engine/test_design.h"
+#include "support/data_file_reader.h"
 #include "support/fatal.h"
 #include "testing/catch_fatal.h"
 
@@ -27,9 +28,10 @@ void Analyse(Analysis& a, const std::string& data, bool summarize = true, Summar
   StringConsole notes_console;
   Notepad notepad(notes_console);
   auto file = TextReader::FromText(data, "t.RPT");
-  a.header = ReadDataHeader(*file, notepad);
+  DataFileReader subjects(*file, DataFileReader::Rules::kEngine);
+  a.header = subjects.ReadHeader(notepad);
   Allocate(a.design, a.results);
-  a.sums = SubjectDataPass(a.design, a.header, *file);
+  a.sums = SubjectDataPass(a.design, a.header, subjects);
   if (summarize) Summarize(a.design, SourceCatalogue(a.design), a.sums, modes, a.console, a.results);
 }
 
@@ -263,15 +265,4 @@ TEST(Summarize, NegativeSumsOfSquaresAreZeroedAndReported) {
   Summarize(driven.design, SourceCatalogue(driven.design), driven.sums, SummaryModes{true, false},
             driven.console, driven.results);
   EXPECT_EQ(driven.console.err, "");
-}
-
-TEST(ReadDataHeader, FirstCharacterOfTheHeaderLineIsNotPartOfIt) {
-  StringConsole console;
-  Notepad notepad(console);
-  auto file = TextReader::FromText("3 2 4\n5\n 1\n", "t.RPT");  // no notes; 3 is lost
-  DataHeader header = ReadDataHeader(*file, notepad);
-  EXPECT_EQ(header.NFileGroups, 2);
-  EXPECT_EQ(header.LinesPerSubject, 4);
-  EXPECT_EQ(header.DVsPerLine, 5);
-  EXPECT_TRUE(notepad.lines().empty());
 }

@@ -16,6 +16,7 @@
 #include "engine/report_writer.h"
 #include "engine/subject_pass.h"
 #include "engine/summary.h"
+#include "support/data_file_reader.h"
 #include "support/fatal.h"
 #include "support/halting.h"
 #include "support/notepad.h"
@@ -32,7 +33,8 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   notepad.AddNote("**NOTES FROM INPUT DATA FILE " + files.DataFileName + ":");
 
   std::unique_ptr<TextReader> data = TextReader::OpenFile(files.DataFileName);
-  const DataHeader header = ReadDataHeader(*data, notepad);
+  DataFileReader subjects(*data, DataFileReader::Rules::kEngine);
+  const DataHeader header = subjects.ReadHeader(notepad);
   notepad.AddNote("* Input data file has:");
   notepad.AddNote("*   " + std::to_string(header.NFileGroups) + " group(s),");
   notepad.AddNote("*   " + std::to_string(header.LinesPerSubject) + " line(s) per subject,");
@@ -51,7 +53,7 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   // Built once the result arrays have shown that the design's counts fit.
   const SourceCatalogue sources(design);
 
-  SubjectSums sums = SubjectDataPass(design, header, *data);
+  SubjectSums sums = SubjectDataPass(design, header, subjects);
   data.reset();
   Summarize(design, sources, std::move(sums), SummaryModes{options.DriverMode, options.JknMode},
             console, results);

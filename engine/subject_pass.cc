@@ -6,7 +6,6 @@
 
 #include "design/sources.h"
 #include "engine/contrast_sums.h"
-#include "engine/data_file.h"
 #include "engine/epsilon.h"
 #include "engine/subject_translation.h"
 #include "engine/transformations.h"
@@ -27,7 +26,7 @@ namespace {
 
 class Pass {
  public:
-  Pass(const AnalysedDesign& design, const DataHeader& header, TextReader& data,
+  Pass(const AnalysedDesign& design, const DataHeader& header, SubjectReader& data,
        SubjectSums& sums)
       : design_(design),
         header_(header),
@@ -51,7 +50,7 @@ class Pass {
 
   void Run() {
     int64_t subjects = 0;
-    while (!data_.AtEof()) {
+    while (ReadSubjectValues(subjects + 1)) {
       ++subjects;
       ProcessSubject(subjects);
     }
@@ -67,28 +66,29 @@ class Pass {
     return design_.HasDimTranslation ? translator_.raw_values() : plain_values_.data();
   }
 
-  void ReadSubjectValues(int64_t subject) {
-    double* values = RawValues();
-    int64_t k = 0;
-    for (int32_t line = 1; line <= header_.LinesPerSubject; ++line) {
-      if (line > 1 && data_.AtEof()) {
+  // Reads the values of the subject at position `subject` into RawValues();
+  // false when the data end before it.
+  bool ReadSubjectValues(int64_t subject) {
+    const SubjectRead read = data_.NextSubject(RawValues() + 1, nullptr);
+    switch (read.outcome) {
+      case SubjectRead::Outcome::kComplete:
+        return true;
+      case SubjectRead::Outcome::kFileEnds:
+        if (read.lines_read == 0) return false;
         data_.Fail("the file ends inside subject " + std::to_string(subject) + ": it has " +
-                   std::to_string(line - 1) + " of its " +
-                   std::to_string(header_.LinesPerSubject) + " data lines.");
-      }
-      const int32_t got = data_.ReadRealsOnLine(values + k + 1, header_.DVsPerLine, "a data value");
-      if (got < header_.DVsPerLine) {
-        data_.Fail("this data line of subject " + std::to_string(subject) + " holds " +
-                   std::to_string(got) + " values; the header gives " +
-                   std::to_string(header_.DVsPerLine) + " per line.");
-      }
-      k += got;
-      SkipToDataLine(data_);
+                       std::to_string(read.lines_read) + " of its " +
+                       std::to_string(header_.LinesPerSubject) + " data lines.",
+                   kStatusIoFailure);
+      case SubjectRead::Outcome::kShortLine:
+        break;
     }
+    data_.Fail("this data line of subject " + std::to_string(subject) + " holds " +
+                   std::to_string(read.values_on_line) + " values; the header gives " +
+                   std::to_string(header_.DVsPerLine) + " per line.",
+               kStatusIoFailure);
   }
 
   void ProcessSubject(int64_t subject) {
-    ReadSubjectValues(subject);
     const int64_t file_group = FileGroupOf(design_, header_, subject);
     if (file_group > header_.NFileGroups) {
       throw ConsoleFatal({data_.name() + ": subject " + std::to_string(subject) + " is in group " +
@@ -183,7 +183,7 @@ class Pass {
 
   const AnalysedDesign& design_;
   const DataHeader& header_;
-  TextReader& data_;
+  SubjectReader& data_;
   SubjectSums& sums_;
   std::vector<int32_t> within_levels_;
   std::optional<ContrastSummer> summer_;
@@ -211,7 +211,7 @@ int32_t DesignGroupOf(const AnalysedDesign& design, int64_t file_group) {
 }
 
 SubjectSums SubjectDataPass(const AnalysedDesign& design, const DataHeader& header,
-                            TextReader& data) {
+                            SubjectReader& data) {
   SubjectSums sums(design);
   Pass(design, header, data, sums).Run();
   return sums;

@@ -9,7 +9,7 @@
 
 #include "design/analysed_design.h"
 #include "engine/subject_sums.h"
-#include "support/text_reader.h"
+#include "support/subject_reader.h"
 
 // The data file's group of the subject at position `subject` (from 1):
 // blocks of ByGroup subjects, else cycling through the file's groups. It can
@@ -20,11 +20,11 @@ int64_t FileGroupOf(const AnalysedDesign& design, const DataHeader& header, int6
 // group translation; 0 or less means dropped.
 int32_t DesignGroupOf(const AnalysedDesign& design, int64_t file_group);
 
-// Reads every subject to the end of the file and returns the accumulated
+// Reads every subject to the end of the data and returns the accumulated
 // sums. Then checks that the subjects divide evenly among the groups (the
 // six-line message, status 1) and that every design group got the same
-// number of subjects.
+// number of subjects. The data's header must have been read.
 SubjectSums SubjectDataPass(const AnalysedDesign& design, const DataHeader& header,
-                            TextReader& data);
+                            SubjectReader& data);
 
 #endif  // ENGINE_SUBJECT_PASS_H_

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "design/log_reader.h"
 #include "engine/analysis_results.h"
@@ -12,6 +13,7 @@
 #include "engine/subject_pass.h"
 #include "engine/summary.h"
 #include "support/backup_reader.h"
+#include "support/data_file_reader.h"
 #include "support/fatal.h"
 #include "support/notepad.h"
 
@@ -43,6 +45,35 @@ int FuzzLogReader(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int FuzzDataReader(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const DataFileReader::Rules rules =
+      data[0] % 2 == 0 ? DataFileReader::Rules::kEngine : DataFileReader::Rules::kDriver;
+  const bool labels = data[0] / 2 % 2 == 1;
+  StringConsole console;
+  Notepad notepad(console);
+  try {
+    auto file = TextReader::FromText(Text(data + 1, size - 1), "fuzz.RPT");
+    DataFileReader reader(*file, rules);
+    const DataHeader header = reader.ReadHeader(notepad);
+    // The driver's rules leave the counts unchecked; its caller refuses
+    // counts that do not fit its design, so that no subject is this large.
+    const int64_t per_subject = static_cast<int64_t>(header.LinesPerSubject) * header.DVsPerLine;
+    if (header.LinesPerSubject < 1 || header.DVsPerLine < 1 || per_subject > data_format::kMaxHeaderCount) {
+      return 0;
+    }
+    std::vector<double> values(static_cast<size_t>(per_subject));
+    std::string label;
+    // Each subject takes at least one line, so the loop ends with the input.
+    while (reader.NextSubject(values.data(), labels ? &label : nullptr).outcome ==
+           SubjectRead::Outcome::kComplete) {
+    }
+    reader.SkipToDataLine();
+  } catch (const Fatal&) {
+  }
+  return 0;
+}
+
 int FuzzDataPass(const uint8_t* data, size_t size) {
   const std::string input = Text(data, size);
   const size_t split = input.find('\0');
@@ -51,14 +82,15 @@ int FuzzDataPass(const uint8_t* data, size_t size) {
   Notepad notepad(console);
   try {
     auto file = TextReader::FromText(input.substr(split + 1), "fuzz.RPT");
-    const DataHeader header = ReadDataHeader(*file, notepad);
+    DataFileReader subjects(*file, DataFileReader::Rules::kEngine);
+    const DataHeader header = subjects.ReadHeader(notepad);
     const AnalysedDesign design = ReadLogText(input.substr(0, split), "fuzz.LGF", header, notepad, console);
     if (static_cast<int64_t>(design.NExptlSources) * design.NCells * design.NDVs > kMaxSummaryWork) return 0;
     AnalysisResults results;
     Allocate(design, results);
     if (!CheckDesignAgainstData(design, header).empty()) return 0;
     const SourceCatalogue sources(design);
-    Summarize(design, sources, SubjectDataPass(design, header, *file), SummaryModes{}, console,
+    Summarize(design, sources, SubjectDataPass(design, header, subjects), SummaryModes{}, console,
               results);
     // Every report section and the backup file, so that odd designs reach
     // the writers too.

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
-// A token longer than this cannot be a number of ours; it is cut when shown.
-constexpr size_t kMaxShownToken = 40;
 
 bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 

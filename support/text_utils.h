@@ -92,6 +92,10 @@ inline std::optional<double> ParseRealToken(std::string_view token) {
 // The decimal digits of value, with a leading "-" when negative.
 std::string IntToStr(int64_t value);
 
+// Longest part of a token that a message quotes: a token longer than this
+// cannot be a number or word of ours, and is cut when shown.
+constexpr size_t kMaxShownToken = 40;
+
 // text as a terminal may show it: control characters and bytes that are
 // not part of a valid UTF-8 sequence become "?" (a message can quote a
 // name or word read from a binary file).
