@@ -6,17 +6,16 @@
 #include <string>
 
 #include "support/fatal.h"
+#include "support/log_format.h"
 #include "support/text_utils.h"
 
 namespace {
 
 // Names and DV names keep this many characters.
 constexpr size_t kMaxNameLength = 80;
-constexpr char kWordSeparator = ' ';
-constexpr char kByGroupMark = ':';
-// The by-group value begins this many characters after its mark (the mark
-// and the blank writers put after it).
-constexpr size_t kByGroupValueOffset = 2;
+using log_format::kByGroupMark;
+using log_format::kByGroupValueOffset;
+using log_format::kWordSeparator;
 
 struct FactorMessages {
   const char* levels;

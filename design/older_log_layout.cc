@@ -7,6 +7,7 @@
 #include "design/derive_design.h"
 #include "design/translation_codes.h"
 #include "support/halting.h"
+#include "support/name_field.h"
 #include "support/text_utils.h"
 
 namespace {
@@ -17,8 +18,8 @@ namespace {
 constexpr int kFirstHeadingLine = 2;
 constexpr int kByGroupFlagLine = 4;
 constexpr int kLastHeadingLine = 8;
-// Factor and raw dimension names keep this many characters.
-constexpr size_t kOlderNameLength = 12;
+// Factor and raw dimension names keep a name field's characters.
+constexpr size_t kOlderNameLength = kNameFieldWidth;
 constexpr size_t kMaxDvNameLength = 80;
 
 constexpr char kTrueFlag = 'T';

@@ -4,6 +4,7 @@
 
 #include "driver/lgf_section_reader.h"
 #include "support/halting.h"
+#include "support/log_format.h"
 
 namespace {
 
@@ -93,11 +94,11 @@ void ANOVADesign::CopyDVsFrom(const ANOVADesign& d) {
 
 std::vector<std::string> ANOVADesign::WriteANOVAToLGF() const {
   std::vector<std::string> lines{DesignStr};
-  lines.push_back(std::to_string(NBetween) + " Between Ss Factor(s)");
+  lines.push_back(std::to_string(NBetween) + std::string(log_format::kBetweenCountText));
   for (int32_t i = 1; i <= NBetween; ++i) {
     lines.push_back(BetweenFactors[static_cast<size_t>(i)].WriteToLGF());
   }
-  lines.push_back(std::to_string(NWithin) + " Within Ss Factor(s)");
+  lines.push_back(std::to_string(NWithin) + std::string(log_format::kWithinCountText));
   for (int32_t i = 1; i <= NWithin; ++i) {
     lines.push_back(WithinFactors[static_cast<size_t>(i)].WriteToLGF());
   }
@@ -107,20 +108,21 @@ std::vector<std::string> ANOVADesign::WriteANOVAToLGF() const {
 std::vector<std::string> ANOVADesign::WriteDataToLGF(DVLineForm form) const {
   std::vector<std::string> lines{DesignStr};
   if (NBetween > 0) {
-    lines.push_back(std::to_string(NBetween) + " Between Ss Factor(s)");
+    lines.push_back(std::to_string(NBetween) + std::string(log_format::kBetweenCountText));
     for (int32_t i = 1; i <= NBetween; ++i) {
       lines.push_back(BetweenFactors[static_cast<size_t>(i)].WriteToLGF());
     }
   } else {
-    lines.push_back("1 Between Ss Factor(s)");
-    lines.push_back("Group 1");
+    lines.push_back("1" + std::string(log_format::kBetweenCountText));
+    lines.push_back(std::string(log_format::kSingleGroupFactorLine));
   }
-  lines.push_back("By-Group: " + std::to_string(ByGroup));
-  lines.push_back(std::to_string(NWithin) + " Within Ss Factor(s)");
+  lines.push_back(std::string(log_format::kByGroupWord) + log_format::kWordSeparator +
+                  std::to_string(ByGroup));
+  lines.push_back(std::to_string(NWithin) + std::string(log_format::kWithinCountText));
   for (int32_t i = 1; i <= NWithin; ++i) {
     lines.push_back(WithinFactors[static_cast<size_t>(i)].WriteToLGF());
   }
-  lines.push_back("DVs");
+  lines.push_back(std::string(log_format::kDVsLine));
   for (int32_t k = 1; k <= NDVs; ++k) {
     const std::string& whole = DVLines[static_cast<size_t>(k)];
     const std::string& stored = whole.empty() ? DVNames[static_cast<size_t>(k)] : whole;

@@ -15,6 +15,7 @@
 
 #include "driver/trace.h"
 #include "driver/translateable_factor.h"
+#include "support/log_format.h"
 
 // How WriteDataToLGF writes the DV lines.
 enum class DVLineForm {
@@ -29,10 +30,10 @@ class ANOVADesign {
   static constexpr int32_t kMaxDVs = 100;
   // Every count and product of counts stays within 16-bit signed integers.
   static constexpr int64_t kMaxCount = 32767;
-  // A DV name keeps this many characters of its log-file line.
-  static constexpr size_t kDVNameLength = 12;
+  // A DV name keeps a name field's characters of its log-file line.
+  static constexpr size_t kDVNameLength = kNameFieldWidth;
 
-  explicit ANOVADesign(const Trace& trace) : ANOVADesign(trace, "ANOVA:") {}
+  explicit ANOVADesign(const Trace& trace) : ANOVADesign(trace, std::string(log_format::kAnalysedSectionTitle)) {}
   virtual ~ANOVADesign() = default;
   ANOVADesign(const ANOVADesign&) = delete;
   ANOVADesign& operator=(const ANOVADesign&) = delete;

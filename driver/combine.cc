@@ -10,6 +10,7 @@
 #include "driver/stop_with_message.h"
 #include "driver/subject_record.h"
 #include "driver/work_files.h"
+#include "support/data_format.h"
 #include "support/text_reader.h"
 #include "support/text_writer.h"
 
@@ -104,8 +105,7 @@ void DoGroupANOVA(DriverState& state, double NHarmonic) {
   state.console.OutPart("Performing overall ANOVA...");
   {
     TextWriter rpt(base + ".RPT");
-    rpt.WriteLine(" " + std::to_string(fd.NGroups) + " " + std::to_string(fd.NWithinConditions) +
-                  " " + std::to_string(fd.NDVs));
+    rpt.WriteLine(data_format::HeaderLine(DataHeader{fd.NGroups, fd.NWithinConditions, fd.NDVs}));
     for (int32_t g = 1; g <= fd.NGroups; ++g) {
       for (int32_t copy = 1; copy <= kCopiesPerGroup; ++copy) {
         WriteRowsAsSubject(fd.CellMeans, rpt, kMeansLabel, (g - 1) * fd.NWithinConditions + 1,

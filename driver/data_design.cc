@@ -37,7 +37,7 @@ void DataDesign::ReadFromLGFFile(const std::string& name) {
   std::string by_group_line = in.NextLine("the \"By-Group:\" line");
   std::string_view rest;
   std::string_view word = FirstWord(by_group_line, rest);
-  if (word != "By-Group:") {
+  if (word != log_format::kByGroupWord) {
     HaltWithCode1("By-Group not found by ANOVADesign.ReadFromLGFFile: Found " + std::string(word));
   }
   std::string_view number = FirstWord(rest, rest);
@@ -52,13 +52,13 @@ void DataDesign::ReadFromLGFFile(const std::string& name) {
   NWithin = in.ReadFactorCount("within-subjects", kMaxWithinFactors);
   read_factors(WithinFactors, NWithin, "within-subjects");
 
-  if (in.NextLine("the \"DVs\" line") != "DVs") {
+  if (in.NextLine("the \"DVs\" line") != log_format::kDVsLine) {
     HaltWithCode1("DVs line not found by DataDesign.ReadFromLGFFile.");
   }
   NDVs = 0;
   while (!in.AtEof()) {
     std::string line = in.NextLine("a DV line");
-    if (line == "ANOVA:") break;
+    if (line == log_format::kAnalysedSectionTitle) break;
     if (line.empty()) continue;
     if (NDVs == kMaxDVs) {
       in.Refuse("more than " + std::to_string(kMaxDVs) + " DVs are named; at most " +

@@ -7,12 +7,14 @@
 #include "driver/target_line.h"
 #include "driver/work_files.h"
 #include "support/number_format.h"
+#include "support/means_section_format.h"
+#include "support/name_field.h"
 #include "support/p_marker.h"
 
 namespace {
 
 // Field widths of a table row, left to right.
-constexpr size_t kLabelWidth = 12;
+constexpr size_t kLabelWidth = kNameFieldWidth;
 constexpr int kDFWidth = 4;
 constexpr int kMSWidth = 12;
 constexpr int kDFEWidth = 5;
@@ -23,11 +25,10 @@ constexpr int kPDecimals = 3;
 // The G-G P column stays blank: the driver computes no adjusted test.
 constexpr size_t kGGPWidth = 9;
 
+using means_section_format::kMeansRunMarker;
 // The means tables of an engine report begin with the first line that
-// begins with this; the notepad and the ANOVA tables before them never do.
-constexpr std::string_view kMeansTarget = "         ";
-// The marker the group-means run gives every source: its error terms are 0.
-constexpr std::string_view kMeansRunMarker = "***";
+// begins with this.
+constexpr std::string_view kMeansTarget = means_section_format::kSectionStart;
 
 }  // namespace
 

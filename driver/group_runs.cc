@@ -30,14 +30,6 @@ constexpr size_t kMaxOpenWorkFiles = 64;
 // stays small however many groups there are.
 constexpr size_t kWorkFileFlushAt = 16 * 1024;
 
-// A work data file's header line: one group, and the raw layout of the
-// data file (one line per condition, one value per DV).
-std::string WorkFileHeader(const DataDesign& raw) {
-  const char sep = data_format::kFieldSeparator;
-  return data_format::kHeaderLineLead + std::string("1") + sep +
-         std::to_string(raw.NWithinConditions) + sep + std::to_string(raw.NDVs);
-}
-
 // Splits the data file into the work data files of all final groups in one
 // pass. Each work file stays under its temporary name until PutInPlace at
 // its group's turn, so a run that stops leaves the same work files as
@@ -63,7 +55,8 @@ class DataSplit {
         sizes_(GroupSizes),
         n_groups_(state.FinalDesign.NGroups),
         translated_(raw_.HasBetweenTranslation()),
-        header_(WorkFileHeader(raw_)),
+        // One group, and the raw layout of the data file.
+        header_(data_format::HeaderLine(DataHeader{1, raw_.NWithinConditions, raw_.NDVs})),
         files_(static_cast<size_t>(n_groups_)),
         stop_group_(n_groups_ + 1) {}
 

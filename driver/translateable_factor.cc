@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "support/halting.h"
+#include "support/log_format.h"
 #include "support/text_utils.h"
 
 namespace {
@@ -86,11 +87,13 @@ void TranslateableFactor::CountTransLevels() {
 }
 
 std::string TranslateableFactor::WriteToLGF() const {
-  std::string line = Name + " ";
+  std::string line = Name + log_format::kWordSeparator;
   if (!Translateable) return line + std::to_string(NLevels);
   line += std::to_string(NRawLevels);
   if (TransType == 1) {
-    for (int32_t i = 1; i <= NRawLevels; ++i) line += " " + std::to_string(TransCodes[i]);
+    for (int32_t i = 1; i <= NRawLevels; ++i) {
+      line += log_format::kWordSeparator + std::to_string(TransCodes[i]);
+    }
   }
   return line;
 }

@@ -11,11 +11,12 @@
 
 #include "driver/oda_int_obj.h"
 #include "driver/trace.h"
+#include "support/name_field.h"
 
 class TranslateableFactor {
  public:
   // Longest factor name; its first character is the factor's letter.
-  static constexpr size_t kMaxNameLength = 12;
+  static constexpr size_t kMaxNameLength = kNameFieldWidth;
 
   // A factor starts empty, without translation; `translateable` says whether
   // its log-file line may carry translation codes.

@@ -3,6 +3,7 @@
 // line, with the source's p-value marker) or the compact one (a line per
 // combination with every DV side by side).
 #include "engine/report_writer.h"
+#include "support/means_section_format.h"
 #include "support/number_format.h"
 #include "support/p_marker.h"
 
@@ -20,7 +21,7 @@ void WriteTitle(TextWriter& file, const ReportContext& context, int32_t s,
   const AnalysedDesign& design = context.design;
   std::string title;
   if (s == 1) {
-    title = std::string(10, ' ');
+    title = std::string(means_section_format::kGrandMeanTitleIndent, ' ');
     for (int32_t d = 1; d <= design.NDVs; ++d) {
       title += RightAlignedName(TrimmedName(design.DVName[d]), kTitleColumn);
     }

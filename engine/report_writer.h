@@ -28,7 +28,8 @@ struct ReportContext {
   bool FullMeansLayout = true;
 };
 
-constexpr int kLabelWidth = 12;
+// A row's label column: a source's name field.
+constexpr int kLabelWidth = static_cast<int>(kNameFieldWidth);
 
 // Decimals per DV from the magnitude of its grand mean (index 0 unused).
 std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const MarginalMeans& means);
@@ -37,7 +38,7 @@ std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const MarginalMe
 void WriteReport(const std::string& path, const Notepad& notepad, const ReportContext& context,
                  const EngineOptions& options);
 
-// A name's first 12 characters without trailing blanks.
+// A name's first kNameFieldWidth characters without trailing blanks.
 std::string TrimmedName(const std::string& name);
 // A trimmed name right-aligned in `column` characters, after at least one
 // blank.

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The three header counts of the data file.
@@ -42,6 +43,13 @@ constexpr std::string_view kGroupSizesTarget = "* Group sizes:";
 // Longest label: the texts of a subject's label lines are joined, and a line
 // that would make the label longer is left out.
 constexpr size_t kMaxLabelLength = 255;
+
+// The header line as the driver writes its work data files.
+inline std::string HeaderLine(const DataHeader& header) {
+  return kHeaderLineLead + std::to_string(header.NFileGroups) + kFieldSeparator +
+         std::to_string(header.LinesPerSubject) + kFieldSeparator +
+         std::to_string(header.DVsPerLine);
+}
 
 }  // namespace data_format
 
