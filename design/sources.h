@@ -14,8 +14,8 @@
 
 #include "design/analysed_design.h"
 
-// Width of a source's label column in every table.
-constexpr int kSourceLabelWidth = 12;
+// Width of a source's label column in every table: a name field.
+constexpr int kSourceLabelWidth = static_cast<int>(kNameFieldWidth);
 
 struct Source {
   int32_t bits = 0;              // factor i is in it when bit i-1 is set
