@@ -15,7 +15,6 @@ Matrix::Matrix(int32_t rows, int32_t cols) : rows_(rows), cols_(cols) {
   }
 }
 
-void Matrix::Zero() { std::fill(data_.begin(), data_.end(), 0.0); }
 
 Matrix TransposeMatrix(const Matrix& m) {
   Matrix t(m.cols(), m.rows());

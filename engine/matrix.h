@@ -17,7 +17,6 @@ class Matrix {
   int32_t cols() const { return cols_; }
   double& at(int32_t r, int32_t c) { return data_[Offset(r, c)]; }
   double at(int32_t r, int32_t c) const { return data_[Offset(r, c)]; }
-  void Zero();
 
  private:
   size_t Offset(int32_t r, int32_t c) const {
