@@ -1,7 +1,6 @@
 // The dense matrix and its elementary operations.
 #include "engine/matrix.h"
 
-#include <algorithm>
 #include <cmath>
 #include <new>
 
