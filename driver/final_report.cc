@@ -6,24 +6,10 @@
 #include "driver/stop_with_message.h"
 #include "driver/target_line.h"
 #include "driver/work_files.h"
-#include "support/number_format.h"
 #include "support/means_section_format.h"
-#include "support/name_field.h"
 #include "support/p_marker.h"
 
 namespace {
-
-// Field widths of a table row, left to right.
-constexpr size_t kLabelWidth = kNameFieldWidth;
-constexpr int kDFWidth = 4;
-constexpr int kMSWidth = 12;
-constexpr int kDFEWidth = 5;
-constexpr int kMSeWidth = 12;
-constexpr int kFWidth = 10;
-constexpr int kPWidth = 7;
-constexpr int kPDecimals = 3;
-// The G-G P column stays blank: the driver computes no adjusted test.
-constexpr size_t kGGPWidth = 9;
 
 using means_section_format::kMeansRunMarker;
 // The means tables of an engine report begin with the first line that
@@ -32,18 +18,10 @@ constexpr std::string_view kMeansTarget = means_section_format::kSectionStart;
 
 }  // namespace
 
-std::string ANOVARow(const ANOVALine& line) {
-  std::string row = line.name;
-  row += line.name.size() < kLabelWidth ? std::string(kLabelWidth - line.name.size(), ' ') : " ";
-  row += IntField(line.df, kDFWidth);
-  row += FixedField(line.ms, kMSWidth, MagnitudeDecimals(line.ms));
-  row += IntField(line.dfe, kDFEWidth);
-  row += FixedField(line.mse, kMSeWidth, MagnitudeDecimals(line.mse));
-  row += FixedField(line.f, kFWidth, MagnitudeDecimals(line.f));
-  row += FixedField(line.p, kPWidth, kPDecimals);
-  row += std::string(kGGPWidth, ' ');
-  row += PMarker(line.p);
-  return row;
+AnovaRow TableRow(const ANOVALine& line) {
+  // The driver computes no adjusted test: the G-G P column stays blank.
+  return AnovaRow{line.name, line.df, line.ms, line.dfe, line.mse, line.f, line.p, std::nullopt,
+                  PMarker(line.p)};
 }
 
 void CopyMeansSection(TextReader& means_report, TextWriter& report, const ResultDesign& design) {
@@ -82,9 +60,9 @@ void WriteFPR(DriverState& state) {
   report.EndLine();
   for (int32_t k = 1; k <= fd.NDVs; ++k) {
     report.WriteLine("ANOVA For " + fd.DVNames[static_cast<size_t>(k)]);
-    report.WriteLine(kANOVAHeading);
+    report.WriteLine(AnovaHeading(kTriskAnovaLayout));
     for (int32_t j = 1; j <= fd.NExptlSources; ++j) {
-      report.WriteLine(ANOVARow(fd.ComputeLine(j, k)));
+      report.WriteLine(AnovaRowText(kTriskAnovaLayout, TableRow(fd.ComputeLine(j, k))));
     }
     report.EndLine();
   }

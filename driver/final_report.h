@@ -8,14 +8,13 @@
 
 #include "driver/driver_state.h"
 #include "driver/result_design.h"
+#include "support/anova_table.h"
 #include "support/text_reader.h"
 #include "support/text_writer.h"
 
-// The table heading, and the row of a line that ComputeLine gave: label,
-// df, MS, dfe, MSe, F, P, a blank G-G P column and the marker of P.
-inline constexpr const char* kANOVAHeading =
-    "Source        df        MS    dfe       MSe          F      P    G-G P";
-std::string ANOVARow(const ANOVALine& line);
+// The table row of a line that ComputeLine gave, for kTriskAnovaLayout:
+// label, df, MS, dfe, MSe, F, P, a blank G-G P column and the marker of P.
+AnovaRow TableRow(const ANOVALine& line);
 
 // Copies the means section of a group-means report to `report`: from the
 // first line that begins with nine blanks to the end. The n-th "***" marker

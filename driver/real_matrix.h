@@ -24,6 +24,9 @@ class RealMatrix {
   // Row r (1 to Rows()), column c (1 to Cols()).
   double& operator()(int32_t r, int32_t c) { return entries_[Index(r, c)]; }
   double operator()(int32_t r, int32_t c) const { return entries_[Index(r, c)]; }
+  // The Rows() x Cols() entries row by row, as a reader fills a whole table
+  // in file order.
+  double* data() { return entries_.data(); }
 
  private:
   size_t Index(int32_t r, int32_t c) const {

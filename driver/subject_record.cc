@@ -1,8 +1,6 @@
 // Reading and writing subject records.
 #include "driver/subject_record.h"
 
-#include <vector>
-
 #include "driver/stop_with_message.h"
 #include "support/data_format.h"
 #include "support/number_format.h"
@@ -30,8 +28,8 @@ void ReadSubject(RealMatrix& SubjectData, SubjectReader& data, std::string& labe
                  const SubjectPlace& place) {
   const int32_t rows = SubjectData.Rows();
   const int32_t cols = SubjectData.Cols();
-  std::vector<double> values(static_cast<size_t>(rows) * static_cast<size_t>(cols));
-  const SubjectRead read = data.NextSubject(values.data(), &label);
+  // The file gives a subject's values row by row, the matrix's own order.
+  const SubjectRead read = data.NextSubject(SubjectData.data(), &label);
   const bool short_line = read.outcome == SubjectRead::Outcome::kShortLine || read.ends_after_lead;
   if (read.outcome == SubjectRead::Outcome::kFileEnds && !short_line) {
     if (read.lines_read == 0 && !read.label_text) {
@@ -48,10 +46,6 @@ void ReadSubject(RealMatrix& SubjectData, SubjectReader& data, std::string& labe
                     "a data line of " + Describe(place) + " holds " +
                     std::to_string(read.values_on_line) + " value(s) where " +
                     std::to_string(cols) + " are needed.");
-  }
-  const double* value = values.data();
-  for (int32_t row = 1; row <= rows; ++row) {
-    for (int32_t k = 1; k <= cols; ++k) SubjectData(row, k) = *value++;
   }
 }
 

@@ -25,7 +25,8 @@ struct SubjectPlace {
 // the rules of support/data_file_reader.h). Stops the run (status 4) when
 // the file ends before or inside the subject or a data line holds too few
 // values; a value that is not a number is an input/output failure naming
-// the line.
+// the line. The values go straight into the matrix, so a subject that
+// stops may leave part of itself there.
 void ReadSubject(RealMatrix& SubjectData, SubjectReader& data, std::string& label,
                  const SubjectPlace& place);
 
