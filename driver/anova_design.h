@@ -1,7 +1,7 @@
 // ANOVADesign: the driver's own model of a design, as a log file's
 // "ANOVA:" section gives it: between-subjects and within-subjects factors,
 // the DV names and the counts derived from them. It reads and writes log
-// sections; DataDesign and ResultDesign build on it. Sources and error terms
+// sections; DataDesign builds on it. Sources and error terms
 // are numbered as the engine's backup file lists them: the bits of j - 1
 // over the factors, the lowest bit for the last within-subjects factor.
 #ifndef DRIVER_ANOVA_DESIGN_H_
@@ -36,6 +36,8 @@ class ANOVADesign {
   explicit ANOVADesign(const Trace& trace) : ANOVADesign(trace, std::string(log_format::kAnalysedSectionTitle)) {}
   virtual ~ANOVADesign() = default;
   ANOVADesign(const ANOVADesign&) = delete;
+  // Moved only, to be returned by the readers that make one.
+  ANOVADesign(ANOVADesign&&) = default;
   ANOVADesign& operator=(const ANOVADesign&) = delete;
 
   // Reads the factors of the section opened by DesignStr. Halts (status 1)

@@ -5,7 +5,10 @@
 #include "driver/combine.h"
 
 #include <memory>
+#include <utility>
 
+#include "driver/backup_results.h"
+#include "driver/data_design.h"
 #include "driver/run_engine.h"
 #include "driver/stop_with_message.h"
 #include "driver/subject_record.h"
@@ -22,7 +25,7 @@ constexpr int32_t kCopiesPerGroup = 2;
 constexpr const char* kMeansLabel = "**";
 
 // Stops unless a backup file's counts are those the final design expects.
-void CheckBackupFits(const ResultDesign& got, const std::string& file, int32_t sources,
+void CheckBackupFits(const ANOVADesign& got, const std::string& file, int32_t sources,
                      int32_t error_terms, int32_t cells, int32_t dvs) {
   const int64_t got_cells = static_cast<int64_t>(got.NGroups) * got.NWithinConditions;
   if (got.NExptlSources == sources && got.NErrorTerms == error_terms && got_cells == cells &&
@@ -39,9 +42,10 @@ void CheckBackupFits(const ResultDesign& got, const std::string& file, int32_t s
 
 }  // namespace
 
-void CollectIndivANOVAs(DriverState& state) {
-  ResultDesign& fd = state.FinalDesign;
-  ResultDesign GroupResults(state.trace);
+PooledErrors CollectIndivANOVAs(DriverState& state, const ANOVADesign& FinalDesign) {
+  const ANOVADesign& fd = FinalDesign;
+  PooledErrors pooled{RealMatrix(fd.NGroups * fd.NWithinConditions, fd.NDVs),
+                      ODAIntObj(fd.NErrorTerms), RealMatrix(fd.NErrorTerms, fd.NDVs)};
   state.console.OutPart("Accumulating separate ANOVAs across groups...");
   for (int32_t g = 1; g <= fd.NGroups; ++g) {
     state.console.OutPart(".");
@@ -53,26 +57,27 @@ void CollectIndivANOVAs(DriverState& state) {
     } catch (const Fatal&) {
       StopWithMessage("Input file " + name + " not found.");
     }
-    GroupResults.ReadFromFBK(*file);
+    const BackupResults GroupResults = ReadFromFBK(*file, state.trace);
     file.reset();
     // A group's own analysis has no between-subjects factor: its sources
     // are the final design's error terms.
-    CheckBackupFits(GroupResults, name, fd.NErrorTerms, fd.NErrorTerms, fd.NWithinConditions,
+    CheckBackupFits(GroupResults.design, name, fd.NErrorTerms, fd.NErrorTerms, fd.NWithinConditions,
                     fd.NDVs);
     for (int32_t e = 1; e <= fd.NErrorTerms; ++e) {
-      fd.ErrorDF[e] += GroupResults.ErrorDF[e];
+      pooled.ErrorDF[e] += GroupResults.ErrorDF[e];
       for (int32_t k = 1; k <= fd.NDVs; ++k) {
-        fd.ErrorSS(e, k) = static_cast<double>(
-            fd.ErrorSS(e, k) +
-            static_cast<long double>(GroupResults.ErrorSS(e, k)) * GroupResults.ErrorDF[e]);
+        pooled.ErrorSS(e, k) = static_cast<double>(
+            pooled.ErrorSS(e, k) +
+            static_cast<long double>(GroupResults.ErrorMS(e, k)) * GroupResults.ErrorDF[e]);
       }
     }
     for (int32_t c = 1; c <= fd.NWithinConditions; ++c) {
       for (int32_t k = 1; k <= fd.NDVs; ++k) {
-        fd.CellMeans((g - 1) * fd.NWithinConditions + c, k) = GroupResults.CellMeans(c, k);
+        pooled.CellMeans((g - 1) * fd.NWithinConditions + c, k) = GroupResults.CellMeans(c, k);
       }
     }
   }
+  return pooled;
 }
 
 std::vector<std::string> GroupMeansLGFLines(DriverState& state) {
@@ -93,8 +98,9 @@ std::vector<std::string> GroupMeansLGFLines(DriverState& state) {
   return lines;
 }
 
-void DoGroupANOVA(DriverState& state, double NHarmonic) {
-  ResultDesign& fd = state.FinalDesign;
+FinalResults DoGroupANOVA(DriverState& state, const ANOVADesign& FinalDesign, PooledErrors pooled,
+                          double NHarmonic) {
+  const ANOVADesign& fd = FinalDesign;
   const std::string base(kWorkBase);
   {
     const std::vector<std::string> lines = GroupMeansLGFLines(state);
@@ -108,7 +114,7 @@ void DoGroupANOVA(DriverState& state, double NHarmonic) {
     rpt.WriteLine(data_format::HeaderLine(DataHeader{fd.NGroups, fd.NWithinConditions, fd.NDVs}));
     for (int32_t g = 1; g <= fd.NGroups; ++g) {
       for (int32_t copy = 1; copy <= kCopiesPerGroup; ++copy) {
-        WriteRowsAsSubject(fd.CellMeans, rpt, kMeansLabel, (g - 1) * fd.NWithinConditions + 1,
+        WriteRowsAsSubject(pooled.CellMeans, rpt, kMeansLabel, (g - 1) * fd.NWithinConditions + 1,
                            g * fd.NWithinConditions);
       }
     }
@@ -117,21 +123,23 @@ void DoGroupANOVA(DriverState& state, double NHarmonic) {
   const ChildOutcome outcome = RunEngine(state.runner, state.trace, {base, base, base}, base);
   CheckEngineRun(state.runner, outcome, "group means", "group means (" + base + ")");
 
-  ResultDesign MeansResults(state.trace);
-  {
+  const BackupResults MeansResults = [&] {
     std::unique_ptr<TextReader> file = TextReader::OpenFile(base + ".FBK");
-    MeansResults.ReadFromFBK(*file);
-  }
-  CheckBackupFits(MeansResults, base + ".FBK", fd.NExptlSources, fd.NErrorTerms,
+    return ReadFromFBK(*file, state.trace);
+  }();
+  CheckBackupFits(MeansResults.design, base + ".FBK", fd.NExptlSources, fd.NErrorTerms,
                   fd.NGroups * fd.NWithinConditions, fd.NDVs);
+  FinalResults results{ODAIntObj(fd.NExptlSources), RealMatrix(fd.NExptlSources, fd.NDVs),
+                       std::move(pooled.ErrorDF), std::move(pooled.ErrorSS), RealMatrix()};
   for (int32_t j = 1; j <= fd.NExptlSources; ++j) {
-    fd.SourceDF[j] = MeansResults.SourceDF[j];
+    results.SourceDF[j] = MeansResults.SourceDF[j];
     for (int32_t k = 1; k <= fd.NDVs; ++k) {
-      fd.SourceSS(j, k) =
+      results.SourceSS(j, k) =
           static_cast<double>(static_cast<long double>(NHarmonic) / 2 *
-                              MeansResults.SourceSS(j, k) * MeansResults.SourceDF[j]);
+                              MeansResults.SourceMS(j, k) * MeansResults.SourceDF[j]);
     }
   }
-  fd.ComputeTests();
+  results.PValues = ComputeTests(fd, results);
   state.console.Out("");
+  return results;
 }

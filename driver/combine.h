@@ -9,13 +9,26 @@
 #include <string>
 #include <vector>
 
+#include "driver/anova_design.h"
 #include "driver/driver_state.h"
+#include "driver/final_results.h"
+#include "driver/oda_int_obj.h"
+#include "driver/real_matrix.h"
 
-// Reads every group's backup file into FinalDesign: ErrorDF[e] and
-// ErrorSS[e] are the sums over groups of df and of MS x df; the cell means
-// go to the group's rows. Stops when a backup file is missing or does not
-// fit the final within-subjects design.
-void CollectIndivANOVAs(DriverState& state);
+// What the groups' own analyses give together, with the final design's
+// shapes.
+struct PooledErrors {
+  // Row (g - 1) * NWithinConditions + c: group g, within condition c.
+  RealMatrix CellMeans;  // (NGroups * NWithinConditions) x NDVs
+  ODAIntObj ErrorDF;     // [1..NErrorTerms]: the sum over groups of df
+  RealMatrix ErrorSS;    // NErrorTerms x NDVs: the sum over groups of MS x df
+};
+
+// Reads every group's backup file and pools them: the error terms' dfs and
+// sums of squares are added up over the groups; each group's cell means go
+// to its rows. Stops when a backup file is missing or does not fit the
+// final within-subjects design.
+PooledErrors CollectIndivANOVAs(DriverState& state, const ANOVADesign& FinalDesign);
 
 // The log file of the group-means run: a "Data File:" section with the
 // final factors, "By-Group: 2" and the DV names alone (the group means are
@@ -23,8 +36,10 @@ void CollectIndivANOVAs(DriverState& state);
 std::vector<std::string> GroupMeansLGFLines(DriverState& state);
 
 // Writes the group-means log and data files (every group's mean profile
-// twice), runs the engine on them, reads its backup file, sets SourceDF and
-// SourceSS = (NHarmonic / 2) x MS x df, and computes the tests.
-void DoGroupANOVA(DriverState& state, double NHarmonic);
+// twice), runs the engine on them and reads its backup file. The final
+// results take the pooled error terms, the group-means run's SourceDF and
+// SourceSS = (NHarmonic / 2) x MS x df, and the tests computed from them.
+FinalResults DoGroupANOVA(DriverState& state, const ANOVADesign& FinalDesign, PooledErrors pooled,
+                          double NHarmonic);
 
 #endif  // DRIVER_COMBINE_H_

@@ -48,11 +48,16 @@ class Combine : public StageTest {
       }
     };
     DriverState& s = state();
-    const ODAIntObj sizes = ReadSizes(s.DataFileName, s.RawDesign.NGroups);
+    const ODAIntObj sizes = ReadSizes(s.DataFileName, raw().NGroups);
     n_harmonic_ =
-        ComputeNHarmonic(FinalGroupSizes(s.RawDesign, sizes, s.FinalDesign.NGroups), s.trace);
-    IndivGrpANOVAs(s, sizes, WriteSmallLGFFile(s.RawDesign, s.FinalDesign, s.trace));
-    s.FinalDesign.Allocate();
+        ComputeNHarmonic(FinalGroupSizes(raw(), sizes, final_design().NGroups), s.trace);
+    IndivGrpANOVAs(s, raw(), final_design(), sizes,
+                   WriteSmallLGFFile(raw(), final_design(), s.trace));
+    CheckResultTables(final_design(), s.trace);
+  }
+  PooledErrors Collect() { return CollectIndivANOVAs(state(), final_design()); }
+  FinalResults GroupANOVA(const PooledErrors& pooled) {
+    return DoGroupANOVA(state(), final_design(), pooled, n_harmonic_);
   }
 
   double n_harmonic_ = 0;
@@ -66,17 +71,16 @@ TEST_F(Combine, PoolsErrorTermsAndScalesSourcesByTheHarmonicMean) {
   RunGroups(true);
   EXPECT_EQ(n_harmonic_, 4);
   console_.out.clear();
-  CollectIndivANOVAs(state());
+  const PooledErrors pooled = Collect();
   EXPECT_EQ(console_.out, "Accumulating separate ANOVAs across groups.....\n");
-  ResultDesign& fd = state().FinalDesign;
-  EXPECT_EQ(fd.ErrorDF[1], 2 + 5);
-  EXPECT_EQ(fd.ErrorDF[2], 4 + 10);
-  EXPECT_EQ(fd.ErrorSS(1, 1), 3 * 2 + 2 * 5);
-  EXPECT_EQ(fd.ErrorSS(2, 1), 0.5 * 4 + 1 * 10);
+  EXPECT_EQ(pooled.ErrorDF[1], 2 + 5);
+  EXPECT_EQ(pooled.ErrorDF[2], 4 + 10);
+  EXPECT_EQ(pooled.ErrorSS(1, 1), 3 * 2 + 2 * 5);
+  EXPECT_EQ(pooled.ErrorSS(2, 1), 0.5 * 4 + 1 * 10);
   const double means[] = {1, 2, 3, 4, 5, 6.5};
-  for (int32_t row = 1; row <= 6; ++row) EXPECT_EQ(fd.CellMeans(row, 1), means[row - 1]);
+  for (int32_t row = 1; row <= 6; ++row) EXPECT_EQ(pooled.CellMeans(row, 1), means[row - 1]);
 
-  DoGroupANOVA(state(), n_harmonic_);
+  const FinalResults fd = GroupANOVA(pooled);
   // (NHarmonic / 2) x MS x df of the group-means run.
   EXPECT_EQ(fd.SourceSS(1, 1), 2 * 100 * 1);
   EXPECT_EQ(fd.SourceSS(2, 1), 2 * 10 * 2);
@@ -97,8 +101,7 @@ TEST_F(Combine, PoolsErrorTermsAndScalesSourcesByTheHarmonicMean) {
 
 TEST_F(Combine, GroupMeansDataSetHoldsEachMeanProfileTwice) {
   RunGroups();
-  CollectIndivANOVAs(state());
-  DoGroupANOVA(state(), n_harmonic_);
+  GroupANOVA(Collect());
   const std::string g1 =
       "**\r\n  1.000000000000000E+000\r\n  2.000000000000000E+000\r\n"
       "  3.000000000000000E+000\r\n";
@@ -113,8 +116,7 @@ TEST_F(Combine, GroupMeansAreNotTransformedASecondTime) {
   // are already transformed, so their log file names the DV alone.
   RunGroups();
   EXPECT_EQ(FileLines("zzqwr1t1.LGF").at(7), "RT LNX");
-  CollectIndivANOVAs(state());
-  DoGroupANOVA(state(), n_harmonic_);
+  GroupANOVA(Collect());
   EXPECT_EQ(FileLines("zzqwr1tg.LGF"),
             (std::vector<std::string>{"Data File:", "1 Between Ss Factor(s)", "Group 2",
                                       "By-Group: 2", "1 Within Ss Factor(s)", "Time 3", "DVs", "RT",
@@ -125,7 +127,7 @@ TEST_F(Combine, GroupMeansAreNotTransformedASecondTime) {
 TEST_F(Combine, AMissingGroupBackupFileStops) {
   RunGroups();
   std::filesystem::remove("zzqwr1t2.FBK");
-  Fatal fatal = CatchFatal([&] { CollectIndivANOVAs(state()); });
+  Fatal fatal = CatchFatal([&] { Collect(); });
   EXPECT_EQ(fatal.lines, (std::vector<std::string>{"Input file zzqwr1t2.FBK not found."}));
   EXPECT_EQ(fatal.status, kStatusInputError);
 }
@@ -140,7 +142,7 @@ TEST_F(Combine, BackupFilesThatDoNotFitTheFinalDesignAreRefused) {
   group2_.mean_squares = {{1, 1, 1, 1, 1, 1, 1, 1}};
   group2_.p_values = {{1, 1, 1, 1}};
   RunGroups();
-  Fatal fatal = CatchFatal([&] { CollectIndivANOVAs(state()); });
+  Fatal fatal = CatchFatal([&] { Collect(); });
   EXPECT_EQ(fatal.lines,
             (std::vector<std::string>{
                 "The backup file zzqwr1t2.FBK does not fit the design of the \"ANOVA:\" section: "
@@ -154,8 +156,8 @@ TEST_F(Combine, BackupFilesThatDoNotFitTheFinalDesignAreRefused) {
   means_.mean_squares.push_back(means_.mean_squares[0]);
   means_.p_values.push_back(means_.p_values[0]);
   RunGroups();
-  CollectIndivANOVAs(state());
-  fatal = CatchFatal([&] { DoGroupANOVA(state(), n_harmonic_); });
+  const PooledErrors pooled = Collect();
+  fatal = CatchFatal([&] { GroupANOVA(pooled); });
   EXPECT_EQ(fatal.lines,
             (std::vector<std::string>{
                 "The backup file zzqwr1tg.FBK does not fit the design of the \"ANOVA:\" section: "
@@ -165,9 +167,9 @@ TEST_F(Combine, BackupFilesThatDoNotFitTheFinalDesignAreRefused) {
 
 TEST_F(Combine, AGroupMeansRunThatCannotStartStops) {
   RunGroups();
-  CollectIndivANOVAs(state());
+  const PooledErrors pooled = Collect();
   runner_.outcome = ChildOutcome{.start_error = ENOENT};
-  Fatal fatal = CatchFatal([&] { DoGroupANOVA(state(), n_harmonic_); });
+  Fatal fatal = CatchFatal([&] { GroupANOVA(pooled); });
   EXPECT_EQ(fatal.lines,
             (std::vector<std::string>{"Error 2 encountered running anvel on group means.",
                                       "trisk could not start fake-anvel: No such file or "
@@ -175,7 +177,7 @@ TEST_F(Combine, AGroupMeansRunThatCannotStartStops) {
                                       "PATH."}));
   EXPECT_EQ(fatal.status, kStatusInputError);
   runner_.outcome = ChildOutcome{.start_error = 0, .exited = true, .exit_status = 1};
-  fatal = CatchFatal([&] { DoGroupANOVA(state(), n_harmonic_); });
+  fatal = CatchFatal([&] { GroupANOVA(pooled); });
   EXPECT_EQ(fatal.lines, (std::vector<std::string>{"trisk: the run of anvel on group means "
                                                    "(zzqwr1tg) ended with exit status 1; trisk "
                                                    "stops."}));

@@ -1,15 +1,13 @@
 // What the stages of one run of the driver share: the file names and
 // options of the command line, the console with its trace switch, the
-// notepad, the engine runner and the two design objects read from the log
-// file. What a stage makes for a later one it returns instead.
+// notepad and the engine runner. What a stage makes for a later one it
+// returns instead, and the later one takes it.
 #ifndef DRIVER_DRIVER_STATE_H_
 #define DRIVER_DRIVER_STATE_H_
 
 #include <string>
 
-#include "driver/data_design.h"
 #include "driver/engine_runner.h"
-#include "driver/result_design.h"
 #include "driver/trace.h"
 #include "driver/trisk_command_line.h"
 #include "support/console.h"
@@ -25,9 +23,7 @@ struct DriverState {
         console(console_in),
         trace(console_in, command.DebugMode),
         notepad(console_in),
-        runner(runner_in),
-        RawDesign(trace),
-        FinalDesign(trace) {}
+        runner(runner_in) {}
 
   const std::string DataFileName;
   const std::string LogFileName;
@@ -39,8 +35,6 @@ struct DriverState {
   const Trace trace;
   Notepad notepad;
   EngineRunner& runner;
-  DataDesign RawDesign;      // the "Data File:" section, with translations
-  ResultDesign FinalDesign;  // the "ANOVA:" section, and the final results
 };
 
 #endif  // DRIVER_DRIVER_STATE_H_

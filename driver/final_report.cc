@@ -24,7 +24,8 @@ AnovaRow TableRow(const ANOVALine& line) {
                   PMarker(line.p)};
 }
 
-void CopyMeansSection(TextReader& means_report, TextWriter& report, const ResultDesign& design) {
+void CopyMeansSection(TextReader& means_report, TextWriter& report, const ANOVADesign& design,
+                      const RealMatrix& PValues) {
   std::string found;
   if (!FindTargetLine(means_report, kMeansTarget, &found)) {
     StopWithMessage("Unable to find target string " + std::string(kMeansTarget) + " in file " +
@@ -46,15 +47,15 @@ void CopyMeansSection(TextReader& means_report, TextWriter& report, const Result
     }
     if (at != std::string::npos && source <= design.NExptlSources) {
       line.erase(at, kMeansRunMarker.size());
-      line += PMarker(design.PValues(source, dv));
+      line += PMarker(PValues(source, dv));
     }
     report.WriteLine(line);
   } while (!means_report.AtEof());
 }
 
-void WriteFPR(DriverState& state) {
+void WriteFPR(DriverState& state, const ANOVADesign& FinalDesign, const FinalResults& results) {
   state.console.OutPart("Writing output file...");
-  const ResultDesign& fd = state.FinalDesign;
+  const ANOVADesign& fd = FinalDesign;
   TextWriter report(state.ReportFileName);
   state.notepad.WriteNotepad(report, '\0');
   report.EndLine();
@@ -62,13 +63,13 @@ void WriteFPR(DriverState& state) {
     report.WriteLine("ANOVA For " + fd.DVNames[static_cast<size_t>(k)]);
     report.WriteLine(AnovaHeading(kTriskAnovaLayout));
     for (int32_t j = 1; j <= fd.NExptlSources; ++j) {
-      report.WriteLine(AnovaRowText(kTriskAnovaLayout, TableRow(fd.ComputeLine(j, k))));
+      report.WriteLine(AnovaRowText(kTriskAnovaLayout, TableRow(ComputeLine(fd, results, j, k))));
     }
     report.EndLine();
   }
   {
     std::unique_ptr<TextReader> means = TextReader::OpenFile(std::string(kWorkBase) + ".FPR");
-    CopyMeansSection(*means, report, fd);
+    CopyMeansSection(*means, report, fd, results.PValues);
   }
   report.Commit();
   state.console.Out("");

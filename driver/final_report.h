@@ -7,7 +7,9 @@
 #include <string>
 
 #include "driver/driver_state.h"
-#include "driver/result_design.h"
+#include "driver/anova_design.h"
+#include "driver/final_results.h"
+#include "driver/real_matrix.h"
 #include "support/anova_table.h"
 #include "support/text_reader.h"
 #include "support/text_writer.h"
@@ -20,12 +22,13 @@ AnovaRow TableRow(const ANOVALine& line);
 // first line that begins with nine blanks to the end. The n-th "***" marker
 // met is taken to belong to source 2 + (n - 1) div NDVs and DV
 // 1 + (n - 1) mod NDVs and is replaced by the marker of that source's final
-// p; markers beyond the last source are copied unchanged. Stops when no
-// line begins with nine blanks.
-void CopyMeansSection(TextReader& means_report, TextWriter& report, const ResultDesign& design);
+// p (PValues, NExptlSources x NDVs); markers beyond the last source are
+// copied unchanged. Stops when no line begins with nine blanks.
+void CopyMeansSection(TextReader& means_report, TextWriter& report, const ANOVADesign& design,
+                      const RealMatrix& PValues);
 
 // Writes ReportFileName: the notepad lines, an empty line, the ANOVA table
 // of every DV, and the means section of the group-means report.
-void WriteFPR(DriverState& state);
+void WriteFPR(DriverState& state, const ANOVADesign& FinalDesign, const FinalResults& results);
 
 #endif  // DRIVER_FINAL_REPORT_H_

@@ -45,9 +45,9 @@ TEST_F(FinalReport, RowsAlignUnderTheHeading) {
     line.mse = c.mse;
     line.f = c.f;
     line.p = c.p;
-    EXPECT_EQ(ANOVARow(line), c.row) << c.name;
+    EXPECT_EQ(AnovaRowText(kTriskAnovaLayout, TableRow(line)), c.row) << c.name;
   }
-  EXPECT_EQ(std::string(kANOVAHeading),
+  EXPECT_EQ(AnovaHeading(kTriskAnovaLayout),
             "Source        df        MS    dfe       MSe          F      P    G-G P");
 }
 
@@ -64,10 +64,10 @@ class MeansSection : public FinalReport {
     design_.BetweenFactors[1].NLevels = 2;
     design_.NDVs = 2;
     design_.ComputeCounts();
-    design_.Allocate();
+    p_values_ = RealMatrix(design_.NExptlSources, design_.NDVs);
     const double p[4][2] = {{0.001, 0.001}, {0.001, 0.03}, {0.07, 0.5}, {0.92, 0.999}};
     for (int32_t j = 1; j <= 4; ++j) {
-      for (int32_t k = 1; k <= 2; ++k) design_.PValues(j, k) = p[j - 1][k - 1];
+      for (int32_t k = 1; k <= 2; ++k) p_values_(j, k) = p[j - 1][k - 1];
     }
   }
   std::string Copy(const std::string& means_report) {
@@ -75,12 +75,13 @@ class MeansSection : public FinalReport {
     auto in = TextReader::FromText(means_report, "zzqwr1tg.FPR");
     {
       TextWriter out("out.FPR");
-      CopyMeansSection(*in, out, design_);
+      CopyMeansSection(*in, out, design_, p_values_);
       out.Commit();
     }
     return ReadFile("out.FPR");
   }
-  ResultDesign design_{trace_};
+  ANOVADesign design_{trace_};
+  RealMatrix p_values_;
 };
 
 TEST_F(MeansSection, MarkersOfTwoDVsAreReplacedInSourceOrder) {

@@ -49,11 +49,12 @@ constexpr size_t kWorkFileFlushAt = 16 * 1024;
 // group and those after it.
 class DataSplit {
  public:
-  DataSplit(DriverState& state, const ODAIntObj& GroupSizes)
+  DataSplit(DriverState& state, const DataDesign& RawDesign, int32_t n_groups,
+            const ODAIntObj& GroupSizes)
       : state_(state),
-        raw_(state.RawDesign),
+        raw_(RawDesign),
         sizes_(GroupSizes),
-        n_groups_(state.FinalDesign.NGroups),
+        n_groups_(n_groups),
         translated_(raw_.HasBetweenTranslation()),
         // One group, and the raw layout of the data file.
         header_(data_format::HeaderLine(DataHeader{1, raw_.NWithinConditions, raw_.NDVs})),
@@ -321,10 +322,11 @@ std::string WriteSmallLGFFile(const DataDesign& RawDesign, const ANOVADesign& Fi
   return SmallLGFName;
 }
 
-void IndivGrpANOVAs(DriverState& state, const ODAIntObj& GroupSizes,
+void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign,
+                    const ANOVADesign& FinalDesign, const ODAIntObj& GroupSizes,
                     const std::string& SmallLGFName) {
-  const int32_t n_groups = state.FinalDesign.NGroups;
-  DataSplit split(state, GroupSizes);
+  const int32_t n_groups = FinalDesign.NGroups;
+  DataSplit split(state, RawDesign, n_groups, GroupSizes);
   state.console.OutPart("Performing ANOVAs on single groups...");
   for (int32_t g = 1; g <= n_groups; ++g) {
     state.console.OutPart(".");

@@ -30,9 +30,8 @@ std::vector<std::string> Labels(const std::string& path) {
 // The work data files written into `dir` the plain way: the data file read
 // anew for every final group, up to that group's subjects (all of them
 // when raw groups are translated), keeping the group's own.
-void WriteByRereading(DriverState& state, const ODAIntObj& sizes, const std::string& dir) {
-  const DataDesign& raw = state.RawDesign;
-  const int32_t n_groups = state.FinalDesign.NGroups;
+void WriteByRereading(DriverState& state, const DataDesign& raw, int32_t n_groups,
+                      const ODAIntObj& sizes, const std::string& dir) {
   const bool translated = raw.HasBetweenTranslation();
   RealMatrix subject(raw.NWithinConditions, raw.NDVs);
   std::string label;
@@ -71,11 +70,11 @@ class GroupRuns : public StageTest {
   // The stages before the per-group runs.
   void Prepare() {
     DriverState& s = state();
-    sizes_ = ReadSizes(s.DataFileName, s.RawDesign.NGroups);
-    ComputeNHarmonic(FinalGroupSizes(s.RawDesign, sizes_, s.FinalDesign.NGroups), s.trace);
-    small_lgf_name_ = WriteSmallLGFFile(s.RawDesign, s.FinalDesign, s.trace);
+    sizes_ = ReadSizes(s.DataFileName, raw().NGroups);
+    ComputeNHarmonic(FinalGroupSizes(raw(), sizes_, final_design().NGroups), s.trace);
+    small_lgf_name_ = WriteSmallLGFFile(raw(), final_design(), s.trace);
   }
-  void RunGroups() { IndivGrpANOVAs(state(), sizes_, small_lgf_name_); }
+  void RunGroups() { IndivGrpANOVAs(state(), raw(), final_design(), sizes_, small_lgf_name_); }
 
   ODAIntObj sizes_;
   std::string small_lgf_name_;
@@ -135,7 +134,7 @@ TEST_F(GroupRuns, WorkFilesAreThoseOfReadingTheDataFileAnewForEveryGroup) {
   Start(LogLines({"Group 3"}, {"Time 2"}, {"RT", "Errors"}, {"Group 3"}, {"Time 2"}), rpt);
   Prepare();
   RunGroups();
-  WriteByRereading(state(), sizes_, "expected");
+  WriteByRereading(state(), raw(), final_design().NGroups, sizes_, "expected");
   for (const char* name : {"zzqwr1t1.RPT", "zzqwr1t2.RPT", "zzqwr1t3.RPT"}) {
     EXPECT_EQ(ReadFile(name), ReadFile(std::string("expected/") + name)) << name;
   }
@@ -162,7 +161,7 @@ class ManyInterleavedGroups : public GroupRuns {
 TEST_F(ManyInterleavedGroups, WorkFilesAreThoseOfReadingTheDataFileAnewForEveryGroup) {
   RunGroups();
   ASSERT_EQ(runner_.runs.size(), 70u);
-  WriteByRereading(state(), sizes_, "expected");
+  WriteByRereading(state(), raw(), final_design().NGroups, sizes_, "expected");
   for (int32_t g = 1; g <= 70; ++g) {
     const std::string name = GroupWorkName(g, 70) + ".RPT";
     EXPECT_EQ(ReadFile(name), ReadFile("expected/" + name)) << name;

@@ -19,9 +19,9 @@ class GroupSizes : public StageTest {
     Start(LogLines({between_line}, {"Time 2"}, {"Y"}, {final_line}, {"Time 2"}), rpt, debug);
   }
   // The stages as a run calls them.
-  ODAIntObj RawSizes() { return ReadSizes(state().DataFileName, state().RawDesign.NGroups); }
+  ODAIntObj RawSizes() { return ReadSizes(state().DataFileName, raw().NGroups); }
   ODAIntObj FinalSizes(const ODAIntObj& raw_sizes) {
-    return FinalGroupSizes(state().RawDesign, raw_sizes, state().FinalDesign.NGroups);
+    return FinalGroupSizes(raw(), raw_sizes, final_design().NGroups);
   }
   double NHarmonic(const ODAIntObj& raw_sizes) {
     return ComputeNHarmonic(FinalSizes(raw_sizes), state().trace);
@@ -144,6 +144,7 @@ TEST_F(GroupSizes, FaultySizeLines) {
     EXPECT_EQ(fatal.lines, std::vector<std::string>{c.line});
     EXPECT_EQ(fatal.status, c.status);
   }
+  designs_.reset();
   state_.reset();
   std::filesystem::remove("study.RPT");
   StartWith("Group 2", "Group 2", {});

@@ -6,9 +6,13 @@
 #include "support/bounded_array.h"
 #include "support/halting.h"
 
-ODAIntObj::ODAIntObj(int64_t n) {
+void ODAIntObj::CheckCount(int64_t n) {
   if (n < 0) HaltWithCode1("Sought to create ODAIntObj with fewer than zero elements.");
   CheckIntArRequest(n);
+}
+
+ODAIntObj::ODAIntObj(int64_t n) {
+  CheckCount(n);
   try {
     entries_.assign(static_cast<size_t>(n), 0);
   } catch (const std::bad_alloc&) {

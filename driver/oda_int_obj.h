@@ -18,6 +18,8 @@ class ODAIntObj {
   // limit with its "Structure too big" lines; exhausted memory with "not
   // enough RAM available.".
   explicit ODAIntObj(int64_t n);
+  // Halts as the constructor would for a count outside the limits.
+  static void CheckCount(int64_t n);
 
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
   // Entry i, 1 to Count().

@@ -18,6 +18,8 @@ class RealMatrix {
   // outside the allocators' limits halts with their "Structure too big"
   // lines; exhausted memory with "not enough RAM available.".
   RealMatrix(int32_t rows, int32_t cols);
+  // Halts as the constructor would for a shape outside the limits.
+  static void CheckShape(int32_t rows, int32_t cols);
 
   int32_t Rows() const { return rows_; }
   int32_t Cols() const { return cols_; }

@@ -1,6 +1,7 @@
 // A fixture for tests of the driver's stages: a scratch directory as the
 // current directory, a string console, a stand-in engine runner, and the
-// driver state of a run over the log and data files the test writes.
+// driver state and designs of a run over the log and data files the test
+// writes.
 #ifndef DRIVER_STAGE_TEST_FIXTURE_H_
 #define DRIVER_STAGE_TEST_FIXTURE_H_
 
@@ -24,15 +25,19 @@ class StageTest : public testing::Test {
     WriteFile("study.LGF", Lines(lgf, true));
     WriteFile("study.RPT", Lines(rpt, true));
     TriskCommand command{"study.RPT", "study.LGF", "study.FPR", debug, jkn};
+    designs_.reset();
     state_ = std::make_unique<DriverState>(console_, command, runner_);
-    ReadLGFFile(*state_);
+    designs_ = std::make_unique<LGFDesigns>(ReadLGFFile(*state_));
   }
   DriverState& state() { return *state_; }
+  const DataDesign& raw() const { return designs_->RawDesign; }
+  const ANOVADesign& final_design() const { return designs_->FinalDesign; }
 
   ScratchDir dir_;
   StringConsole console_;
   FakeEngineRunner runner_;
   std::unique_ptr<DriverState> state_;
+  std::unique_ptr<LGFDesigns> designs_;  // read from state_'s log file
 };
 
 #endif  // DRIVER_STAGE_TEST_FIXTURE_H_

@@ -3,9 +3,11 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "driver/combine.h"
 #include "driver/final_report.h"
+#include "driver/final_results.h"
 #include "driver/group_runs.h"
 #include "driver/group_sizes.h"
 #include "driver/trisk_command_line.h"
@@ -45,7 +47,8 @@ class LineEndingConsole : public Console {
 
 }  // namespace
 
-void ReadLGFFile(DriverState& state) {
+LGFDesigns ReadLGFFile(DriverState& state) {
+  LGFDesigns designs(state.trace);
   {
     std::unique_ptr<TextReader> file = TextReader::OpenFile(state.LogFileName);
     // The heading stays only when notes follow it.
@@ -55,13 +58,14 @@ void ReadLGFFile(DriverState& state) {
     state.notepad.ReadNotes(*file, true, true);
   }
   state.trace.Line("Reading RawDesign.");
-  state.RawDesign.ReadFromLGFFile(state.LogFileName);
-  state.RawDesign.ComputeCounts();
+  designs.RawDesign.ReadFromLGFFile(state.LogFileName);
+  designs.RawDesign.ComputeCounts();
   state.trace.Line("Reading FinalDesign.");
-  state.FinalDesign.ReadFromLGFFile(state.LogFileName);
-  state.FinalDesign.ComputeCounts();
+  designs.FinalDesign.ReadFromLGFFile(state.LogFileName);
+  designs.FinalDesign.ComputeCounts();
   state.trace.Line("Done reading LGFs.");
-  state.FinalDesign.CopyDVsFrom(state.RawDesign);
+  designs.FinalDesign.CopyDVsFrom(designs.RawDesign);
+  return designs;
 }
 
 void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunner& runner) {
@@ -69,31 +73,35 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   DriverState state(console, command, runner);
   const Trace& trace = state.trace;
 
-  ReadLGFFile(state);
+  const LGFDesigns designs = ReadLGFFile(state);
+  const DataDesign& RawDesign = designs.RawDesign;
+  const ANOVADesign& FinalDesign = designs.FinalDesign;
   trace.Line("Passed ReadLGFFile;");
   if (trace.DebugMode()) {
-    trace.Lines(state.RawDesign.WriteDataToLGF());
-    trace.Lines(state.FinalDesign.WriteANOVAToLGF());
+    trace.Lines(RawDesign.WriteDataToLGF());
+    trace.Lines(FinalDesign.WriteANOVAToLGF());
   }
-  const ODAIntObj RawGroupSizes = ReadSizes(state.DataFileName, state.RawDesign.NGroups);
+  const ODAIntObj RawGroupSizes = ReadSizes(state.DataFileName, RawDesign.NGroups);
   trace.Line("Passed ReadSizes;");
-  const double NHarmonic = ComputeNHarmonic(
-      FinalGroupSizes(state.RawDesign, RawGroupSizes, state.FinalDesign.NGroups), trace);
+  const double NHarmonic =
+      ComputeNHarmonic(FinalGroupSizes(RawDesign, RawGroupSizes, FinalDesign.NGroups), trace);
   trace.Line("Passed ComputeNHarmonic;");
-  const std::string SmallLGFName = WriteSmallLGFFile(state.RawDesign, state.FinalDesign, trace);
+  const std::string SmallLGFName = WriteSmallLGFFile(RawDesign, FinalDesign, trace);
   trace.Line("Passed WriteSmallLGFFile;");
-  IndivGrpANOVAs(state, RawGroupSizes, SmallLGFName);
+  IndivGrpANOVAs(state, RawDesign, FinalDesign, RawGroupSizes, SmallLGFName);
   trace.Line("Passed IndivGrpANOVAs; ");
-  state.FinalDesign.Allocate();
+  // The stages below make the result tables as they fill them; their sizes
+  // are checked here, where the tables were once made together.
+  CheckResultTables(FinalDesign, trace);
   trace.Line("Passed With FinalDesign Do Allocate;");
-  CollectIndivANOVAs(state);
+  PooledErrors pooled = CollectIndivANOVAs(state, FinalDesign);
   trace.Line("Passed CollectIndivANOVAs;");
-  DoGroupANOVA(state, NHarmonic);
+  const FinalResults results = DoGroupANOVA(state, FinalDesign, std::move(pooled), NHarmonic);
   trace.Line("Passed DoGroupANOVA;");
-  WriteFPR(state);
+  WriteFPR(state, FinalDesign, results);
   trace.Line("Passed WriteFPR;");
-  if (!state.DebugMode) CleanUpWorkFiles(console, SmallLGFName, state.FinalDesign.NGroups);
-  state.RawDesign.TraceDestruct();
+  if (!state.DebugMode) CleanUpWorkFiles(console, SmallLGFName, FinalDesign.NGroups);
+  RawDesign.TraceDestruct();
   console.Out("trisk ended normally.");
 }
 

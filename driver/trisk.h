@@ -8,14 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "driver/anova_design.h"
+#include "driver/data_design.h"
 #include "driver/driver_state.h"
 #include "driver/engine_runner.h"
 #include "support/console.h"
 
+// The two designs of the log file.
+struct LGFDesigns {
+  explicit LGFDesigns(const Trace& trace) : RawDesign(trace), FinalDesign(trace) {}
+
+  DataDesign RawDesign;     // the "Data File:" section, with translations
+  ANOVADesign FinalDesign;  // the "ANOVA:" section
+};
+
 // Stage 1: the log file's notes go to the notepad (echoed on the console)
 // under their heading, then RawDesign and FinalDesign are read and the
 // final design takes the DV names of the "Data File:" section.
-void ReadLGFFile(DriverState& state);
+LGFDesigns ReadLGFFile(DriverState& state);
 
 // The whole run: arguments without the program name. Throws Fatal.
 void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunner& runner);
