@@ -8,8 +8,8 @@
 // anvel's time can also be set beside the floor of its own conversion.
 //
 //   baseline [--short] FILE.RPT
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -72,7 +72,9 @@ int main(int argc, char** argv) {
       if (line_end >= end) break;
     }
     kept = line_start < end ? end - line_start : 0;
-    if (kept > 0) std::copy(buffer.begin() + static_cast<long>(line_start), buffer.begin() + static_cast<long>(end), buffer.begin());
+    if (kept > 0)
+      std::copy(buffer.begin() + static_cast<long>(line_start),
+                buffer.begin() + static_cast<long>(end), buffer.begin());
     if (got == 0) break;
   }
   std::fclose(file);

@@ -27,11 +27,13 @@ int main(int argc, char** argv) {
     std::perror("make_study");
     return 1;
   }
-  std::fputs("* Timing study\r\nData File:\r\n1 Between Ss Factor(s)\r\nGroup 3\r\nBy-Group: 0\r\n"
-             "2 Within Ss Factor(s)\r\nAngle 4\r\nBlock 3\r\nDVs\r\nRT\r\nErrors\r\nANOVA:\r\n",
-             log);
+  std::fputs(
+      "* Timing study\r\nData File:\r\n1 Between Ss Factor(s)\r\nGroup 3\r\nBy-Group: 0\r\n"
+      "2 Within Ss Factor(s)\r\nAngle 4\r\nBlock 3\r\nDVs\r\nRT\r\nErrors\r\nANOVA:\r\n",
+      log);
   std::fclose(log);
-  std::fprintf(data, "* Timing study: %ld subjects\r\n %d %d %d\r\n", subjects, kGroups, kA * kB, kDVs);
+  std::fprintf(data, "* Timing study: %ld subjects\r\n %d %d %d\r\n", subjects, kGroups, kA * kB,
+               kDVs);
   std::mt19937_64 random(20261216);
   std::normal_distribution<double> noise(0.0, 1.0);
   for (long s = 0; s < subjects; ++s) {

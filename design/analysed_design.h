@@ -40,23 +40,23 @@ struct DimensionTranslation {
 
 struct AnalysedDesign {
   int32_t NFactors = 0;
-  int32_t NWithinFactors = 0;   // factors 1..NWithinFactors are within-subjects
-  Str80Array FactorName;        // [1..NFactors], padded to at least 12 characters
-  IntArray Levels;              // [1..NFactors], each at least 2
+  int32_t NWithinFactors = 0;  // factors 1..NWithinFactors are within-subjects
+  Str80Array FactorName;       // [1..NFactors], padded to at least 12 characters
+  IntArray Levels;             // [1..NFactors], each at least 2
   int32_t NDVs = 0;
-  Str80Array DVName;            // [1..NDVs], padded to at least 12 characters
-  int32_t ByGroup = 0;          // > 0: blocks of ByGroup subjects per group
+  Str80Array DVName;    // [1..NDVs], padded to at least 12 characters
+  int32_t ByGroup = 0;  // > 0: blocks of ByGroup subjects per group
   bool HasGroupTranslation = false;
-  IntArray GroupTranslation;    // [1..NFileGroups]: design group, <= 0 drops
+  IntArray GroupTranslation;  // [1..NFileGroups]: design group, <= 0 drops
 
-  int32_t NRawDims = 1;         // 1 (DV position) + raw within-subjects factors
-  IntArray RawLevels;           // [1..NRawDims]; RawLevels[1] = DVsPerLine
+  int32_t NRawDims = 1;  // 1 (DV position) + raw within-subjects factors
+  IntArray RawLevels;    // [1..NRawDims]; RawLevels[1] = DVsPerLine
   // [1..NRawDims]; kind 0 (an empty record) means no translation.
   PtrArray<DimensionTranslation> DimTranslation;
   bool HasDimTranslation = false;  // any dimension has a record
 
   bool HasRawTransformations = false;
-  IntArray RawTransformationCode;    // [1..DVsPerLine]
+  IntArray RawTransformationCode;  // [1..DVsPerLine]
   bool HasFinalTransformations = false;
   IntArray FinalTransformationCode;  // [1..NDVs] (older layout only)
 

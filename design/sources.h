@@ -24,9 +24,9 @@ struct Source {
   // The source made of its within-subjects factors alone (1, the Mean, when
   // it has none); the source itself when it has no between-subjects factor.
   int32_t within_part = 1;
-  int32_t error_term = 0;        // effect index of the error term it is tested against
-  int32_t combinations = 1;      // level combinations of its factors
-  int32_t cells_averaged = 1;    // design cells behind each combination
+  int32_t error_term = 0;      // effect index of the error term it is tested against
+  int32_t combinations = 1;    // level combinations of its factors
+  int32_t cells_averaged = 1;  // design cells behind each combination
   // "Mean", the factor's name (12 characters) or the first letters of the
   // factors' names, padded to 12 columns with at least one blank after
   // letters that fill them.
@@ -48,7 +48,7 @@ class SourceCatalogue {
   }
 
  private:
-  std::vector<Source> sources_;           // [1 .. NExptlSources]
+  std::vector<Source> sources_;            // [1 .. NExptlSources]
   std::vector<std::string> error_labels_;  // [1 .. NErrorTerms]
 };
 

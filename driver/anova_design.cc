@@ -126,9 +126,8 @@ std::vector<std::string> ANOVADesign::WriteDataToLGF(DVLineForm form) const {
   for (int32_t k = 1; k <= NDVs; ++k) {
     const std::string& whole = DVLines[static_cast<size_t>(k)];
     const std::string& stored = whole.empty() ? DVNames[static_cast<size_t>(k)] : whole;
-    lines.push_back(form == DVLineForm::kAsStored
-                        ? stored
-                        : DVNameOnly(stored).substr(0, kDVNameLength));
+    lines.push_back(form == DVLineForm::kAsStored ? stored
+                                                  : DVNameOnly(stored).substr(0, kDVNameLength));
   }
   return lines;
 }

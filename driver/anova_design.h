@@ -33,7 +33,8 @@ class ANOVADesign {
   // A DV name keeps a name field's characters of its log-file line.
   static constexpr size_t kDVNameLength = kNameFieldWidth;
 
-  explicit ANOVADesign(const Trace& trace) : ANOVADesign(trace, std::string(log_format::kAnalysedSectionTitle)) {}
+  explicit ANOVADesign(const Trace& trace)
+      : ANOVADesign(trace, std::string(log_format::kAnalysedSectionTitle)) {}
   virtual ~ANOVADesign() = default;
   ANOVADesign(const ANOVADesign&) = delete;
   // Moved only, to be returned by the readers that make one.

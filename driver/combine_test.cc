@@ -49,8 +49,7 @@ class Combine : public StageTest {
     };
     DriverState& s = state();
     const ODAIntObj sizes = ReadSizes(s.DataFileName, raw().NGroups);
-    n_harmonic_ =
-        ComputeNHarmonic(FinalGroupSizes(raw(), sizes, final_design().NGroups), s.trace);
+    n_harmonic_ = ComputeNHarmonic(FinalGroupSizes(raw(), sizes, final_design().NGroups), s.trace);
     IndivGrpANOVAs(s, raw(), final_design(), sizes,
                    WriteSmallLGFFile(raw(), final_design(), s.trace));
     CheckResultTables(final_design(), s.trace);

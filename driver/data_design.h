@@ -12,7 +12,8 @@
 
 class DataDesign : public ANOVADesign {
  public:
-  explicit DataDesign(const Trace& trace) : ANOVADesign(trace, std::string(log_format::kDataSectionTitle)) {}
+  explicit DataDesign(const Trace& trace)
+      : ANOVADesign(trace, std::string(log_format::kDataSectionTitle)) {}
 
   // Reads the "Data File:" section: between factors, the "By-Group:" line,
   // within factors, the "DVs" line and the DV lines up to "ANOVA:" or the

@@ -20,8 +20,8 @@ constexpr std::string_view kMeansTarget = means_section_format::kSectionStart;
 
 AnovaRow TableRow(const ANOVALine& line) {
   // The driver computes no adjusted test: the G-G P column stays blank.
-  return AnovaRow{line.name, line.df, line.ms, line.dfe, line.mse, line.f, line.p, std::nullopt,
-                  PMarker(line.p)};
+  return AnovaRow{line.name, line.df, line.ms,      line.dfe,       line.mse,
+                  line.f,    line.p,  std::nullopt, PMarker(line.p)};
 }
 
 void CopyMeansSection(TextReader& means_report, TextWriter& report, const ANOVADesign& design,

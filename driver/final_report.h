@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "driver/driver_state.h"
 #include "driver/anova_design.h"
+#include "driver/driver_state.h"
 #include "driver/final_results.h"
 #include "driver/real_matrix.h"
 #include "support/anova_table.h"

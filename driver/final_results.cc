@@ -18,10 +18,10 @@ ANOVALine TestLine(const ANOVADesign& design, const FinalResults& results, int32
   line.ms = line.df > 0
                 ? static_cast<double>(static_cast<long double>(results.SourceSS(j, k)) / line.df)
                 : 0;
-  line.mse = line.dfe > 0 ? static_cast<double>(
-                                static_cast<long double>(results.ErrorSS(line.error_term, k)) /
-                                line.dfe)
-                          : 0;
+  line.mse = line.dfe > 0
+                 ? static_cast<double>(
+                       static_cast<long double>(results.ErrorSS(line.error_term, k)) / line.dfe)
+                 : 0;
   if (line.mse > 0) {
     line.f = static_cast<double>(static_cast<long double>(line.ms) / line.mse);
   } else {
@@ -34,9 +34,8 @@ ANOVALine TestLine(const ANOVADesign& design, const FinalResults& results, int32
 
 void CheckResultTables(const ANOVADesign& design, const Trace& trace) {
   trace.Line("Start ALLOCATE with NGroups, NWithinConditions, NExptlSources, NErrorTerms = " +
-             std::to_string(design.NGroups) + " " + std::to_string(design.NWithinConditions) +
-             " " + std::to_string(design.NExptlSources) + " " +
-             std::to_string(design.NErrorTerms));
+             std::to_string(design.NGroups) + " " + std::to_string(design.NWithinConditions) + " " +
+             std::to_string(design.NExptlSources) + " " + std::to_string(design.NErrorTerms));
   // In the order the tables were once made together.
   RealMatrix::CheckShape(design.NGroups * design.NWithinConditions, design.NDVs);
   RealMatrix::CheckShape(design.NErrorTerms, design.NDVs);

@@ -40,8 +40,7 @@ void CheckResultTables(const ANOVADesign& design, const Trace& trace);
 
 // The line of source j and DV k: name, error term, degrees of freedom,
 // mean squares, F and the p value that `results` holds.
-ANOVALine ComputeLine(const ANOVADesign& design, const FinalResults& results, int32_t j,
-                      int32_t k);
+ANOVALine ComputeLine(const ANOVADesign& design, const FinalResults& results, int32_t j, int32_t k);
 // Every source's p value for every DV, from ComputeLine's F; the p values
 // `results` holds are not read.
 RealMatrix ComputeTests(const ANOVADesign& design, const FinalResults& results);

@@ -111,8 +111,7 @@ std::unique_ptr<TextReader> DataSplit::OpenData() {
     StopWithMessage("Input file " + state_.DataFileName + " not found.");
   }
   // The heading is kept only when notes follow it.
-  bool has_notes =
-      TextReader::OpenFile(state_.DataFileName)->ReadChar() == data_format::kNoteChar;
+  bool has_notes = TextReader::OpenFile(state_.DataFileName)->ReadChar() == data_format::kNoteChar;
   if (has_notes) state_.notepad.AddNote("*** Notepad lines from data file:");
   const DataHeader header =
       DataFileReader(*data, DataFileReader::Rules::kDriver).ReadHeader(state_.notepad);
@@ -248,9 +247,10 @@ void DataSplit::CheckNothingLeft(TextReader& data, DataFileReader& subjects) {
   data.SkipLine();
   if (!subjects.SkipToDataLine()) return;
   try {
-    StopWithMessage(data.name() + ":" + std::to_string(data.line_number()) +
-                    ": the data file holds more subjects than the \"* Group sizes:\" block gives (" +
-                    std::to_string(subjects_read_) + " in all); this data line is left over.");
+    StopWithMessage(
+        data.name() + ":" + std::to_string(data.line_number()) +
+        ": the data file holds more subjects than the \"* Group sizes:\" block gives (" +
+        std::to_string(subjects_read_) + " in all); this data line is left over.");
   } catch (const Fatal&) {
     Fail(1, subjects_read_);
   }
@@ -322,9 +322,8 @@ std::string WriteSmallLGFFile(const DataDesign& RawDesign, const ANOVADesign& Fi
   return SmallLGFName;
 }
 
-void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign,
-                    const ANOVADesign& FinalDesign, const ODAIntObj& GroupSizes,
-                    const std::string& SmallLGFName) {
+void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
+                    const ODAIntObj& GroupSizes, const std::string& SmallLGFName) {
   const int32_t n_groups = FinalDesign.NGroups;
   DataSplit split(state, RawDesign, n_groups, GroupSizes);
   state.console.OutPart("Performing ANOVAs on single groups...");

@@ -37,8 +37,7 @@ std::string WriteSmallLGFFile(const DataDesign& RawDesign, const ANOVADesign& Fi
 // fault in the data stops the run at the group it belongs to (without a
 // between-subjects translation, the group of the raw group it lies in;
 // with one, the first), after the runs of the groups before it.
-void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign,
-                    const ANOVADesign& FinalDesign, const ODAIntObj& GroupSizes,
-                    const std::string& SmallLGFName);
+void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
+                    const ODAIntObj& GroupSizes, const std::string& SmallLGFName);
 
 #endif  // DRIVER_GROUP_RUNS_H_

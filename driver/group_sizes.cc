@@ -30,9 +30,8 @@ ODAIntObj ReadSizes(const std::string& data_file_name, int32_t n_groups) {
     // Every size stands on a note line; a line that is not one means the
     // block is short (read on, the header would be taken for a size).
     if (line.empty() || line[0] != data_format::kNoteChar) {
-      StopWithMessage(place + ": the \"* Group sizes:\" block ends after " +
-                      std::to_string(k - 1) + " size line(s), but the design has " +
-                      std::to_string(n_groups) + " groups.");
+      StopWithMessage(place + ": the \"* Group sizes:\" block ends after " + std::to_string(k - 1) +
+                      " size line(s), but the design has " + std::to_string(n_groups) + " groups.");
     }
     // The first character is the note character; the size follows it.
     std::string_view rest = std::string_view(line).substr(std::min<size_t>(1, line.size()));
@@ -62,8 +61,7 @@ ODAIntObj FinalGroupSizes(const DataDesign& RawDesign, const ODAIntObj& raw_size
     if (g < 1 || g > n_groups) {
       StopWithMessage("Raw group " + std::to_string(k) +
                       " of the \"Data File:\" section goes to group " + std::to_string(g) +
-                      ", but the \"ANOVA:\" section has groups 1 to " +
-                      std::to_string(n_groups) +
+                      ", but the \"ANOVA:\" section has groups 1 to " + std::to_string(n_groups) +
                       " only; check the translation codes"
                       " and the between-subjects factors of both sections.");
     }

@@ -9,7 +9,6 @@
 #include "support/halting.h"
 #include "support/text_utils.h"
 
-
 LgfSectionReader::LgfSectionReader(const std::string& path, std::string_view design_str)
     : file_(TextReader::OpenFile(path)), design_str_(design_str) {}
 

@@ -24,7 +24,7 @@ struct DVResults {
 
 struct AnalysisResults {
   int32_t NPerGroup = 0;
-  IntArray EffectDF;     // [1..NEffects]
+  IntArray EffectDF;       // [1..NEffects]
   PtrArray<DVResults> dv;  // [1..NDVs]
 };
 

@@ -32,7 +32,8 @@ void Analyse(Analysis& a, const std::string& data, bool summarize = true, Summar
   a.header = subjects.ReadHeader(notepad);
   Allocate(a.design, a.results);
   a.sums = SubjectDataPass(a.design, a.header, subjects);
-  if (summarize) Summarize(a.design, SourceCatalogue(a.design), a.sums, modes, a.console, a.results);
+  if (summarize)
+    Summarize(a.design, SourceCatalogue(a.design), a.sums, modes, a.console, a.results);
 }
 
 std::vector<std::string> FatalLines(Analysis& a, const std::string& data) {
@@ -134,29 +135,30 @@ TEST(Summarize, EpsilonIsSharedWithTheBetweenInteractions) {
   std::string data = " 3 1 6\n";
   for (int subject = 0; subject < 9; ++subject) {
     data += " ";
-    for (int c = 0; c < 6; ++c) data += std::to_string((subject * 7 + c * c * (subject % 4 + 1)) % 11) + " ";
+    for (int c = 0; c < 6; ++c)
+      data += std::to_string((subject * 7 + c * c * (subject % 4 + 1)) % 11) + " ";
     data += "\n";
   }
   Analyse(a, data);
   const DVResults& r = a.results.dv[1];
-  EXPECT_GT(r.GGEpsilon[2], 0);              // A
+  EXPECT_GT(r.GGEpsilon[2], 0);               // A
   EXPECT_EQ(r.GGEpsilon[6], r.GGEpsilon[2]);  // A x G
-  EXPECT_GT(r.GGEpsilon[4], 0);              // A x B
+  EXPECT_GT(r.GGEpsilon[4], 0);               // A x B
   EXPECT_EQ(r.GGEpsilon[8], r.GGEpsilon[4]);  // A x B x G
-  EXPECT_EQ(r.GGEpsilon[3], -1.0);           // B
-  EXPECT_EQ(r.GGEpsilon[7], -1.0);           // B x G
+  EXPECT_EQ(r.GGEpsilon[3], -1.0);            // B
+  EXPECT_EQ(r.GGEpsilon[7], -1.0);            // B x G
   EXPECT_EQ(r.GGP[7], r.PValue[7]);
-  EXPECT_EQ(r.GGEpsilon[5], -1.0);           // G
-  EXPECT_EQ(r.GGEpsilon[1], -1.0);           // Mean
+  EXPECT_EQ(r.GGEpsilon[5], -1.0);  // G
+  EXPECT_EQ(r.GGEpsilon[1], -1.0);  // Mean
 }
 
 TEST(FRatio, ClampsAtItsLimits) {
   struct Case {
     double effect, error, f;
   };
-  for (const Case& c : {Case{0, 1, 1e-5}, Case{2, 0, 10000}, Case{5e-5, 1, 1e-5},
-                        Case{2e-4, 1, 2e-4}, Case{3e5, 1, 10000}, Case{6, 3, 2},
-                        Case{1e-200, 4e-200, 0.25}, Case{-1, 1, 1e-5}}) {
+  for (const Case& c :
+       {Case{0, 1, 1e-5}, Case{2, 0, 10000}, Case{5e-5, 1, 1e-5}, Case{2e-4, 1, 2e-4},
+        Case{3e5, 1, 10000}, Case{6, 3, 2}, Case{1e-200, 4e-200, 0.25}, Case{-1, 1, 1e-5}}) {
     EXPECT_NEAR(ClampedFRatio(c.effect, c.error), c.f, c.f * 1e-12) << c.effect << " / " << c.error;
   }
 }
@@ -177,7 +179,7 @@ TEST(SubjectDataPass, GroupsByCycleOrBlocks) {
 TEST(SubjectDataPass, SkipsNoteAndLabelLinesInsideASubject) {
   Analysis a{MakeDesign({2}, {}, 2)};
   Analyse(a, "*n\n 1 2 2\nSubject 1\n 1 10\n*between lines\n\n 3 30\n 5 50\n 7 70\n", false);
-  EXPECT_DOUBLE_EQ(a.sums.CellSums(1)[1], 6);   // 1 + 5
+  EXPECT_DOUBLE_EQ(a.sums.CellSums(1)[1], 6);    // 1 + 5
   EXPECT_DOUBLE_EQ(a.sums.CellSums(2)[2], 100);  // 30 + 70
 }
 
@@ -219,14 +221,17 @@ TEST(SubjectDataPass, BlocksThatLeaveAGroupShortAreRefused) {
   beyond.design.ByGroup = 1;
   lines = FatalLines(beyond, " 2 1 1\n 1\n 2\n 3\n 4\n");
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "t.RPT: subject 3 is in group 3 by its position (By-Group 1), but the file has 2 groups.");
+  EXPECT_EQ(
+      lines[0],
+      "t.RPT: subject 3 is in group 3 by its position (By-Group 1), but the file has 2 groups.");
 }
 
 TEST(SubjectDataPass, ShortLinesAndTruncatedSubjectsNameTheLine) {
   Analysis a{MakeDesign({2}, {}, 2)};
-  EXPECT_EQ(FatalLines(a, " 1 2 2\n 1 2\n 3\n"),
-            std::vector<std::string>{
-                "t.RPT:3: this data line of subject 1 holds 1 values; the header gives 2 per line."});
+  EXPECT_EQ(
+      FatalLines(a, " 1 2 2\n 1 2\n 3\n"),
+      std::vector<std::string>{
+          "t.RPT:3: this data line of subject 1 holds 1 values; the header gives 2 per line."});
   Analysis b{MakeDesign({2}, {}, 2)};
   EXPECT_EQ(FatalLines(b, " 1 2 2\n 1 2\n 3 4\n 5 6\n"),
             std::vector<std::string>{
@@ -238,8 +243,9 @@ TEST(SubjectDataPass, ShortLinesAndTruncatedSubjectsNameTheLine) {
 
 TEST(Summarize, OneSubjectPerGroupHasNoErrorDf) {
   Analysis a{MakeDesign({}, {2}, 1)};
-  EXPECT_EQ(FatalLines(a, " 2 1 1\n 1\n 2\n"),
-            std::vector<std::string>{"ANOVA aborted: Encountered a term with 0 degrees of freedom!"});
+  EXPECT_EQ(
+      FatalLines(a, " 2 1 1\n 1\n 2\n"),
+      std::vector<std::string>{"ANOVA aborted: Encountered a term with 0 degrees of freedom!"});
 }
 
 TEST(Summarize, NegativeSumsOfSquaresAreZeroedAndReported) {
@@ -252,13 +258,14 @@ TEST(Summarize, NegativeSumsOfSquaresAreZeroedAndReported) {
   a.sums.ErrorSums(1)[1] = 1;  // effect 3
   Summarize(a.design, SourceCatalogue(a.design), a.sums, SummaryModes{}, a.console, a.results);
   EXPECT_EQ(a.results.dv[1].MeanSquare[3], 0);
-  EXPECT_EQ(a.console.err,
-            "\nNEGATIVE SUMS OF SQUARES ENCOUNTERED!\n\nThis indicates serious rounding or overflow "
-            "errors.\nANOVAs For any affected DVs will be meaningless.\nNegative values will be set "
-            "to 0, and computation will continue.\nAffected sources are listed below:\n\n        "
-            "Number of source      Computed\nDV.     in ANOVA table.     sum of sqrs.\n"
-            // DV in 2 columns, effect in 16, 15 blanks, the sum.
-            " 1               3               -8.600000000000000E+001\n");
+  EXPECT_EQ(
+      a.console.err,
+      "\nNEGATIVE SUMS OF SQUARES ENCOUNTERED!\n\nThis indicates serious rounding or overflow "
+      "errors.\nANOVAs For any affected DVs will be meaningless.\nNegative values will be set "
+      "to 0, and computation will continue.\nAffected sources are listed below:\n\n        "
+      "Number of source      Computed\nDV.     in ANOVA table.     sum of sqrs.\n"
+      // DV in 2 columns, effect in 16, 15 blanks, the sum.
+      " 1               3               -8.600000000000000E+001\n");
   Analysis driven{MakeDesign({}, {2}, 1)};
   Analyse(driven, " 2 1 1\n 1\n 4\n 2\n 5\n 3\n 6\n", false);
   driven.sums.ErrorSums(1)[1] = 1;

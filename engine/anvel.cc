@@ -59,8 +59,8 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
             console, results);
 
   const MarginalMeans means(design, sources, results);
-  ReportContext context{design, sources, results, means, ChooseDVDecimals(design, means),
-                        settings.FullMeansLayout};
+  ReportContext context{
+      design, sources, results, means, ChooseDVDecimals(design, means), settings.FullMeansLayout};
   WriteReport(files.ReportFileName, notepad, context, options);
   WriteBackupFile(files.BackupFileName, notepad, design, sources, results);
   if (!options.DriverMode) ShowClosingNotice(console);

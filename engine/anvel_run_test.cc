@@ -153,8 +153,9 @@ TEST(AnvelRun, TranslatedRawLayoutMustMatchTheValuesOfASubject) {
   WriteFile(dir / "s.LGF", log);
   WriteFile(dir / "s.RPT", "* data\n 2 2 1\n 1\n 2\n 3\n 4\n 5\n 6\n 7\n 9\n");
   EXPECT_EQ(RunEngine(dir).status, 3);
-  EXPECT_NE(ReadFile(dir / "s.FER").find(
-                " do not match with respect to number of data values per subject: 4 <> 2.\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      ReadFile(dir / "s.FER")
+          .find(" do not match with respect to number of data values per subject: 4 <> 2.\r\n"),
+      std::string::npos)
       << ReadFile(dir / "s.FER");
 }

@@ -15,9 +15,8 @@ std::string NameField(const std::string& name) {
 
 }  // namespace
 
-void WriteBackupFile(const std::string& path, const Notepad& notepad,
-                     const AnalysedDesign& design, const SourceCatalogue& sources,
-                     const AnalysisResults& results) {
+void WriteBackupFile(const std::string& path, const Notepad& notepad, const AnalysedDesign& design,
+                     const SourceCatalogue& sources, const AnalysisResults& results) {
   TextWriter file(path);
   notepad.WriteNotepad(file, backup_format::kCountsLineLead);
   BackupCounts counts;

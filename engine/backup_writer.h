@@ -11,8 +11,7 @@
 #include "support/notepad.h"
 
 // Writes the file under a temporary name and renames it into place.
-void WriteBackupFile(const std::string& path, const Notepad& notepad,
-                     const AnalysedDesign& design, const SourceCatalogue& sources,
-                     const AnalysisResults& results);
+void WriteBackupFile(const std::string& path, const Notepad& notepad, const AnalysedDesign& design,
+                     const SourceCatalogue& sources, const AnalysisResults& results);
 
 #endif  // ENGINE_BACKUP_WRITER_H_

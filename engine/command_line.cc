@@ -43,17 +43,30 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args) {
     const std::string word = UpperCase(arg);
     bool* flag = nullptr;
     bool value = false;
-    if (word == "-TRISK") flag = &o.DriverMode, value = true;
-    else if (word == "-JKN") flag = &o.JknMode, value = true;
+    if (word == "-TRISK")
+      flag = &o.DriverMode, value = true;
+    else if (word == "-JKN")
+      flag = &o.JknMode, value = true;
     else if (word.size() == 2 && (word[0] == '+' || word[0] == '-')) {
       value = word[0] == '+';
       switch (word[1]) {
-        case 'A': flag = &o.ShowAnova; break;
-        case 'M': flag = &o.ShowMeans; break;
-        case 'S': flag = &o.ShowContrastErrors; break;
-        case 'V': flag = &o.ShowPropVar; break;
-        case 'E': flag = &o.ShowEpsilon; break;
-        default: break;
+        case 'A':
+          flag = &o.ShowAnova;
+          break;
+        case 'M':
+          flag = &o.ShowMeans;
+          break;
+        case 'S':
+          flag = &o.ShowContrastErrors;
+          break;
+        case 'V':
+          flag = &o.ShowPropVar;
+          break;
+        case 'E':
+          flag = &o.ShowEpsilon;
+          break;
+        default:
+          break;
       }
     }
     if (flag != nullptr) {
@@ -102,8 +115,8 @@ void CheckOutputsSpareInputs(const EngineFiles& files) {
     for (const auto& [input_kind, input] : inputs) {
       if (SameFile(output, *input)) {
         throw ConsoleFatal({"anvel: the " + std::string(output_kind) + " file " + output +
-                            " would replace the " + std::string(input_kind) + " file " + *input +
-                            "; nothing was written.",
+                                " would replace the " + std::string(input_kind) + " file " +
+                                *input + "; nothing was written.",
                             "Give an output name without an extension as the third argument, "
                             "for example: anvel study.RPT study.LGF study"});
       }

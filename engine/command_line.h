@@ -9,10 +9,10 @@
 #include <vector>
 
 struct EngineOptions {
-  bool DriverMode = false;  // "-TRISK": a child run of the driver
-  bool JknMode = false;     // "-JKN": error-term mean squares scaled
-  bool ShowAnova = true;    // "+A" / "-A"
-  bool ShowMeans = true;    // "+M" / "-M"
+  bool DriverMode = false;          // "-TRISK": a child run of the driver
+  bool JknMode = false;             // "-JKN": error-term mean squares scaled
+  bool ShowAnova = true;            // "+A" / "-A"
+  bool ShowMeans = true;            // "+M" / "-M"
   bool ShowContrastErrors = false;  // "+S" / "-S"
   bool ShowPropVar = false;         // "+V" / "-V"
   bool ShowEpsilon = false;         // "+E" / "-E"

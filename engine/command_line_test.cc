@@ -65,12 +65,24 @@ TEST(DeriveFileNames, FollowsTheArguments) {
   for (const Case& c : {
            Case{{"study"}, "study.RPT", "study.LGF", "study.FPR", "study.FBK", "study.FER"},
            Case{{"study."}, "study.RPT", "study.LGF", "study.FPR", "study.FBK", "study.FER"},
-           Case{{"study", "design"}, "study.RPT", "design.LGF", "design.FPR", "design.FBK",
+           Case{{"study", "design"},
+                "study.RPT",
+                "design.LGF",
+                "design.FPR",
+                "design.FBK",
                 "design.FER"},
-           Case{{"study", "design", "out"}, "study.RPT", "design.LGF", "out.FPR", "out.FBK",
+           Case{{"study", "design", "out"},
+                "study.RPT",
+                "design.LGF",
+                "out.FPR",
+                "out.FBK",
                 "out.FER"},
-           Case{{"a.b\\study"}, "a.b\\study.RPT", "a.b\\study.LGF", "a.b\\study.FPR",
-                "a.b\\study.FBK", "a.b\\study.FER"},
+           Case{{"a.b\\study"},
+                "a.b\\study.RPT",
+                "a.b\\study.LGF",
+                "a.b\\study.FPR",
+                "a.b\\study.FBK",
+                "a.b\\study.FER"},
        }) {
     EngineFiles f = DeriveFileNames(c.args);
     EXPECT_EQ(f.DataFileName, c.data);

@@ -59,8 +59,7 @@ void WriteContrastErrors(TextWriter& file, const ReportContext& context) {
       }
       const double se_pooled = std::sqrt(c * (sum_ss / sum_df) / k);
       std::string row = ValuePair(se, se * multiplier) + " |" +
-                        ValuePair(se_pooled, se_pooled * multiplier) + "  " +
-                        sources[s].label;
+                        ValuePair(se_pooled, se_pooled * multiplier) + "  " + sources[s].label;
       for (size_t i = 0; i < pooled.size(); ++i) {
         if (i > 0) row += ",";
         row += sources.ErrorTermLabel(pooled[i]);

@@ -69,7 +69,8 @@ void ContrastSummer::Reserve(int32_t first_size) {
     for (int32_t c = 0; c < cells_; ++c) {
       place_of_[static_cast<size_t>(c) * static_cast<size_t>(count) + static_cast<size_t>(s - 1)] =
           offset_[static_cast<size_t>(s)] +
-          combination_of_[static_cast<size_t>(s - 1) * static_cast<size_t>(cells_) + static_cast<size_t>(c)];
+          combination_of_[static_cast<size_t>(s - 1) * static_cast<size_t>(cells_) +
+                          static_cast<size_t>(c)];
     }
   }
   every_.assign(static_cast<size_t>(first_size) * static_cast<size_t>(total_combos_), 0.0);

@@ -37,21 +37,21 @@ class ContrastSummer {
 
   int32_t n_;
   int32_t cells_ = 1;
-  std::vector<int32_t> levels_;     // [1..n]
-  std::vector<int32_t> stride_;     // per subset: combination stride of each factor, 0 if out
-  std::vector<int32_t> combos_;     // per subset: number of combinations
-  std::vector<int32_t> averaged_;   // per subset: cells behind each marginal mean
-  std::vector<int32_t> subscripts_; // odometer scratch
-  std::vector<double> marginal_;    // scratch sums per combination
+  std::vector<int32_t> levels_;      // [1..n]
+  std::vector<int32_t> stride_;      // per subset: combination stride of each factor, 0 if out
+  std::vector<int32_t> combos_;      // per subset: number of combinations
+  std::vector<int32_t> averaged_;    // per subset: cells behind each marginal mean
+  std::vector<int32_t> subscripts_;  // odometer scratch
+  std::vector<double> marginal_;     // scratch sums per combination
   // Per subset, the combination of every cell (subset-major), when that
   // table is small enough to keep; otherwise the odometer finds them.
   std::vector<int32_t> combination_of_;
   // Cell-major: for every cell, the place of its sum for each subset in a
   // buffer holding all subsets' combinations one after the other.
   std::vector<int32_t> place_of_;
-  std::vector<int32_t> offset_;     // per subset: where its combinations start
+  std::vector<int32_t> offset_;  // per subset: where its combinations start
   int32_t total_combos_ = 0;
-  std::vector<double> every_;       // first_size x total_combos_ sums
+  std::vector<double> every_;  // first_size x total_combos_ sums
 };
 
 #endif  // ENGINE_CONTRAST_SUMS_H_

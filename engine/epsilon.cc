@@ -55,7 +55,8 @@ void AddCrossProductsBatch(Matrix& m, const double* vectors, int32_t count) {
 void PoolCovariance(Matrix& m, int32_t n_groups, int32_t n_per_group, const double* means) {
   const int32_t p = m.cols();
   for (int32_t g = 1; g <= n_groups; ++g) {
-    const double* mg = means + static_cast<size_t>(g - 1) * static_cast<size_t>(p);  // mg[c], c 1-based
+    const double* mg =
+        means + static_cast<size_t>(g - 1) * static_cast<size_t>(p);  // mg[c], c 1-based
     for (int32_t i = 1; i <= p; ++i) {
       for (int32_t j = i; j <= m.rows(); ++j) m.at(j, i) -= n_per_group * mg[j] * mg[i];
     }

@@ -51,8 +51,8 @@ TEST(EpsilonForSource, FourSubjectsPooledThroughTheCrossProducts) {
   // V = [[0.25, 0.288675], [0.288675, 0.708333]]: T = 0.958333, Q = 0.730903.
   const double t = 0.25 + 0.7083333333333334;
   const double q = 0.0625 + 2 * (1.0 / 12) + 0.7083333333333334 * 0.7083333333333334;
-  EXPECT_NEAR(EpsilonForSource(s, 1, kOneFactorIn, kThreeLevels, false, console),
-              t * t / (2 * q), 1e-13);
+  EXPECT_NEAR(EpsilonForSource(s, 1, kOneFactorIn, kThreeLevels, false, console), t * t / (2 * q),
+              1e-13);
   EXPECT_NEAR(EpsilonForSource(s, 1, kOneFactorIn, kThreeLevels, false, console), 0.628266, 1e-6);
 }
 

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr long double kEps = 1E-6L;      // tolerance of both sums; one-term threshold
-constexpr long double kTiny = 1E-50L;    // the finite sum is skipped below this
+constexpr long double kEps = 1E-6L;            // tolerance of both sums; one-term threshold
+constexpr long double kTiny = 1E-50L;          // the finite sum is skipped below this
 constexpr long double kFinRemainder = 1E-19L;  // below the resolution of extended precision
-constexpr long double kSml = 3.4E-4931L; // rescaling factor of the finite sum
-const long double kAlnSml = std::log(kSml);  // about -11352.8233
+constexpr long double kSml = 3.4E-4931L;       // rescaling factor of the finite sum
+const long double kAlnSml = std::log(kSml);    // about -11352.8233
 const long double kLnSqrtTwoPi = std::log(std::sqrt(2 * 3.14159265358979323846264338327950288L));
 constexpr long double kLanczos[6] = {76.180091729406L, -86.505320327112L, 24.01409822223L,
                                      -1.23173951614L,  0.00120858003L,    -0.00000536382L};
@@ -38,9 +38,8 @@ constexpr long double kFractionTiny = 1E-4000L;
 // sqrt(max(a, b)) terms and is accurate to about 1E-15.
 long double BetaIByFraction(long double a, long double b, long double x) {
   if (x == 0 || x == 1) return x;
-  const long double front =
-      std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) +
-               b * std::log1p(-x));
+  const long double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) +
+                                     a * std::log(x) + b * std::log1p(-x));
   auto fraction = [](long double a, long double b, long double x) {
     const long double qab = a + b, qap = a + 1, qam = a - 1;
     long double c = 1;
@@ -86,10 +85,10 @@ long double LogGamma(long double x) {
 
 long double BetaI(long double p, long double q, long double x) {
   if (x < 0 || x > 1 || p <= 0 || q <= 0) {
-    throw ConsoleFatal({"WARNING: Illegal parameters in call to BetaI.",
-                        "The values of P & Q must be positive.  They are " + ExpForm(p) + " & " +
-                            ExpForm(q),
-                        "The value  of X must be between 0 and 1. It is " + ExpForm(x)});
+    throw ConsoleFatal(
+        {"WARNING: Illegal parameters in call to BetaI.",
+         "The values of P & Q must be positive.  They are " + ExpForm(p) + " & " + ExpForm(q),
+         "The value  of X must be between 0 and 1. It is " + ExpForm(x)});
   }
   if (p > kLargeShape || q > kLargeShape) return BetaIByFraction(p, q, x);
   const bool swapped = x > 0.5L;

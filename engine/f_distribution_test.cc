@@ -53,12 +53,10 @@ TEST(FTestProbability, ReferenceValues) {
   for (const Case& c : {
            // pf(F, df1, df2, lower.tail = FALSE) in R unless said otherwise;
            // the tolerance allows for the series' relative stop at 1E-6.
-           Case{1, 1, 1, 0.5, 1e-6},
-           Case{3, 2, 10, 0.095367431640625, 1e-9},  // closed form
+           Case{1, 1, 1, 0.5, 1e-6}, Case{3, 2, 10, 0.095367431640625, 1e-9},  // closed form
            Case{4.5, 3, 27, 0.01099046254, 1e-7},
            Case{10000, 1, 10, 2.449689555e-16, 1e-19},  // the complement keeps ~19 digits
-           Case{1e-5, 1, 10, 0.9975390670, 1e-6},
-           Case{13.5, 1, 4, 0.02131164113, 1e-7},
+           Case{1e-5, 1, 10, 0.9975390670, 1e-6}, Case{13.5, 1, 4, 0.02131164113, 1e-7},
            Case{2.7, 1.46, 11.68, 0.1185805846, 1e-6},  // fractional df
        }) {
     EXPECT_NEAR(FTestProbability(f, c.f, c.df1, c.df2), c.p, c.tolerance)
@@ -95,9 +93,10 @@ TEST(FTestProbability, LargeDenominatorDfOfBigStudies) {
   struct Case {
     double f, df1, df2, p;
   };
-  for (const Case& c : {Case{0.68510, 6, 5999994, 0.6617121007}, Case{0.47107, 6, 2999997, 0.8302963168},
-                        Case{0.34969, 12, 5999994, 0.9796282975}, Case{0.47107, 6, 29997, 0.8302896666},
-                        Case{0.34969, 12, 59994, 0.9796241209}, Case{2.1, 3, 99999, 0.09789981646}}) {
+  for (const Case& c :
+       {Case{0.68510, 6, 5999994, 0.6617121007}, Case{0.47107, 6, 2999997, 0.8302963168},
+        Case{0.34969, 12, 5999994, 0.9796282975}, Case{0.47107, 6, 29997, 0.8302896666},
+        Case{0.34969, 12, 59994, 0.9796241209}, Case{2.1, 3, 99999, 0.09789981646}}) {
     EXPECT_NEAR(FTestProbability(f, c.f, c.df1, c.df2), c.p, 2e-6 * c.p) << c.df2;
   }
   const double tiny = FTestProbability(f, 10000, 4 * 0.99999507, 1999998 * 0.99999507);

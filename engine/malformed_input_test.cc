@@ -13,9 +13,16 @@
 
 namespace {
 
-const std::vector<std::string> kLogLines = {
-    "* two groups, three conditions", "Data File:", "1 Between Ss Factor(s)", "Group 2",
-    "By-Group: 0", "1 Within Ss Factor(s)", "Time 3", "DVs", "Score", "ANOVA:"};
+const std::vector<std::string> kLogLines = {"* two groups, three conditions",
+                                            "Data File:",
+                                            "1 Between Ss Factor(s)",
+                                            "Group 2",
+                                            "By-Group: 0",
+                                            "1 Within Ss Factor(s)",
+                                            "Time 3",
+                                            "DVs",
+                                            "Score",
+                                            "ANOVA:"};
 
 std::string Join(const std::vector<std::string>& lines, size_t count) {
   std::string text;
@@ -48,7 +55,8 @@ struct Case {
 
 std::vector<Case> Catalogue() {
   std::vector<Case> cases = {
-      {"empty data file", "", kLog, 2, "s.RPT:1: the file ends where number of groups was expected."},
+      {"empty data file", "", kLog, 2,
+       "s.RPT:1: the file ends where number of groups was expected."},
       {"empty log file", kData, "", 1, "s.LGF"},
       {"notes but no header", "* only a note\n", kLog, 2,
        "s.RPT:2: the file ends where number of groups was expected."},
@@ -58,18 +66,21 @@ std::vector<Case> Catalogue() {
       {"huge values per line", " 2 3 99999\n", kLog, 1, "is 99999; it must be from 1 to 32767"},
       {"values per subject beyond the limit", " 2 200 200\n", kLog, 1,
        "gives 40000 values per subject"},
-      {"text in the header", " 2 x 1\n", kLog, 2, "s.RPT:1: expected number of lines per subject (a whole number), found \"x\"."},
+      {"text in the header", " 2 x 1\n", kLog, 2,
+       "s.RPT:1: expected number of lines per subject (a whole number), found \"x\"."},
       {"text where a value belongs", WithLine(kData, " 4\n 3\n", " 4\n abc\n"), kLog, 2,
        "found \"abc\""},
       {"data line that runs short", " 2 1 3\n 1 2 3\n 4 5\n",
-       "Data File:\n1 Between Ss Factor(s)\nGroup 2\nBy-Group: 0\n0 Within Ss Factor(s)\nDVs\nA\nB\nC\n", 2,
-       "s.RPT:3: this data line of subject 2 holds 2 values; the header gives 3 per line."},
+       "Data File:\n1 Between Ss Factor(s)\nGroup 2\nBy-Group: 0\n0 Within Ss "
+       "Factor(s)\nDVs\nA\nB\nC\n",
+       2, "s.RPT:3: this data line of subject 2 holds 2 values; the header gives 3 per line."},
       {"file ending inside a subject", kData + " 7\n", kLog, 2, "the file ends inside subject 5"},
       {"binary data file", Garbage(3000, 1), kLog, 2, "s.RPT:"},
       {"binary data file with a valid header", " 2 3 1\n " + Garbage(3000, 2), kLog, 2, "s.RPT:"},
       {"binary log file", kData, Garbage(3000, 3), 2, "s.LGF"},
-      {"data line of 10,000 characters", WithLine(kData, " 5\n", " " + std::string(10000, '7') + "\n"),
-       kLog, 2, "found \"7777777777"},
+      {"data line of 10,000 characters",
+       WithLine(kData, " 5\n", " " + std::string(10000, '7') + "\n"), kLog, 2,
+       "found \"7777777777"},
       {"data line of 10,000 letters", WithLine(kData, " 5\n", " " + std::string(10000, 'x') + "\n"),
        kLog, 2, "found \"xxxxxxxxxx"},
       {"translation code beyond the levels", kData, WithLine(kLog, "Time 3", "Time 3 1 1 5"), 1,
@@ -78,20 +89,26 @@ std::vector<Case> Catalogue() {
        "ERROR: Wrong number of Within Ss translation codes for factor - Time"},
       {"level count that is not a number", kData, WithLine(kLog, "Time 3", "Time three"), 1,
        "ERROR: In str to num on levels for within factor - Time"},
-      {"by-group value that is not a number", kData, WithLine(kLog, "By-Group: 0", "By-Group: x"), 1,
-       "ERROR: In str to num for ByGroup."},
-      {"more than 120 DVs", " 1 1 121\n", [] {
-         std::string log = "Data File:\n0 Between Ss Factor(s)\nBy-Group: 0\n0 Within Ss Factor(s)\nDVs\n";
+      {"by-group value that is not a number", kData, WithLine(kLog, "By-Group: 0", "By-Group: x"),
+       1, "ERROR: In str to num for ByGroup."},
+      {"more than 120 DVs", " 1 1 121\n",
+       [] {
+         std::string log =
+             "Data File:\n0 Between Ss Factor(s)\nBy-Group: 0\n0 Within Ss Factor(s)\nDVs\n";
          for (int i = 1; i <= 121; ++i) log += "D" + std::to_string(i) + "\n";
          return log;
-       }(), 1, "more than 120"},
-      {"design beyond 16 bits", " 1 200 200\n", "Data File:\n0 Between Ss Factor(s)\nBy-Group: 0\n"
-       "2 Within Ss Factor(s)\nA 200\nB 200\nDVs\nX\nANOVA:\n", 1, "32767"},
-      {"between levels that do not make the file's groups", WithLine(kData, " 2 3 1", " 3 3 1"), kLog, 1,
-       "but the data file has 3"},
+       }(),
+       1, "more than 120"},
+      {"design beyond 16 bits", " 1 200 200\n",
+       "Data File:\n0 Between Ss Factor(s)\nBy-Group: 0\n"
+       "2 Within Ss Factor(s)\nA 200\nB 200\nDVs\nX\nANOVA:\n",
+       1, "32767"},
+      {"between levels that do not make the file's groups", WithLine(kData, " 2 3 1", " 3 3 1"),
+       kLog, 1, "but the data file has 3"},
       {"unbalanced group translation", WithLine(kData, " 2 3 1", " 3 3 1"),
        WithLine(kLog, "Group 2", "Group 3 1 1 2"), 1, "sends 2 data-file groups to design group 1"},
-      {"by-group blocks beyond the file's groups", kData, WithLine(kLog, "By-Group: 0", "By-Group: 1"), 1,
+      {"by-group blocks beyond the file's groups", kData,
+       WithLine(kLog, "By-Group: 0", "By-Group: 1"), 1,
        "subject 3 is in group 3 by its position (By-Group 1), but the file has 2 groups."},
       {"subjects not divisible among the groups", kData + " 1\n 1\n 1\n", kLog, 1,
        "There only seem to be 5 subjects in the file."},

@@ -14,7 +14,6 @@ Matrix::Matrix(int32_t rows, int32_t cols) : rows_(rows), cols_(cols) {
   }
 }
 
-
 Matrix TransposeMatrix(const Matrix& m) {
   Matrix t(m.cols(), m.rows());
   for (int32_t i = 1; i <= m.rows(); ++i) {

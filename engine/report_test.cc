@@ -13,11 +13,10 @@
 //   PropVar: Time 0.575961, Group 0.186465, TG 0.004935
 // Column starts (1-based) of an ANOVA row: label 1, df 13, MS 18, dfe 30,
 // MSe 36, F 50, P 59, G-G P 66, marker 75.
-#include "engine/report_writer.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/anvel.h"
+#include "engine/report_writer.h"
 #include "engine/test_design.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
@@ -143,13 +142,26 @@ TEST(WriteReport, CompactMeansLayout) {
   StringConsole console;
   ASSERT_EQ(AnvelMain({dir / "work", "-A"}, std::string("xB-"), console), 0);
   std::vector<std::string> expected = Header(dir);
-  for (const char* line : {"              Score", "Grand mean     8.28", "",
-                           "   Time    Score", "      1     5.50", "      2     8.33",
-                           "      3    11.00", "", "   Group    Score", "       1     7.00",
-                           "       2     9.56", "", "   Group   Time    Score",
-                           "       1      1     4.00", "       1      2     7.00",
-                           "       1      3    10.00", "       2      1     7.00",
-                           "       2      2     9.67", "       2      3    12.00", ""}) {
+  for (const char* line : {"              Score",
+                           "Grand mean     8.28",
+                           "",
+                           "   Time    Score",
+                           "      1     5.50",
+                           "      2     8.33",
+                           "      3    11.00",
+                           "",
+                           "   Group    Score",
+                           "       1     7.00",
+                           "       2     9.56",
+                           "",
+                           "   Group   Time    Score",
+                           "       1      1     4.00",
+                           "       1      2     7.00",
+                           "       1      3    10.00",
+                           "       2      1     7.00",
+                           "       2      2     9.67",
+                           "       2      3    12.00",
+                           ""}) {
     expected.push_back(line);
   }
   EXPECT_EQ(ReadFile(dir / "work.FPR"), Crlf(expected));
@@ -159,8 +171,8 @@ TEST(WriteReport, CompactMeansLayout) {
 }
 
 TEST(SourceLabel, NamesLettersAndPadding) {
-  std::vector<std::string> names = {"Abcdefghijklm", "Bee", "C", "D", "E", "F",
-                                    "G", "H", "I", "J", "K", "L"};
+  std::vector<std::string> names = {
+      "Abcdefghijklm", "Bee", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
   AnalysedDesign design = MakeDesign({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {}, 1, names);
   const SourceCatalogue sources(design);
   EXPECT_EQ(sources[1].label, "Mean        ");
@@ -209,8 +221,8 @@ std::string MeansSection(const std::vector<int32_t>& within, int32_t n_dvs) {
   }
   const SourceCatalogue sources(design);
   const MarginalMeans means(design, sources, results);
-  ReportContext context{design, sources, results, means,
-                        std::vector<int>(static_cast<size_t>(n_dvs) + 1, 0), true};
+  ReportContext context{
+      design, sources, results, means, std::vector<int>(static_cast<size_t>(n_dvs) + 1, 0), true};
   ScratchDir dir;
   {
     TextWriter file(dir / "m.FPR");
@@ -225,28 +237,34 @@ std::string MeansSection(const std::vector<int32_t>& within, int32_t n_dvs) {
 TEST(WriteMeansTables, FullLayoutWrapsAtEightMeansWithTheMarkerOnTheFirstLine) {
   // One DV, 8 combinations: one line ending with the marker.
   std::string one = MeansSection({8}, 1);
-  EXPECT_NE(one.find("DV1 means for 8 A\r\n        1        2        3        4        5        6        7"
-                     "        8  **\r\n\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      one.find(
+          "DV1 means for 8 A\r\n        1        2        3        4        5        6        7"
+          "        8  **\r\n\r\n"),
+      std::string::npos)
       << one;
   // Two DVs, 12 combinations: name line, 8 means with marker, then 4.
   std::string twelve = MeansSection({12}, 2);
-  EXPECT_NE(twelve.find("All DVs means for 12 A\r\nDV1         :\r\n        1        2        3        4"
-                        "        5        6        7        8  **\r\n        9       10       11       12\r\n"
-                        "DV2         :\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      twelve.find(
+          "All DVs means for 12 A\r\nDV1         :\r\n        1        2        3        4"
+          "        5        6        7        8  **\r\n        9       10       11       12\r\n"
+          "DV2         :\r\n"),
+      std::string::npos)
       << twelve;
   // Two DVs, 6 combinations: each DV on one line.
   std::string six = MeansSection({6}, 2);
-  EXPECT_NE(six.find("All DVs means for 6 A\r\nDV1         :        1        2        3        4        5"
-                     "        6  **\r\nDV2         :        1"),
-            std::string::npos)
+  EXPECT_NE(
+      six.find("All DVs means for 6 A\r\nDV1         :        1        2        3        4        5"
+               "        6  **\r\nDV2         :        1"),
+      std::string::npos)
       << six;
   // Two DVs, exactly 8: the marker after the eighth, and no further line.
   std::string eight = MeansSection({8}, 2);
-  EXPECT_NE(eight.find("DV1         :        1        2        3        4        5        6        7"
-                       "        8  **\r\nDV2         :"),
-            std::string::npos)
+  EXPECT_NE(
+      eight.find("DV1         :        1        2        3        4        5        6        7"
+                 "        8  **\r\nDV2         :"),
+      std::string::npos)
       << eight;
 }
 
@@ -313,8 +331,8 @@ TEST(WriteBackupFile, WorkedStudyLineByLine) {
   for (double mean : {4.0, 7.0, 10.0, 7.0, 29.0 / 3, 12.0}) {
     EXPECT_NEAR(real(lines[at++]), mean, 1e-14 * mean);
   }
-  for (double ms : {1233.3888888888889, 45.388888888888889, 29.388888888888889,
-                    0.38888888888888889, 5.7222222222222222, 1.7222222222222222}) {
+  for (double ms : {1233.3888888888889, 45.388888888888889, 29.388888888888889, 0.38888888888888889,
+                    5.7222222222222222, 1.7222222222222222}) {
     EXPECT_NEAR(real(lines[at++]), ms, 1e-13 * ms);
   }
   // p, G-G p and epsilon, one blank apart; -1 where no adjusted test applies.

@@ -14,13 +14,20 @@ std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const MarginalMe
     int chosen = 0;
     // The thresholds are 80-bit constants: the doubles nearest 0.0001 ...
     // 0.1 lie above them and so fall into the band the threshold opens.
-    if (g < 0.0001L) chosen = 7;
-    else if (g < 0.001L) chosen = 6;
-    else if (g < 0.01L) chosen = 5;
-    else if (g < 0.1L) chosen = 4;
-    else if (g < 1) chosen = 3;
-    else if (g < 10) chosen = 2;
-    else if (g < 100) chosen = 1;
+    if (g < 0.0001L)
+      chosen = 7;
+    else if (g < 0.001L)
+      chosen = 6;
+    else if (g < 0.01L)
+      chosen = 5;
+    else if (g < 0.1L)
+      chosen = 4;
+    else if (g < 1)
+      chosen = 3;
+    else if (g < 10)
+      chosen = 2;
+    else if (g < 100)
+      chosen = 1;
     decimals[static_cast<size_t>(d)] = chosen;
   }
   return decimals;
@@ -34,7 +41,8 @@ std::string TrimmedName(const std::string& name) {
 
 std::string RightAlignedName(const std::string& trimmed, int column) {
   return std::string(static_cast<size_t>(std::max(column - static_cast<int>(trimmed.size()), 1)),
-                     ' ') + trimmed;
+                     ' ') +
+         trimmed;
 }
 
 void WriteANOVATables(TextWriter& file, const ReportContext& context) {
@@ -47,9 +55,10 @@ void WriteANOVATables(TextWriter& file, const ReportContext& context) {
     file.WriteLine(heading);
     for (int32_t s = 1; s <= design.NExptlSources; ++s) {
       const int32_t e = context.sources.ErrorTermOf(s);
-      AnovaRow row{context.sources[s].label, results.EffectDF[s], r.MeanSquare[s],
-                   results.EffectDF[e], r.MeanSquare[e], r.FRatio[s], r.PValue[s],
-                   std::nullopt, PMarker(r.PValue[s])};
+      AnovaRow row{
+          context.sources[s].label, results.EffectDF[s], r.MeanSquare[s], results.EffectDF[e],
+          r.MeanSquare[e],          r.FRatio[s],         r.PValue[s],     std::nullopt,
+          PMarker(r.PValue[s])};
       if (r.GGEpsilon[s] > 0) row.gg_p = r.GGP[s];
       file.WriteLine(AnovaRowText(kAnvelAnovaLayout, row));
     }

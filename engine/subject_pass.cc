@@ -14,14 +14,13 @@
 namespace {
 
 [[noreturn]] void UnequalSubjects(int64_t subjects, int32_t groups) {
-  throw ConsoleFatal({"Oops.  This program is halting because of an error reading data file.",
-                      "There only seem to be " + std::to_string(subjects) +
-                          " subjects in the file.",
-                      "These are not evenly divisible among the " + std::to_string(groups) +
-                          " groups",
-                      "  defined by your between-subjects factors.",
-                      "This version of Kalvo can only analyze data sets with",
-                      "  equal numbers of subjects in all groups.  Sorry :("});
+  throw ConsoleFatal(
+      {"Oops.  This program is halting because of an error reading data file.",
+       "There only seem to be " + std::to_string(subjects) + " subjects in the file.",
+       "These are not evenly divisible among the " + std::to_string(groups) + " groups",
+       "  defined by your between-subjects factors.",
+       "This version of Kalvo can only analyze data sets with",
+       "  equal numbers of subjects in all groups.  Sorry :("});
 }
 
 class Pass {
@@ -44,7 +43,8 @@ class Pass {
     pending_.assign(kCrossProductBatch * static_cast<size_t>(design.NWithinConditions) *
                         static_cast<size_t>(design.NDVs),
                     0.0);
-    error_sums_.assign(static_cast<size_t>(design.NErrorTerms) * static_cast<size_t>(design.NDVs) + 1, 0.0);
+    error_sums_.assign(
+        static_cast<size_t>(design.NErrorTerms) * static_cast<size_t>(design.NDVs) + 1, 0.0);
     group_sizes_.assign(static_cast<size_t>(design.NGroups) + 1, 0);
   }
 
@@ -118,7 +118,8 @@ class Pass {
     const int32_t n_dvs = design_.NDVs;
     // The cross-products wait in batches of subjects (in order), so that
     // each matrix element is loaded and stored once per batch.
-    double* batched = pending_.data() + static_cast<size_t>(pending_count_) * static_cast<size_t>(p);
+    double* batched =
+        pending_.data() + static_cast<size_t>(pending_count_) * static_cast<size_t>(p);
     for (int32_t d = 1; d <= n_dvs; ++d, batched += kCrossProductBatch * static_cast<size_t>(p)) {
       for (int32_t c = 1; c <= p; ++c) batched[c - 1] = values[(c - 1) * n_dvs + d];
     }

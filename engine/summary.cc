@@ -66,7 +66,8 @@ class Summary {
       PoolCovariance(sums_.cross_products[static_cast<size_t>(d - 1)], design_.NGroups,
                      results_.NPerGroup, plain.data());
       RawSourceSums(design_, results_.NPerGroup, plain.data(), summer, centred.data(),
-                    results_.dv[d].CellMeans.data(), raw_sources_[static_cast<size_t>(d - 1)].data());
+                    results_.dv[d].CellMeans.data(),
+                    raw_sources_[static_cast<size_t>(d - 1)].data());
     }
   }
 
@@ -156,7 +157,8 @@ class Summary {
                   "ANOVAs For any affected DVs will be meaningless.",
                   "Negative values will be set to 0, and computation will continue.",
                   "Affected sources are listed below:", "",
-                  "        Number of source      Computed", "DV.     in ANOVA table.     sum of sqrs."}) {
+                  "        Number of source      Computed",
+                  "DV.     in ANOVA table.     sum of sqrs."}) {
               console_.Err(line);
             }
             reported = true;

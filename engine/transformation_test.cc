@@ -16,13 +16,24 @@ TEST(TransformValue, TheTableOfCodes) {
     double v, expected;
   };
   for (const Case& c : {
-           Case{0, 2.5, 2.5},        Case{1, std::exp(2.0), 2.0}, Case{2, -3, std::log(9.0)},
-           Case{3, 16, 4},           Case{4, 4, 0.25},            Case{4, 0, 32258},
-           Case{4, -0.00002, 32258}, Case{5, 1, 3.5},             Case{5, -1, -3.5},
+           Case{0, 2.5, 2.5},
+           Case{1, std::exp(2.0), 2.0},
+           Case{2, -3, std::log(9.0)},
+           Case{3, 16, 4},
+           Case{4, 4, 0.25},
+           Case{4, 0, 32258},
+           Case{4, -0.00002, 32258},
+           Case{5, 1, 3.5},
+           Case{5, -1, -3.5},
            Case{5, 0.5, 0.5493061443340549},  // atanh(0.5)
-           Case{6, 100, 3.14159},    Case{6, 50, M_PI / 2},       Case{7, 0.5, 1},
-           Case{8, std::exp(1.0) - 1, 1},     Case{9, 1, 0.5},    Case{9, -1, 32258},
-           Case{-3, 10, 7},          Case{12, 10, 22},
+           Case{6, 100, 3.14159},
+           Case{6, 50, M_PI / 2},
+           Case{7, 0.5, 1},
+           Case{8, std::exp(1.0) - 1, 1},
+           Case{9, 1, 0.5},
+           Case{9, -1, 32258},
+           Case{-3, 10, 7},
+           Case{12, 10, 22},
        }) {
     EXPECT_NEAR(TransformValue(c.code, c.v), c.expected, 1e-12) << c.code << " on " << c.v;
   }
@@ -74,7 +85,8 @@ std::vector<double> Translate(int32_t values_per_line, int32_t within_raw,
   design.RawLevels[1] = values_per_line;
   if (within_raw > 0) design.RawLevels[2] = within_raw;
   PtrArAlloc(design.DimTranslation, design.NRawDims);
-  for (size_t i = 0; i < records.size(); ++i) design.DimTranslation[static_cast<int32_t>(i + 1)] = records[i];
+  for (size_t i = 0; i < records.size(); ++i)
+    design.DimTranslation[static_cast<int32_t>(i + 1)] = records[i];
   design.HasDimTranslation = true;
   SubjectTranslator translator(design);
   std::copy(raw.begin(), raw.end(), translator.raw_values() + 1);

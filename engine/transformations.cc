@@ -41,7 +41,8 @@ double TransformValue(int32_t code, double v) {
       if (std::fabs(x) <= kInverseGuard) return kInverseReplacement;
       return static_cast<double>(1 / x);
     case 5:
-      if (std::fabs(x) < kRToZGuard) return static_cast<double>(0.5L * (std::log(1 + x) - std::log(1 - x)));
+      if (std::fabs(x) < kRToZGuard)
+        return static_cast<double>(0.5L * (std::log(1 + x) - std::log(1 - x)));
       return x > 0 ? kRToZLimit : -kRToZLimit;
     case 6: {
       if (x < 0 || x > kPercentMax) RangeError("Arcsin", v);

@@ -59,7 +59,8 @@ int FuzzDataReader(const uint8_t* data, size_t size) {
     // The driver's rules leave the counts unchecked; its caller refuses
     // counts that do not fit its design, so that no subject is this large.
     const int64_t per_subject = static_cast<int64_t>(header.LinesPerSubject) * header.DVsPerLine;
-    if (header.LinesPerSubject < 1 || header.DVsPerLine < 1 || per_subject > data_format::kMaxHeaderCount) {
+    if (header.LinesPerSubject < 1 || header.DVsPerLine < 1 ||
+        per_subject > data_format::kMaxHeaderCount) {
       return 0;
     }
     std::vector<double> values(static_cast<size_t>(per_subject));
@@ -84,8 +85,10 @@ int FuzzDataPass(const uint8_t* data, size_t size) {
     auto file = TextReader::FromText(input.substr(split + 1), "fuzz.RPT");
     DataFileReader subjects(*file, DataFileReader::Rules::kEngine);
     const DataHeader header = subjects.ReadHeader(notepad);
-    const AnalysedDesign design = ReadLogText(input.substr(0, split), "fuzz.LGF", header, notepad, console);
-    if (static_cast<int64_t>(design.NExptlSources) * design.NCells * design.NDVs > kMaxSummaryWork) return 0;
+    const AnalysedDesign design =
+        ReadLogText(input.substr(0, split), "fuzz.LGF", header, notepad, console);
+    if (static_cast<int64_t>(design.NExptlSources) * design.NCells * design.NDVs > kMaxSummaryWork)
+      return 0;
     AnalysisResults results;
     Allocate(design, results);
     if (!CheckDesignAgainstData(design, header).empty()) return 0;

@@ -35,21 +35,30 @@ constexpr AnovaColumn kTriskColumns[] = {
 };
 
 std::string Real(double x, const AnovaColumn& column) {
-  const int decimals = column.decimals == kDecimalsByMagnitude ? MagnitudeDecimals(x) : column.decimals;
+  const int decimals =
+      column.decimals == kDecimalsByMagnitude ? MagnitudeDecimals(x) : column.decimals;
   return FixedField(x, column.width, decimals);
 }
 
 std::string Field(const AnovaColumn& column, const AnovaRow& row) {
   switch (column.field) {
-    case AnovaField::kDF: return IntField(row.df, column.width);
-    case AnovaField::kMS: return Real(row.ms, column);
-    case AnovaField::kDFE: return IntField(row.dfe, column.width);
-    case AnovaField::kMSe: return Real(row.mse, column);
-    case AnovaField::kF: return Real(row.f, column);
-    case AnovaField::kP: return Real(row.p, column);
+    case AnovaField::kDF:
+      return IntField(row.df, column.width);
+    case AnovaField::kMS:
+      return Real(row.ms, column);
+    case AnovaField::kDFE:
+      return IntField(row.dfe, column.width);
+    case AnovaField::kMSe:
+      return Real(row.mse, column);
+    case AnovaField::kF:
+      return Real(row.f, column);
+    case AnovaField::kP:
+      return Real(row.p, column);
     case AnovaField::kGGP:
-      return row.gg_p ? Real(*row.gg_p, column) : std::string(static_cast<size_t>(column.width), ' ');
-    case AnovaField::kMarker: return std::string(row.marker);
+      return row.gg_p ? Real(*row.gg_p, column)
+                      : std::string(static_cast<size_t>(column.width), ' ');
+    case AnovaField::kMarker:
+      return std::string(row.marker);
   }
   return {};
 }
@@ -75,7 +84,8 @@ std::string AnovaHeading(const AnovaLayout& layout) {
 std::string AnovaRowText(const AnovaLayout& layout, const AnovaRow& row) {
   std::string line = row.label;
   const int label = static_cast<int>(row.label.size());
-  line.append(static_cast<size_t>(std::max(layout.label_width - label, layout.label_min_blanks)), ' ');
+  line.append(static_cast<size_t>(std::max(layout.label_width - label, layout.label_min_blanks)),
+              ' ');
   for (const AnovaColumn& column : layout.columns) {
     line.append(static_cast<size_t>(column.gap), ' ');
     line += Field(column, row);

@@ -16,8 +16,8 @@ struct AnovaRow {
   std::string label;
   int64_t df = 0;
   double ms = 0;
-  int64_t dfe = 0;   // the error term's df
-  double mse = 0;    // the error term's mean square
+  int64_t dfe = 0;  // the error term's df
+  double mse = 0;   // the error term's mean square
   double f = 0;
   double p = 0;
   std::optional<double> gg_p;  // the adjusted p; its column stays blank without it

@@ -36,10 +36,9 @@ constexpr size_t kNameField = kNameFieldWidth;
 // The counts line in its order: the writer, the reader and the tests' fakes
 // all walk this one table.
 constexpr std::array<int32_t BackupCounts::*, 9> kCountsLine = {
-    &BackupCounts::NEffects,          &BackupCounts::NErrorTerms, &BackupCounts::NExptlSources,
-    &BackupCounts::NCells,            &BackupCounts::NWithinConditions,
-    &BackupCounts::NPerGroup,         &BackupCounts::NDVs,        &BackupCounts::NFactors,
-    &BackupCounts::NWithinFactors};
+    &BackupCounts::NEffects, &BackupCounts::NErrorTerms,       &BackupCounts::NExptlSources,
+    &BackupCounts::NCells,   &BackupCounts::NWithinConditions, &BackupCounts::NPerGroup,
+    &BackupCounts::NDVs,     &BackupCounts::NFactors,          &BackupCounts::NWithinFactors};
 // The counts line begins with this character, written after the notepad,
 // before the separator of its first count.
 constexpr char kCountsLineLead = ' ';

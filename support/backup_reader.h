@@ -25,8 +25,8 @@ struct BackupContents : BackupCounts {
   std::vector<std::string> dv_names;      // kNameFieldWidth characters each
   std::vector<std::string> factor_names;  // kNameFieldWidth characters each, factor 1 first
   std::vector<int32_t> levels;
-  std::vector<int32_t> error_term_of;     // per source: effect index (1-based)
-  std::vector<int32_t> effect_df;         // [0..NEffects-1]
+  std::vector<int32_t> error_term_of;  // per source: effect index (1-based)
+  std::vector<int32_t> effect_df;      // [0..NEffects-1]
   std::vector<BackupDV> dv;
 };
 

@@ -50,9 +50,10 @@ class Str80 {
  public:
   static constexpr size_t kMaxLength = 80;
   Str80() = default;
-  Str80(std::string_view text) : text_(text.substr(0, kMaxLength)) {}  // NOLINT: implicit on purpose
+  Str80(std::string_view text)
+      : text_(text.substr(0, kMaxLength)) {}                         // NOLINT: implicit on purpose
   Str80(const std::string& text) : Str80(std::string_view(text)) {}  // NOLINT
-  Str80(const char* text) : Str80(std::string_view(text)) {}  // NOLINT
+  Str80(const char* text) : Str80(std::string_view(text)) {}         // NOLINT
   const std::string& str() const { return text_; }
   operator const std::string&() const { return text_; }  // NOLINT
 

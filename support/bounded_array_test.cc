@@ -37,9 +37,9 @@ TEST(BoundedArray, RequestsAboveTheLimitHalt) {
   EXPECT_EQ(HaltLines([&] { Str80ArAlloc(names, 322001); }),
             (V{"HALTING! -- Structure too big", "Str80ArAlloc"}));
   RealArray reals;
-  EXPECT_EQ(HaltLines([&] { RealArAlloc(reals, 400000); }),
-            (V{"Requested 400000 but limit is 322000", "HALTING! -- Structure too big",
-               "RealArAlloc"}));
+  EXPECT_EQ(
+      HaltLines([&] { RealArAlloc(reals, 400000); }),
+      (V{"Requested 400000 but limit is 322000", "HALTING! -- Structure too big", "RealArAlloc"}));
   IntArray ints;
   EXPECT_EQ(HaltLines([&] { IntArAlloc(ints, 1000000001); }),
             (V{"Requested 1000000001 integers but max available is 1000000000",

@@ -33,8 +33,8 @@ constexpr char kDataLineLead = ' ';
 // tabs and any number of blanks.
 constexpr char kFieldSeparator = ' ';
 // The header's counts in their order, as messages name them.
-constexpr std::string_view kHeaderFieldNames[] = {
-    "number of groups", "number of lines per subject", "number of values per line"};
+constexpr std::string_view kHeaderFieldNames[] = {"number of groups", "number of lines per subject",
+                                                  "number of values per line"};
 // Each header count, and the values per subject, lie in 1..this.
 constexpr int32_t kMaxHeaderCount = 32767;
 // The line that opens the group-size block of an unequal-group data file;

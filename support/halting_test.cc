@@ -31,8 +31,8 @@ TEST(Halting, RamAbortGoesToTheErrorFile) {
   StringConsole console;
   EXPECT_EQ(ActOnFatal(fatal, "anvel", console), kStatusErrorFile);
   EXPECT_EQ(ReadFile(fatal.error_file), "KALVO aborted due to lack of RAM.\r\n");
-  EXPECT_EQ(console.err, "anvel: the run stopped; the reason is in the error file " +
-                             fatal.error_file + ".\n");
+  EXPECT_EQ(console.err,
+            "anvel: the run stopped; the reason is in the error file " + fatal.error_file + ".\n");
 }
 
 TEST(Halting, WarningsAndProblems) {

@@ -19,7 +19,9 @@ constexpr int kGuardDigits = 40;
 std::string FixedField(double x, int width, int decimals) {
   if (std::isnan(x) || std::isinf(x)) {
     std::string text = std::isnan(x) ? "Nan" : (x > 0 ? "+Inf" : "-Inf");
-    return std::string(static_cast<size_t>(std::max(width - static_cast<int>(text.size()), 0)), ' ') + text;
+    return std::string(static_cast<size_t>(std::max(width - static_cast<int>(text.size()), 0)),
+                       ' ') +
+           text;
   }
   // Round half away from zero, as people round by hand (printf would send
   // exact ties such as 100.5 to the even neighbour).

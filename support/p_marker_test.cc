@@ -8,13 +8,13 @@ TEST(PMarker, MarksAtAndAroundEachThreshold) {
     double p;
     const char* marker;
   };
-  for (const Case& c : {Case{0.0, "***"}, Case{0.0099, "***"}, Case{0.0499, "**"},
-                        Case{0.0999, "*"}, Case{0.5, ""}, Case{0.9001, "?"}, Case{0.9501, "??"},
-                        Case{0.9901, "???"}, Case{1.0, "???"},
-                        // The doubles nearest the thresholds: above .01/.05/.10 and
-                        // below .95/.99, compared with 80-bit thresholds.
-                        Case{0.01, "**"}, Case{0.05, "*"}, Case{0.10, ""}, Case{0.90, "?"},
-                        Case{0.95, "?"}, Case{0.99, "??"}}) {
+  for (const Case& c :
+       {Case{0.0, "***"}, Case{0.0099, "***"}, Case{0.0499, "**"}, Case{0.0999, "*"}, Case{0.5, ""},
+        Case{0.9001, "?"}, Case{0.9501, "??"}, Case{0.9901, "???"}, Case{1.0, "???"},
+        // The doubles nearest the thresholds: above .01/.05/.10 and
+        // below .95/.99, compared with 80-bit thresholds.
+        Case{0.01, "**"}, Case{0.05, "*"}, Case{0.10, ""}, Case{0.90, "?"}, Case{0.95, "?"},
+        Case{0.99, "??"}}) {
     EXPECT_EQ(PMarker(c.p), c.marker) << c.p;
   }
 }

@@ -168,7 +168,8 @@ bool TextReader::ReadRealOnLine(double& value, std::string_view what) {
     stop = pos_;
     while (stop < end_ && !IsSpace(static_cast<unsigned char>(buffer_[stop]))) ++stop;
   }
-  std::optional<double> parsed = ParseRealToken(std::string_view(buffer_.data() + pos_, stop - pos_));
+  std::optional<double> parsed =
+      ParseRealToken(std::string_view(buffer_.data() + pos_, stop - pos_));
   if (!parsed) {
     Fail("expected " + std::string(what) + " (a number), found \"" +
          Shown(std::string_view(buffer_.data() + pos_, stop - pos_)) + "\".");
@@ -205,7 +206,8 @@ int32_t TextReader::ReadRealsOnLine(double* out, int32_t n, std::string_view wha
     // Most values are short plain decimals, converted while they are
     // scanned; anything else is found whole and given to the general path.
     const char* short_end = ParseShortDecimal(p, bound, out[count]);
-    if (short_end != nullptr && (short_end == bound || IsSpace(static_cast<unsigned char>(*short_end)))) {
+    if (short_end != nullptr &&
+        (short_end == bound || IsSpace(static_cast<unsigned char>(*short_end)))) {
       ++count;
       p = short_end;
       continue;

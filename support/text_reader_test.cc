@@ -60,10 +60,12 @@ TEST(TextReader, InputErrorsNameFileLineAndWhatWasExpected) {
   EXPECT_EQ(FailureOf(*text, true),
             "study.RPT:1: expected the number of groups (a whole number), found \"x\".");
   auto real = TextReader::FromText("\n\n 1.5e", "study.RPT");
-  EXPECT_EQ(FailureOf(*real, false), "study.RPT:3: expected a data value (a number), found \"1.5e\".");
+  EXPECT_EQ(FailureOf(*real, false),
+            "study.RPT:3: expected a data value (a number), found \"1.5e\".");
   auto ended = TextReader::FromText(" 1\n", "study.RPT");
   ended->ReadInt("a");
-  EXPECT_EQ(FailureOf(*ended, false), "study.RPT:2: the file ends where a data value was expected.");
+  EXPECT_EQ(FailureOf(*ended, false),
+            "study.RPT:2: the file ends where a data value was expected.");
 }
 
 TEST(TextReader, MissingFileIsAnInputOutputFailure) {

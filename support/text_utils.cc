@@ -88,8 +88,10 @@ std::string ForTerminal(std::string_view text) {
     // The length of a UTF-8 sequence by its lead byte; its continuation
     // bytes are 10xxxxxx. Overlong and surrogate forms are not told apart:
     // they are harmless to show.
-    const size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                                                   : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    const size_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                          : c >= 0xE0 && c <= 0xEF ? 3
+                          : c >= 0xF0 && c <= 0xF4 ? 4
+                                                   : 0;
     bool valid = length > 0 && i + length <= text.size();
     for (size_t k = 1; valid && k < length; ++k) {
       valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;

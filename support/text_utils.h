@@ -53,12 +53,14 @@ inline const char* ParseShortDecimal(const char* p, const char* end, double& val
   if (negative) ++p;
   const char* first = p;
   uint64_t m = 0;  // wraps harmlessly past 19 digits, which are refused below
-  while (p < end && static_cast<unsigned char>(*p - '0') < 10) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+  while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+    m = m * 10 + static_cast<unsigned>(*p++ - '0');
   int digits = static_cast<int>(p - first);
   int decimals = 0;
   if (p < end && *p == '.') {
     const char* fraction = ++p;
-    while (p < end && static_cast<unsigned char>(*p - '0') < 10) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+      m = m * 10 + static_cast<unsigned>(*p++ - '0');
     decimals = static_cast<int>(p - fraction);
     digits += decimals;
   }

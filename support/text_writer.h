@@ -31,7 +31,10 @@ class TextWriter {
   }
   void Write(char c) { pending_.push_back(c); }
   void EndLine() { pending_.append("\r\n"); }
-  void WriteLine(std::string_view text) { Write(text); EndLine(); }
+  void WriteLine(std::string_view text) {
+    Write(text);
+    EndLine();
+  }
 
   // Closes the file and renames it into place; throws on failure. Works on
   // an open or a closed writer.

@@ -22,7 +22,8 @@ void WriteFile(const std::string& path, const std::string& text) {
 
 ProcessResult RunInDir(const std::string& dir, const std::string& command) {
   std::string out = dir + "/.stdout", err = dir + "/.stderr";
-  std::string line = "cd '" + dir + "' && " + command + " </dev/null >'" + out + "' 2>'" + err + "'";
+  std::string line =
+      "cd '" + dir + "' && " + command + " </dev/null >'" + out + "' 2>'" + err + "'";
   int raw = std::system(line.c_str());
   ProcessResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
