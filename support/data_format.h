@@ -35,7 +35,8 @@ constexpr char kFieldSeparator = ' ';
 // The header's counts in their order, as messages name them.
 constexpr std::string_view kHeaderFieldNames[] = {"number of groups", "number of lines per subject",
                                                   "number of values per line"};
-// Each header count, and the values per subject, lie in 1..this.
+// The engine refuses a header count, or a number of values per subject,
+// outside 1..this; the driver holds the counts against its own design.
 constexpr int32_t kMaxHeaderCount = 32767;
 // The line that opens the group-size block of an unequal-group data file;
 // one note line per raw group follows, the note character then the size.

@@ -1,4 +1,5 @@
-// Any other exception is left to GoogleTest, which reports it with its type.
+// Keeping the Fatal that a call throws. Any other exception is left to
+// GoogleTest, which reports it with its type.
 #include "testing/catch_fatal.h"
 
 #include <gtest/gtest.h>

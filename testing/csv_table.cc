@@ -1,4 +1,5 @@
-// Read a line at a time; the tables are small.
+// Reading a reference table into rows keyed by column name, a line at a
+// time; the tables are small.
 #include "testing/csv_table.h"
 
 #include <fstream>
