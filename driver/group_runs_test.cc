@@ -122,13 +122,13 @@ TEST_F(GroupRuns, EveryGroupGetsItsSubjectsInFileOrderAndOneRun) {
 }
 
 TEST_F(GroupRuns, WorkFilesAreThoseOfReadingTheDataFileAnewForEveryGroup) {
-  // Labels of two lines and none, text after the values, a line between
+  // Labels of two lines and none, blanks after the values, a line between
   // two data lines.
   std::vector<std::string> rpt = DataLines({3, 5, 4}, 2, 2);
   for (size_t i = 0; i < rpt.size(); ++i) {
     if (rpt[i] == "S2") rpt.insert(rpt.begin() + static_cast<long>(++i), "S2 handedness R");
     if (rpt[i] == "S5") rpt[i] = "";
-    if (rpt[i] == "S7") rpt[i + 1] += " remark";
+    if (rpt[i] == "S7") rpt[i + 1] += " \t ";
     if (rpt[i] == "S9") rpt.insert(rpt.begin() + static_cast<long>(i + 2), "S9 late");
   }
   Start(LogLines({"Group 3"}, {"Time 2"}, {"RT", "Errors"}, {"Group 3"}, {"Time 2"}), rpt);

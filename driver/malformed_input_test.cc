@@ -162,6 +162,10 @@ std::vector<Case> Catalogue() {
       Expect("data line short of values", kStatusInputError,
              {"s.RPT:8:", "subject 1 of raw group 1", "holds 0 value(s)"})
           .Data(WithLine(data, 8, " ")),
+      Expect("data line with an ID column", kStatusInputError,
+             {"s.RPT:8:", "subject 1 of raw group 1", "holds 2 value(s) where 1 are needed.",
+              "Remove the extra values (an ID column, say)"})
+          .Data(WithLine(data, 8, " 101 1")),
       Expect("data value not a number", kStatusIoFailure, {"s.RPT:8:", "\"1x1\""})
           .Data(WithLine(data, 8, " 1x1")),
 

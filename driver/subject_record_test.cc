@@ -28,7 +28,7 @@ class SubjectRecord : public testing::Test {
 };
 
 TEST_F(SubjectRecord, LabelLinesJoinAndSkippedLinesDoNotShiftValues) {
-  EXPECT_EQ(Read("S1 age 20\nS1 handedness R\n 1.5 2\n* a remark\n\n 3 -4e1 rest ignored\n"),
+  EXPECT_EQ(Read("S1 age 20\nS1 handedness R\n 1.5 2\n* a remark\n\n 3 -4e1 \n"),
             "S1 age 20S1 handedness R");
   EXPECT_EQ(data_(1, 1), 1.5);
   EXPECT_EQ(data_(1, 2), 2);

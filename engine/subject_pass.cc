@@ -81,6 +81,13 @@ class Pass {
                    kStatusIoFailure);
       case SubjectRead::Outcome::kShortLine:
         break;
+      case SubjectRead::Outcome::kLongLine:
+        data_.Fail("this data line of subject " + std::to_string(subject) + " holds " +
+                       std::to_string(read.values_on_line) + " values; the header gives " +
+                       std::to_string(header_.DVsPerLine) +
+                       " per line. Remove the extra values (an ID column, say) or correct "
+                       "the header's number of values per line.",
+                   kStatusIoFailure);
     }
     data_.Fail("this data line of subject " + std::to_string(subject) + " holds " +
                    std::to_string(read.values_on_line) + " values; the header gives " +

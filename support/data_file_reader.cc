@@ -61,6 +61,13 @@ SubjectRead DataFileReader::NextSubject(double* values, std::string* label) {
       read.values_on_line = got;
       return read;
     }
+    // Words beyond the header's values (an ID column, say) would otherwise
+    // be ignored, and the analysis would run on the wrong columns.
+    if (const int32_t extra = file_.WordsLeftOnLine(); extra > 0) {
+      read.outcome = SubjectRead::Outcome::kLongLine;
+      read.values_on_line = got + extra;
+      return read;
+    }
     values += got;
     ++read.lines_read;
   }

@@ -17,15 +17,17 @@
 // What NextSubject found.
 struct SubjectRead {
   enum class Outcome {
-    kComplete,  // every value of the subject was read
-    kFileEnds,  // the input ended before the subject's data lines were all read
-    kShortLine  // a data line holds fewer values than the header gives
+    kComplete,   // every value of the subject was read
+    kFileEnds,   // the input ended before the subject's data lines were all read
+    kShortLine,  // a data line holds fewer values than the header gives
+    kLongLine    // a data line holds more words than the header's values
   };
   Outcome outcome = Outcome::kComplete;
   // Data lines of the subject read whole.
   int32_t lines_read = 0;
-  // kShortLine: the values found on data line lines_read + 1; the reader
-  // still stands on that line, so its line number is the line's.
+  // kShortLine: the values found on data line lines_read + 1; kLongLine:
+  // the words on that line. The reader still stands on that line, so its
+  // line number is the line's.
   int32_t values_on_line = 0;
   // kFileEnds: a label line with text came before the input ended.
   bool label_text = false;

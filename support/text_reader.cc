@@ -247,6 +247,29 @@ bool TextReader::SkipLineToLeadingBlank() {
   return true;
 }
 
+int32_t TextReader::WordsLeftOnLine() {
+  if (line_end_hint_ != kNoHint && line_end_hint_ >= pos_ && line_end_hint_ < end_) return 0;
+  int32_t words = 0;
+  bool in_word = false;
+  for (size_t i = pos_;; ++i) {
+    if (i >= end_) {
+      // The rest of the line goes on beyond the buffer (it may hold more
+      // blanks than the buffer does): what was counted is let go, never
+      // the line end, so the line number stays.
+      pos_ = end_;
+      if (!Fill()) return words + (in_word ? 1 : 0);
+      i = pos_;
+    }
+    const char c = buffer_[i];
+    if (c == '\n' || (c == '\r' && (i + 1 >= end_ || buffer_[i + 1] == '\n'))) {
+      return words + (in_word ? 1 : 0);
+    }
+    const bool blank = c == ' ' || c == '\t';
+    if (in_word && blank) ++words;
+    in_word = !blank;
+  }
+}
+
 bool TextReader::Refill() {
   // Keeps the unread part at the front of the buffer and reads behind it.
   const size_t unread = end_ - pos_;

@@ -64,6 +64,12 @@ class TextReader {
   // rest of the line, its line end and that blank, and returns true.
   // Otherwise returns false with nothing consumed.
   bool SkipLineToLeadingBlank();
+  // The number of blank-delimited words between the reader's place and the
+  // end of its line (0 when only blanks and tabs are left). It consumes
+  // nothing of a line held in the buffer, and never the line end: the line
+  // number stays. Right after ReadRealsOnLine left only blanks this is known
+  // without a search, so a caller can ask it for every line.
+  int32_t WordsLeftOnLine();
 
   // A Fatal for this file at the current line: "name:line: message", with
   // the input/output status unless another is given.

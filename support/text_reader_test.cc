@@ -11,6 +11,7 @@
 #include "support/fatal.h"
 #include "testing/catch_fatal.h"
 #include "testing/scratch_dir.h"
+#include "testing/test_files.h"
 
 namespace {
 
@@ -107,6 +108,38 @@ TEST(TextReader, WholeLinesOfNumbersAcrossBufferRefills) {
   EXPECT_EQ(reader->ReadRealsOnLine(pair, 2, "v"), 2);
   EXPECT_EQ(pair[1], 8);
   EXPECT_TRUE(reader->AtEof());
+}
+
+TEST(TextReader, CountsTheWordsLeftOnALineWithoutConsumingThem) {
+  struct Case {
+    std::string text;
+    int32_t words;
+  };
+  for (const Case& c : std::vector<Case>{{" 1 2  \r\n 3\n", 0},
+                                         {" 1 2 x y\n 3\n", 2},
+                                         {" 1 2\t604\t\r\n", 1},
+                                         {" 1 2 z", 1},
+                                         {" 1 2\t\r", 0}}) {
+    auto reader = TextReader::FromText(c.text, "t.RPT");
+    double values[2];
+    EXPECT_EQ(reader->ReadChar(), ' ');
+    ASSERT_EQ(reader->ReadRealsOnLine(values, 2, "v"), 2) << c.text;
+    EXPECT_EQ(reader->WordsLeftOnLine(), c.words) << c.text;
+    EXPECT_EQ(reader->line_number(), 1);
+  }
+  // The rest of a line that lies beyond the 64 KiB buffer.
+  ScratchDir dir;
+  const std::string path = dir / "long.RPT";
+  WriteFile(path, " 1" + std::string(100000, ' ') + "tail\n 5\n");
+  auto reader = TextReader::OpenFile(path);
+  double value;
+  EXPECT_EQ(reader->ReadChar(), ' ');
+  ASSERT_EQ(reader->ReadRealsOnLine(&value, 1, "v"), 1);
+  EXPECT_EQ(reader->WordsLeftOnLine(), 1);
+  reader->SkipLine();
+  EXPECT_EQ(reader->ReadChar(), ' ');
+  ASSERT_EQ(reader->ReadRealsOnLine(&value, 1, "v"), 1);
+  EXPECT_EQ(value, 5);
 }
 
 TEST(TextReader, SkipsToTheNextDataLineOnlyWhenItIsPlain) {
