@@ -247,8 +247,7 @@ bool TextReader::SkipLineToLeadingBlank() {
   return true;
 }
 
-int32_t TextReader::WordsLeftOnLine() {
-  if (line_end_hint_ != kNoHint && line_end_hint_ >= pos_ && line_end_hint_ < end_) return 0;
+int32_t TextReader::CountWordsLeftOnLine() {
   int32_t words = 0;
   bool in_word = false;
   for (size_t i = pos_;; ++i) {

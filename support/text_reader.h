@@ -69,7 +69,10 @@ class TextReader {
   // nothing of a line held in the buffer, and never the line end: the line
   // number stays. Right after ReadRealsOnLine left only blanks this is known
   // without a search, so a caller can ask it for every line.
-  int32_t WordsLeftOnLine();
+  int32_t WordsLeftOnLine() {
+    if (line_end_hint_ != kNoHint && line_end_hint_ >= pos_ && line_end_hint_ < end_) return 0;
+    return CountWordsLeftOnLine();
+  }
 
   // A Fatal for this file at the current line: "name:line: message", with
   // the input/output status unless another is given.
@@ -86,6 +89,8 @@ class TextReader {
   int Peek() { return (pos_ < end_ || Fill()) ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
   // The character after the next one, or -1; Peek() must be valid.
   int PeekSecond();
+  // WordsLeftOnLine without the shortcut of a known line end.
+  int32_t CountWordsLeftOnLine();
   // Reads the next blank-delimited token into token_; false at end of file.
   bool ReadToken();
 
