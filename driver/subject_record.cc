@@ -41,19 +41,12 @@ void ReadSubject(RealMatrix& SubjectData, SubjectReader& data, std::string& labe
                     std::to_string(read.lines_read) + " of its " + std::to_string(rows) +
                     " data line(s).");
   }
-  if (read.outcome == SubjectRead::Outcome::kLongLine) {
+  const bool long_line = read.outcome == SubjectRead::Outcome::kLongLine;
+  if (short_line || long_line) {
     StopWithMessage(data.name() + ":" + std::to_string(data.line_number()) + ": " +
                     "a data line of " + Describe(place) + " holds " +
                     std::to_string(read.values_on_line) + " value(s) where " +
-                    std::to_string(cols) +
-                    " are needed. Remove the extra values (an ID column, say) or correct the "
-                    "header's number of values per line.");
-  }
-  if (short_line) {
-    StopWithMessage(data.name() + ":" + std::to_string(data.line_number()) + ": " +
-                    "a data line of " + Describe(place) + " holds " +
-                    std::to_string(read.values_on_line) + " value(s) where " +
-                    std::to_string(cols) + " are needed.");
+                    std::to_string(cols) + " are needed." + (long_line ? kExtraValuesAdvice : ""));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "support/fatal.h"
 #include "support/same_file.h"
@@ -12,6 +13,14 @@
 namespace {
 
 constexpr int kMaxPositional = 3;
+
+// The report's sections, switched on by "+" and off by "-" with a letter.
+constexpr std::pair<char, bool EngineOptions::*> kSectionOptions[] = {
+    {'A', &EngineOptions::ShowAnova},
+    {'M', &EngineOptions::ShowMeans},
+    {'S', &EngineOptions::ShowContrastErrors},
+    {'V', &EngineOptions::ShowPropVar},
+    {'E', &EngineOptions::ShowEpsilon}};
 
 }  // namespace
 
@@ -42,31 +51,15 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     const std::string word = UpperCase(arg);
     bool* flag = nullptr;
-    bool value = false;
-    if (word == "-TRISK")
-      flag = &o.DriverMode, value = true;
-    else if (word == "-JKN")
-      flag = &o.JknMode, value = true;
-    else if (word.size() == 2 && (word[0] == '+' || word[0] == '-')) {
+    bool value = true;
+    if (word == "-TRISK") {
+      flag = &o.DriverMode;
+    } else if (word == "-JKN") {
+      flag = &o.JknMode;
+    } else if (word.size() == 2 && (word[0] == '+' || word[0] == '-')) {
       value = word[0] == '+';
-      switch (word[1]) {
-        case 'A':
-          flag = &o.ShowAnova;
-          break;
-        case 'M':
-          flag = &o.ShowMeans;
-          break;
-        case 'S':
-          flag = &o.ShowContrastErrors;
-          break;
-        case 'V':
-          flag = &o.ShowPropVar;
-          break;
-        case 'E':
-          flag = &o.ShowEpsilon;
-          break;
-        default:
-          break;
+      for (const auto& [letter, member] : kSectionOptions) {
+        if (word[1] == letter) flag = &(o.*member);
       }
     }
     if (flag != nullptr) {

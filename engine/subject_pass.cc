@@ -80,19 +80,14 @@ class Pass {
                        std::to_string(header_.LinesPerSubject) + " data lines.",
                    kStatusIoFailure);
       case SubjectRead::Outcome::kShortLine:
-        break;
       case SubjectRead::Outcome::kLongLine:
-        data_.Fail("this data line of subject " + std::to_string(subject) + " holds " +
-                       std::to_string(read.values_on_line) + " values; the header gives " +
-                       std::to_string(header_.DVsPerLine) +
-                       " per line. Remove the extra values (an ID column, say) or correct "
-                       "the header's number of values per line.",
-                   kStatusIoFailure);
+        break;
     }
-    data_.Fail("this data line of subject " + std::to_string(subject) + " holds " +
-                   std::to_string(read.values_on_line) + " values; the header gives " +
-                   std::to_string(header_.DVsPerLine) + " per line.",
-               kStatusIoFailure);
+    std::string message = "this data line of subject " + std::to_string(subject) + " holds " +
+                          std::to_string(read.values_on_line) + " values; the header gives " +
+                          std::to_string(header_.DVsPerLine) + " per line.";
+    if (read.outcome == SubjectRead::Outcome::kLongLine) message += kExtraValuesAdvice;
+    data_.Fail(message, kStatusIoFailure);
   }
 
   void ProcessSubject(int64_t subject) {

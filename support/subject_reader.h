@@ -35,6 +35,12 @@ struct SubjectRead {
   bool ends_after_lead = false;
 };
 
+// What both programs add to their message about a data line with more
+// values than the header gives.
+constexpr const char* kExtraValuesAdvice =
+    " Remove the extra values (an ID column, say) or correct the header's number of values per "
+    "line.";
+
 class SubjectReader {
  public:
   virtual ~SubjectReader() = default;
