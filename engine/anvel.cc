@@ -21,6 +21,7 @@
 #include "support/halting.h"
 #include "support/notepad.h"
 #include "support/text_reader.h"
+#include "support/text_writer.h"
 
 namespace {
 
@@ -61,8 +62,14 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   const MarginalMeans means(design, sources, results);
   ReportContext context{
       design, sources, results, means, ChooseDVDecimals(design, means), settings.FullMeansLayout};
-  WriteReport(files.ReportFileName, notepad, context, options);
-  WriteBackupFile(files.BackupFileName, notepad, design, sources, results);
+  TextWriter report(files.ReportFileName);
+  TextWriter backup(files.BackupFileName);
+  WriteReport(report, notepad, context, options);
+  WriteBackupFile(backup, notepad, design, sources, results);
+  // The backup file is the report's machine-readable twin: a run that fails
+  // while writing either leaves the older pair, never one new file beside
+  // an older one of another study.
+  TextWriter::CommitTogether({&report, &backup});
   if (!options.DriverMode) ShowClosingNotice(console);
 }
 

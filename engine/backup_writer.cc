@@ -3,7 +3,6 @@
 
 #include "support/backup_format.h"
 #include "support/number_format.h"
-#include "support/text_writer.h"
 
 namespace {
 
@@ -15,9 +14,8 @@ std::string NameField(const std::string& name) {
 
 }  // namespace
 
-void WriteBackupFile(const std::string& path, const Notepad& notepad, const AnalysedDesign& design,
+void WriteBackupFile(TextWriter& file, const Notepad& notepad, const AnalysedDesign& design,
                      const SourceCatalogue& sources, const AnalysisResults& results) {
-  TextWriter file(path);
   notepad.WriteNotepad(file, backup_format::kCountsLineLead);
   BackupCounts counts;
   counts.NEffects = design.NEffects;
@@ -59,5 +57,4 @@ void WriteBackupFile(const std::string& path, const Notepad& notepad, const Anal
                      backup_format::kSeparator + ExpForm(r.GGEpsilon[s]));
     }
   }
-  file.Commit();
 }

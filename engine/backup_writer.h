@@ -9,9 +9,10 @@
 #include "design/sources.h"
 #include "engine/analysis_results.h"
 #include "support/notepad.h"
+#include "support/text_writer.h"
 
-// Writes the file under a temporary name and renames it into place.
-void WriteBackupFile(const std::string& path, const Notepad& notepad, const AnalysedDesign& design,
+// Writes the whole backup file to `file`; the caller commits it.
+void WriteBackupFile(TextWriter& file, const Notepad& notepad, const AnalysedDesign& design,
                      const SourceCatalogue& sources, const AnalysisResults& results);
 
 #endif  // ENGINE_BACKUP_WRITER_H_

@@ -1,10 +1,14 @@
-// A catalogue of malformed inputs that users really produce. Every one must
-// end with a message that names the problem (the file and line where there
-// is one) and a non-zero status, without a crash, and without changing an
-// input file or an older report or backup file.
+// A catalogue of malformed inputs that users really produce, and a disk that
+// fills up between the report and the backup file. Every one must end with a
+// message that names the problem (the file and line where there is one) and
+// a non-zero status, without a crash, without changing an input file or an
+// older report or backup file, and without leaving a temporary file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "engine/anvel.h"
@@ -51,7 +55,48 @@ struct Case {
   std::string log;   // the log file's text
   int status;        // the exit status expected
   std::string says;  // a piece of the message (on standard error or in the .FER file)
+  std::vector<std::string> options = {};  // after the file name
+  // When not 0, no file written by the run can grow beyond this many bytes,
+  // as on a disk that is full.
+  rlim_t file_size_limit = 0;
 };
+
+// While it lives, a write beyond `bytes` fails with EFBIG (the signal that
+// would end the process is ignored), as a write to a full disk fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+// One group of two subjects measured under 200 conditions: the backup file
+// holds a line per cell (over 5,000 bytes), while a report with every
+// section switched off holds only the notes (under 1,000 bytes).
+const std::string kManyCellsLog =
+    "Data File:\n0 Between Ss Factor(s)\nBy-Group: 0\n1 Within Ss Factor(s)\nT 200\nDVs\nX\n"
+    "ANOVA:\n";
+const std::string kManyCellsData = [] {
+  std::string data = " 1 200 1\n";
+  for (int s = 1; s <= 2; ++s) {
+    for (int t = 1; t <= 200; ++t) data += " " + std::to_string(t * s + t % (4 + s)) + "\n";
+  }
+  return data;
+}();
 
 std::vector<Case> Catalogue() {
   std::vector<Case> cases = {
@@ -125,6 +170,13 @@ std::vector<Case> Catalogue() {
        "number of data values per subject: 3 <> 6."},
       {"missing data file", "<none>", kLog, 2, "Cannot open the file"},
       {"missing log file", kData, "<none>", 2, "Cannot open the file"},
+      {"disk full after the report, while the backup file is written",
+       kManyCellsData,
+       kManyCellsLog,
+       2,
+       "s.FBK: File too large.",
+       {"-A", "-M", "-S", "-V", "-E"},
+       2048},
   };
   // A log file cut after each of its lines but the last two (after the DV
   // line it is complete: "ANOVA:" and the analysed design may be left out).
@@ -148,7 +200,12 @@ TEST(MalformedInput, EveryCaseEndsWithItsMessageAndLeavesTheFilesAlone) {
     WriteFile(dir / "s.FPR", "older report");
     WriteFile(dir / "s.FBK", "older backup");
     StringConsole console;
-    const int status = AnvelMain({dir / "s"}, std::nullopt, console);
+    std::vector<std::string> args = {dir / "s"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    std::optional<FileSizeLimit> limit;
+    if (c.file_size_limit != 0) limit.emplace(c.file_size_limit);
+    const int status = AnvelMain(args, std::nullopt, console);
+    limit.reset();
     EXPECT_EQ(status, c.status) << console.err;
     const std::string said = console.err + ReadFile(dir / "s.FER");
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
@@ -161,6 +218,9 @@ TEST(MalformedInput, EveryCaseEndsWithItsMessageAndLeavesTheFilesAlone) {
     }
     EXPECT_EQ(ReadFile(dir / "s.FPR"), "older report");
     EXPECT_EQ(ReadFile(dir / "s.FBK"), "older backup");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.str())) {
+      EXPECT_FALSE(entry.path().string().ends_with(".tmp~")) << "left behind: " << entry.path();
+    }
   }
 }
 

@@ -66,9 +66,8 @@ void WriteANOVATables(TextWriter& file, const ReportContext& context) {
   }
 }
 
-void WriteReport(const std::string& path, const Notepad& notepad, const ReportContext& context,
+void WriteReport(TextWriter& file, const Notepad& notepad, const ReportContext& context,
                  const EngineOptions& options) {
-  TextWriter file(path);
   notepad.WriteNotepad(file, '\0');
   file.EndLine();
   if (options.ShowAnova) WriteANOVATables(file, context);
@@ -76,5 +75,4 @@ void WriteReport(const std::string& path, const Notepad& notepad, const ReportCo
   if (options.ShowContrastErrors) WriteContrastErrors(file, context);
   if (options.ShowPropVar) WritePropVarTables(file, context);
   if (options.ShowEpsilon) WriteEpsilonTable(file, context);
-  file.Commit();
 }

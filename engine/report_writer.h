@@ -34,8 +34,8 @@ constexpr int kLabelWidth = static_cast<int>(kNameFieldWidth);
 // Decimals per DV from the magnitude of its grand mean (index 0 unused).
 std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const MarginalMeans& means);
 
-// Writes the whole report under a temporary name and renames it into place.
-void WriteReport(const std::string& path, const Notepad& notepad, const ReportContext& context,
+// Writes the whole report to `file`; the caller commits it.
+void WriteReport(TextWriter& file, const Notepad& notepad, const ReportContext& context,
                  const EngineOptions& options);
 
 // A name's first kNameFieldWidth characters without trailing blanks.

@@ -16,6 +16,7 @@
 #include "support/data_file_reader.h"
 #include "support/fatal.h"
 #include "support/notepad.h"
+#include "support/text_writer.h"
 
 namespace {
 
@@ -102,8 +103,11 @@ int FuzzDataPass(const uint8_t* data, size_t size) {
     EngineOptions all;
     all.ShowContrastErrors = all.ShowPropVar = all.ShowEpsilon = true;
     const std::string out = std::filesystem::temp_directory_path() / "anova_fuzz";
-    WriteReport(out + ".FPR", notepad, context, all);
-    WriteBackupFile(out + ".FBK", notepad, design, sources, results);
+    TextWriter report(out + ".FPR");
+    TextWriter backup(out + ".FBK");
+    WriteReport(report, notepad, context, all);
+    WriteBackupFile(backup, notepad, design, sources, results);
+    TextWriter::CommitTogether({&report, &backup});
   } catch (const Fatal&) {
   }
   return 0;

@@ -1,16 +1,45 @@
 // Output files written under a temporary name and renamed into place.
 #include "support/text_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "support/fatal.h"
 
+namespace {
+
+// Counts the temporary files of this process, so that each gets a name of
+// its own.
+unsigned next_temp_count = 0;
+
+// Names taken by files that exist already (left by an ended process whose
+// id was the same) before creation gives up.
+constexpr int kMaxTempNameTries = 100;
+
+}  // namespace
+
 TextWriter::TextWriter(std::string path, size_t flush_at)
-    : path_(std::move(path)), temp_path_(path_ + ".tmp~"), flush_at_(flush_at) {
-  file_ = std::fopen(temp_path_.c_str(), "wb");
-  if (file_ == nullptr) {
-    throw IoFatal("Cannot create the file " + path_ + ": " + std::strerror(errno) + ".");
+    : path_(std::move(path)), flush_at_(flush_at) {
+  const std::string stem = path_ + "." + std::to_string(getpid()) + "-";
+  for (int tries = 1;; ++tries) {
+    temp_path_ = stem + std::to_string(next_temp_count++) + ".tmp~";
+    // O_EXCL: a file of this name is never someone else's to write into.
+    // O_CLOEXEC: the engine runs of the driver inherit no work file.
+    const int fd = open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      file_ = fdopen(fd, "wb");
+      if (file_ != nullptr) return;
+      const int error = errno;
+      close(fd);
+      std::remove(temp_path_.c_str());
+      errno = error;
+    }
+    if (fd >= 0 || errno != EEXIST || tries == kMaxTempNameTries) {
+      throw IoFatal("Cannot create the file " + path_ + ": " + std::strerror(errno) + ".");
+    }
   }
 }
 
@@ -45,7 +74,7 @@ void TextWriter::Close() {
 }
 
 void TextWriter::Reopen() {
-  file_ = std::fopen(temp_path_.c_str(), "ab");
+  file_ = std::fopen(temp_path_.c_str(), "abe");
   if (file_ == nullptr) {
     throw IoFatal("Cannot reopen the file " + path_ + ": " + std::strerror(errno) + ".");
   }
@@ -69,4 +98,9 @@ void TextWriter::Commit() {
     std::remove(temp_path_.c_str());
     throw IoFatal("Cannot put the file " + path_ + " in place: " + std::strerror(saved) + ".");
   }
+}
+
+void TextWriter::CommitTogether(std::initializer_list<TextWriter*> writers) {
+  for (TextWriter* writer : writers) writer->Close();
+  for (TextWriter* writer : writers) writer->Commit();
 }

@@ -1,11 +1,14 @@
 // Writing the programs' output files. Lines end with CR LF. A file is
 // written under a temporary name beside its target and renamed into place
 // by Commit, so a run that fails never leaves a half-written report or
-// backup file in place of an older whole one.
+// backup file in place of an older whole one. The temporary name holds the
+// process id and a count, so that runs writing in one directory at the same
+// time never share one.
 #ifndef SUPPORT_TEXT_WRITER_H_
 #define SUPPORT_TEXT_WRITER_H_
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -24,6 +27,9 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   const std::string& path() const { return path_; }
+  // The name the file has until Commit: path() + "." + process id + "-" +
+  // count + ".tmp~".
+  const std::string& temp_path() const { return temp_path_; }
 
   void Write(std::string_view text) {
     pending_.append(text);
@@ -39,6 +45,13 @@ class TextWriter {
   // Closes the file and renames it into place; throws on failure. Works on
   // an open or a closed writer.
   void Commit();
+
+  // Files that belong together (a report and its backup): every one is
+  // written out and closed before the first is renamed, so that a failure
+  // while writing any of them (a full disk) leaves all the older files in
+  // place and removes the temporary ones. Only a rename that fails after an
+  // earlier one worked, which a full disk does not cause, parts them.
+  static void CommitTogether(std::initializer_list<TextWriter*> writers);
 
   // Writes out what is gathered and closes the file, which stays under its
   // temporary name, so that a writer can be kept without holding a file
