@@ -1,5 +1,8 @@
 // Child processes through posix_spawn, which reports a failed start (an
 // exec that fails, for example on a missing program) as its own result.
+// While a child runs, the interrupt handler knows its id; the id is given
+// up only after the child has been reaped, and both happen with the
+// signals held, so the handler never signals an id that was reaped.
 #include "driver/child_process.h"
 
 #include <spawn.h>
@@ -7,6 +10,8 @@
 
 #include <cerrno>
 #include <cstdio>
+
+#include "driver/interrupt_cleanup.h"
 
 extern char** environ;
 
@@ -24,14 +29,39 @@ ChildOutcome RunChildProcess(const std::string& program, const std::vector<std::
   std::fflush(nullptr);
   ChildOutcome outcome;
   pid_t pid = 0;
-  int error = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (error != 0) {
-    outcome.start_error = error;
-    return outcome;
+  {
+    interrupt_cleanup::Held held;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // The child starts with the signals as they were, not held.
+    posix_spawnattr_setsigmask(&attributes, &held.previous());
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const int error =
+        posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+      outcome.start_error = error;
+      return outcome;
+    }
+    interrupt_cleanup::SetChild(pid);
+  }
+  // Waits without reaping, so that the id stays the child's until it is
+  // given up below.
+  siginfo_t info;
+  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0) {
+    if (errno != EINTR) {
+      outcome.start_error = errno;
+      interrupt_cleanup::Held held;
+      interrupt_cleanup::ClearChild();
+      return outcome;
+    }
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
+  {
+    interrupt_cleanup::Held held;
+    const pid_t reaped = waitpid(pid, &status, 0);
+    interrupt_cleanup::ClearChild();
+    if (reaped < 0) {
       outcome.start_error = errno;
       return outcome;
     }

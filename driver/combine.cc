@@ -50,7 +50,7 @@ PooledErrors CollectIndivANOVAs(DriverState& state, const ANOVADesign& FinalDesi
   for (int32_t g = 1; g <= fd.NGroups; ++g) {
     state.console.OutPart(".");
     if (g % kDotsPerLine == 0 || g == fd.NGroups) state.console.Out("");
-    const std::string name = GroupWorkName(g, fd.NGroups) + ".FBK";
+    const std::string name = state.WorkPath(GroupWorkName(g, fd.NGroups) + ".FBK");
     std::unique_ptr<TextReader> file;
     try {
       file = TextReader::OpenFile(name);
@@ -101,7 +101,7 @@ std::vector<std::string> GroupMeansLGFLines(DriverState& state) {
 FinalResults DoGroupANOVA(DriverState& state, const ANOVADesign& FinalDesign, PooledErrors pooled,
                           double NHarmonic) {
   const ANOVADesign& fd = FinalDesign;
-  const std::string base(kWorkBase);
+  const std::string base = state.WorkPath(kWorkBase);
   {
     const std::vector<std::string> lines = GroupMeansLGFLines(state);
     TextWriter lgf(base + ".LGF");
@@ -121,7 +121,8 @@ FinalResults DoGroupANOVA(DriverState& state, const ANOVADesign& FinalDesign, Po
     rpt.Commit();
   }
   const ChildOutcome outcome = RunEngine(state.runner, state.trace, {base, base, base}, base);
-  CheckEngineRun(state.runner, outcome, "group means", "group means (" + base + ")");
+  CheckEngineRun(state.runner, outcome, "group means",
+                 "group means (" + std::string(kWorkBase) + ")");
 
   const BackupResults MeansResults = [&] {
     std::unique_ptr<TextReader> file = TextReader::OpenFile(base + ".FBK");

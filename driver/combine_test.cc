@@ -51,7 +51,7 @@ class Combine : public StageTest {
     const ODAIntObj sizes = ReadSizes(s.DataFileName, raw().NGroups);
     n_harmonic_ = ComputeNHarmonic(FinalGroupSizes(raw(), sizes, final_design().NGroups), s.trace);
     IndivGrpANOVAs(s, raw(), final_design(), sizes,
-                   WriteSmallLGFFile(raw(), final_design(), s.trace));
+                   WriteSmallLGFFile(raw(), final_design(), s.trace, s.WorkDir));
     CheckResultTables(final_design(), s.trace);
   }
   PooledErrors Collect() { return CollectIndivANOVAs(state(), final_design()); }

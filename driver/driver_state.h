@@ -6,6 +6,7 @@
 #define DRIVER_DRIVER_STATE_H_
 
 #include <string>
+#include <string_view>
 
 #include "driver/engine_runner.h"
 #include "driver/trace.h"
@@ -30,6 +31,10 @@ struct DriverState {
   const std::string ReportFileName;
   const bool DebugMode;
   const bool JknRequested;
+  // Where the work files go, ending in "/"; empty for the current
+  // directory (the stage tests).
+  std::string WorkDir;
+  std::string WorkPath(std::string_view name) const { return WorkDir + std::string(name); }
 
   Console& console;
   const Trace trace;

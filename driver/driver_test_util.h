@@ -11,11 +11,37 @@
 #include <vector>
 
 #include "driver/engine_runner.h"
+#include "driver/work_directory.h"
+#include "driver/work_files.h"
 #include "support/backup_format.h"
 #include "support/number_format.h"
 #include "testing/test_files.h"
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// What a run of trisk may leave in `dir` and must not: its work directory,
+// a work file of the fixed names or a temporary file.
+inline std::vector<std::string> LeftOvers(const std::string& dir = ".") {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(kWorkDirectoryPrefix) || name.starts_with(kWorkFilePrefix) ||
+        name.ends_with(".tmp~")) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
+// The work directories in the current directory.
+inline std::vector<std::string> WorkDirectories() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(kWorkDirectoryPrefix) && entry.is_directory()) names.push_back(name);
+  }
+  return names;
+}
 
 // Joins lines, each ended with "\n" (or "\r\n" with crlf).
 inline std::string Lines(const std::vector<std::string>& lines, bool crlf = false) {

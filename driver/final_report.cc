@@ -53,10 +53,10 @@ void CopyMeansSection(TextReader& means_report, TextWriter& report, const ANOVAD
   } while (!means_report.AtEof());
 }
 
-void WriteFPR(DriverState& state, const ANOVADesign& FinalDesign, const FinalResults& results) {
+void WriteFPR(DriverState& state, TextWriter& report, const ANOVADesign& FinalDesign,
+              const FinalResults& results) {
   state.console.OutPart("Writing output file...");
   const ANOVADesign& fd = FinalDesign;
-  TextWriter report(state.ReportFileName);
   state.notepad.WriteNotepad(report, '\0');
   report.EndLine();
   for (int32_t k = 1; k <= fd.NDVs; ++k) {
@@ -68,9 +68,9 @@ void WriteFPR(DriverState& state, const ANOVADesign& FinalDesign, const FinalRes
     report.EndLine();
   }
   {
-    std::unique_ptr<TextReader> means = TextReader::OpenFile(std::string(kWorkBase) + ".FPR");
+    std::unique_ptr<TextReader> means = TextReader::OpenFile(state.WorkPath(kWorkBase) + ".FPR");
     CopyMeansSection(*means, report, fd, results.PValues);
   }
-  report.Commit();
+  report.Close();
   state.console.Out("");
 }

@@ -27,8 +27,11 @@ AnovaRow TableRow(const ANOVALine& line);
 void CopyMeansSection(TextReader& means_report, TextWriter& report, const ANOVADesign& design,
                       const RealMatrix& PValues);
 
-// Writes ReportFileName: the notepad lines, an empty line, the ANOVA table
-// of every DV, and the means section of the group-means report.
-void WriteFPR(DriverState& state, const ANOVADesign& FinalDesign, const FinalResults& results);
+// Writes the report of ReportFileName to `report`, which the caller
+// commits once the whole run has succeeded: the notepad lines, an empty
+// line, the ANOVA table of every DV, and the means section of the
+// group-means report.
+void WriteFPR(DriverState& state, TextWriter& report, const ANOVADesign& FinalDesign,
+              const FinalResults& results);
 
 #endif  // DRIVER_FINAL_REPORT_H_

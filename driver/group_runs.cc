@@ -157,7 +157,8 @@ TextWriter* DataSplit::Writer(int32_t g) {
   if (file == nullptr) {
     // Each group's file was created before its reading began.
     try {
-      file = std::make_unique<TextWriter>(GroupWorkName(g, n_groups_) + ".RPT", kWorkFileFlushAt);
+      file = std::make_unique<TextWriter>(state_.WorkPath(GroupWorkName(g, n_groups_) + ".RPT"),
+                                          kWorkFileFlushAt);
       file->WriteLine(header_);
     } catch (const Fatal&) {
       Fail(g, 0);
@@ -274,7 +275,7 @@ void DataSplit::PutInPlace(int32_t g) {
   // A group always receives subjects (none is empty), but its file stands
   // for the header alone all the same.
   if (file == nullptr) {
-    file = std::make_unique<TextWriter>(GroupWorkName(g, n_groups_) + ".RPT");
+    file = std::make_unique<TextWriter>(state_.WorkPath(GroupWorkName(g, n_groups_) + ".RPT"));
     file->WriteLine(header_);
   }
   file->Commit();
@@ -313,10 +314,10 @@ std::vector<std::string> SmallLGFLines(const DataDesign& RawDesign, const ANOVAD
 }
 
 std::string WriteSmallLGFFile(const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
-                              const Trace& trace) {
+                              const Trace& trace, const std::string& work_dir) {
   const std::string SmallLGFName = GroupWorkName(1, FinalDesign.NGroups);
   const std::vector<std::string> lines = SmallLGFLines(RawDesign, FinalDesign, trace);
-  TextWriter file(SmallLGFName + ".LGF");
+  TextWriter file(work_dir + SmallLGFName + ".LGF");
   for (const std::string& line : lines) file.WriteLine(line);
   file.Commit();
   return SmallLGFName;
@@ -337,9 +338,10 @@ void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign, const ANOVA
       split.TraceTranslations(g);
     }
     split.PutInPlace(g);
-    std::vector<std::string> args = {name, SmallLGFName, name};
+    const std::string path = state.WorkPath(name);
+    std::vector<std::string> args = {path, state.WorkPath(SmallLGFName), path};
     if (state.JknRequested) args.emplace_back("-jkn");
-    const ChildOutcome outcome = RunEngine(state.runner, state.trace, args, name);
+    const ChildOutcome outcome = RunEngine(state.runner, state.trace, args, path);
     CheckEngineRun(state.runner, outcome, "single group",
                    "single group " + std::to_string(g) + " (" + name + ")");
   }

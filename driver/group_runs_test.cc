@@ -72,7 +72,7 @@ class GroupRuns : public StageTest {
     DriverState& s = state();
     sizes_ = ReadSizes(s.DataFileName, raw().NGroups);
     ComputeNHarmonic(FinalGroupSizes(raw(), sizes_, final_design().NGroups), s.trace);
-    small_lgf_name_ = WriteSmallLGFFile(raw(), final_design(), s.trace);
+    small_lgf_name_ = WriteSmallLGFFile(raw(), final_design(), s.trace, s.WorkDir);
   }
   void RunGroups() { IndivGrpANOVAs(state(), raw(), final_design(), sizes_, small_lgf_name_); }
 

@@ -85,3 +85,14 @@ double ComputeNHarmonic(const ODAIntObj& GroupSizes, const Trace& trace) {
   trace.Line("NHarmonic is " + FixedField(NHarmonic, 8, 3));
   return NHarmonic;
 }
+
+void CheckGroupsCanBeAnalysed(const ODAIntObj& GroupSizes, const std::string& data_file_name) {
+  for (int32_t g = 1; g <= GroupSizes.Count(); ++g) {
+    if (GroupSizes[g] == 1) {
+      StopWithMessage("Final group " + std::to_string(g) +
+                      " holds 1 subject (\"* Group sizes:\" block of " + data_file_name +
+                      "); every group needs at least 2, since the analysis of a group of one "
+                      "has no error degrees of freedom.");
+    }
+  }
+}

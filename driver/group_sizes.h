@@ -30,4 +30,9 @@ ODAIntObj FinalGroupSizes(const DataDesign& RawDesign, const ODAIntObj& raw_size
 // with "Cannot compute ANOVA with an empty group.".
 double ComputeNHarmonic(const ODAIntObj& GroupSizes, const Trace& trace);
 
+// Stops unless every final group holds at least two subjects: the engine's
+// analysis of a group of one has no error degrees of freedom. Checked before
+// the first engine run, so that no group runs in vain.
+void CheckGroupsCanBeAnalysed(const ODAIntObj& GroupSizes, const std::string& data_file_name);
+
 #endif  // DRIVER_GROUP_SIZES_H_

@@ -85,6 +85,22 @@ TEST_F(GroupSizes, AnEmptyFinalGroupStops) {
   EXPECT_EQ(fatal.status, kStatusInputError);
 }
 
+TEST_F(GroupSizes, AFinalGroupOfOneSubjectStopsAndOneOfTwoPasses) {
+  // Raw groups of 1 and 1 make a final group of 2; raw group 3 alone holds 1.
+  StartWith("Cond 3 1 1 2", "Cond 2", DataLines({1, 1, 1}, 2, 1));
+  const ODAIntObj final_sizes = FinalSizes(RawSizes());
+  EXPECT_EQ(final_sizes[1], 2);
+  Fatal fatal = CatchFatal([&] { CheckGroupsCanBeAnalysed(final_sizes, "study.RPT"); });
+  EXPECT_EQ(fatal.lines, (std::vector<std::string>{
+                             "Final group 2 holds 1 subject (\"* Group sizes:\" block of "
+                             "study.RPT); every group needs at least 2, since the analysis of a "
+                             "group of one has no error degrees of freedom."}));
+  EXPECT_EQ(fatal.status, kStatusInputError);
+
+  StartWith("Cond 3 1 1 2", "Cond 2", DataLines({1, 1, 2}, 2, 1));
+  CheckGroupsCanBeAnalysed(FinalSizes(RawSizes()), "study.RPT");
+}
+
 TEST_F(GroupSizes, ARawGroupOutsideTheFinalGroupsStops) {
   // Codes that reach a third level where the final design has two groups.
   StartWith("Cond 3 1 2 3", "Cond 2", DataLines({3, 5, 4}, 2, 1));

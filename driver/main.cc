@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "driver/engine_runner.h"
+#include "driver/interrupt_cleanup.h"
 #include "driver/trisk.h"
 #include "support/console.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  interrupt_cleanup::Install();
   StdConsole console;
   AnvelRunner runner(FindAnvel());
   return TriskMain(args, console, runner);

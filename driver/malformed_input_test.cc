@@ -2,10 +2,11 @@
 // block that is short, wrong or missing, sizes that do not fit the subjects
 // of the file, a header that does not fit the log file, log files that are
 // empty, cut short or binary, a binary data file, backup files cut short, a
-// name over 255 characters. Each ends with a message that says what is
-// wrong (with file and line where there is one) and a non-zero status,
-// without a crash, and leaves every input file and an older report as they
-// were.
+// name over 255 characters, a group of one subject, a report directory that
+// does not exist. Each ends with a message that says what is wrong (with
+// file and line where there is one) and a non-zero status, without a crash,
+// leaves every input file and an older report as they were, and leaves no
+// work directory, work file or temporary file behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,6 +86,7 @@ struct Case {
   std::string raw_log;   // when not empty, the log file's bytes instead
   std::string raw_data;  // the same for the data file
   std::string args = "s";
+  bool before_group_runs = false;  // found before the first engine run
 
   Case Log(std::vector<std::string> lines) const {
     Case c = *this;
@@ -109,6 +111,11 @@ struct Case {
   Case Args(std::string text) const {
     Case c = *this;
     c.args = std::move(text);
+    return c;
+  }
+  Case BeforeGroupRuns() const {
+    Case c = *this;
+    c.before_group_runs = true;
     return c;
   }
 };
@@ -207,6 +214,19 @@ std::vector<Case> Catalogue() {
       Expect("report name that is the log file's", kStatusConsoleFatal,
              {"would replace the log file s.LGF"})
           .Args("s.RPT s.LGF"),
+
+      // Found before the first engine run, where they were found only after
+      // some or all of them.
+      Expect("report directory that does not exist", kStatusIoFailure,
+             {"trisk: the directory nodir of the report file nodir/s.FPR does not exist; no group "
+              "was analysed."})
+          .Args("s s nodir/s")
+          .BeforeGroupRuns(),
+      Expect("a group of one subject", kStatusInputError,
+             {"Final group 2 holds 1 subject (\"* Group sizes:\" block of s.RPT); every group "
+              "needs at least 2"})
+          .Data(DataFile({3, 1, 2}))
+          .BeforeGroupRuns(),
   };
 
   // The log file cut after each of its lines but the last: 1 is the note,
@@ -290,7 +310,11 @@ TEST(MalformedInput, EachEndsWithAMessageAndAFailureStatusAndChangesNoFile) {
     EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
     EXPECT_TRUE(Printable(r.err)) << "unprintable bytes in:\n" << r.err;
     EXPECT_EQ(r.out.find("trisk ended normally."), std::string::npos);
+    if (c.before_group_runs) {
+      EXPECT_EQ(r.out.find("Performing ANOVAs"), std::string::npos) << r.out;
+    }
     ExpectOlderFilesKept(before, c.name);
+    EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
   }
 }
 
@@ -351,11 +375,12 @@ TEST(MalformedInput, BackupFilesCutShortStopTheRun) {
     AnvelRunner anvel(ANVEL_PATH);
     runner.on_run = [&](const std::vector<std::string>& args) {
       anvel.Run(args);
-      if (args.at(0) != cut.run) return;
-      std::vector<std::string> lines = FileLines(cut.run + ".FBK");
+      if (fs::path(args.at(0)).filename() != cut.run) return;
+      const std::string backup = args.at(0) + ".FBK";
+      std::vector<std::string> lines = FileLines(backup);
       ASSERT_GT(lines.size(), cut.keep_lines);
       lines.resize(cut.keep_lines);
-      WriteFile(cut.run + ".FBK", Lines(lines, true));
+      WriteFile(backup, Lines(lines, true));
     };
     StringConsole console;
     EXPECT_EQ(TriskMain({"s"}, console, runner), cut.status) << console.err;
@@ -365,6 +390,7 @@ TEST(MalformedInput, BackupFilesCutShortStopTheRun) {
     }
     EXPECT_EQ(console.out.find("trisk ended normally."), std::string::npos);
     ExpectOlderFilesKept(before, cut.name);
+    EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
   }
 }
 

@@ -1,5 +1,5 @@
 // The driver's stop on an error in its input: one line on the console and
-// a failure status. No work file is deleted.
+// a failure status. The work directory goes as the run unwinds.
 #ifndef DRIVER_STOP_WITH_MESSAGE_H_
 #define DRIVER_STOP_WITH_MESSAGE_H_
 

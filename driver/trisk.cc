@@ -1,8 +1,10 @@
 // The driver's main sequence.
 #include "driver/trisk.h"
 
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "driver/combine.h"
@@ -10,11 +12,14 @@
 #include "driver/final_results.h"
 #include "driver/group_runs.h"
 #include "driver/group_sizes.h"
+#include "driver/interrupt_cleanup.h"
 #include "driver/trisk_command_line.h"
+#include "driver/work_directory.h"
 #include "driver/work_files.h"
 #include "support/fatal.h"
 #include "support/halting.h"
 #include "support/text_reader.h"
+#include "support/text_writer.h"
 
 namespace {
 
@@ -44,6 +49,49 @@ class LineEndingConsole : public Console {
   Console& inner_;
   bool line_open_ = false;
 };
+
+// The final report under its temporary name, from before the first engine
+// run (its creation shows that the report can be written) until the whole
+// run has succeeded; the interrupt handler removes it meanwhile.
+class PendingReport {
+ public:
+  explicit PendingReport(const std::string& path) {
+    interrupt_cleanup::Held held;
+    writer_.emplace(path);
+    interrupt_cleanup::SetTemporaryFile(writer_->temp_path());
+  }
+  ~PendingReport() {
+    interrupt_cleanup::Held held;
+    writer_.reset();
+    interrupt_cleanup::ClearTemporaryFile();
+  }
+  PendingReport(const PendingReport&) = delete;
+  PendingReport& operator=(const PendingReport&) = delete;
+
+  TextWriter& writer() { return *writer_; }
+  void Commit() {
+    interrupt_cleanup::Held held;
+    writer_->Commit();
+    interrupt_cleanup::ClearTemporaryFile();
+  }
+
+ private:
+  std::optional<TextWriter> writer_;
+};
+
+// Stops unless the report's directory exists; the report itself is tried
+// by PendingReport.
+void CheckReportDirectory(const std::string& report) {
+  const std::filesystem::path dir = std::filesystem::path(report).parent_path();
+  if (dir.empty()) return;
+  std::error_code error;
+  if (std::filesystem::is_directory(dir, error)) return;
+  const bool exists = std::filesystem::exists(dir, error);
+  throw ConsoleFatal(
+      {"trisk: the directory " + dir.string() + " of the report file " + report +
+       (exists ? " is not a directory" : " does not exist") + "; no group was analysed."},
+      kStatusIoFailure);
+}
 
 }  // namespace
 
@@ -83,10 +131,18 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   }
   const ODAIntObj RawGroupSizes = ReadSizes(state.DataFileName, RawDesign.NGroups);
   trace.Line("Passed ReadSizes;");
-  const double NHarmonic =
-      ComputeNHarmonic(FinalGroupSizes(RawDesign, RawGroupSizes, FinalDesign.NGroups), trace);
+  const ODAIntObj GroupSizes = FinalGroupSizes(RawDesign, RawGroupSizes, FinalDesign.NGroups);
+  const double NHarmonic = ComputeNHarmonic(GroupSizes, trace);
   trace.Line("Passed ComputeNHarmonic;");
-  const std::string SmallLGFName = WriteSmallLGFFile(RawDesign, FinalDesign, trace);
+  // What would otherwise stop the run only after engine runs is found here,
+  // before the first.
+  CheckGroupsCanBeAnalysed(GroupSizes, state.DataFileName);
+  CheckReportDirectory(state.ReportFileName);
+  PendingReport report(state.ReportFileName);
+  WorkDirectory work_dir(console, state.DebugMode);
+  state.WorkDir = work_dir.path() + "/";
+  trace.Line("Work directory " + work_dir.path() + " (kept by -debug)");
+  const std::string SmallLGFName = WriteSmallLGFFile(RawDesign, FinalDesign, trace, state.WorkDir);
   trace.Line("Passed WriteSmallLGFFile;");
   IndivGrpANOVAs(state, RawDesign, FinalDesign, RawGroupSizes, SmallLGFName);
   trace.Line("Passed IndivGrpANOVAs; ");
@@ -98,9 +154,10 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   trace.Line("Passed CollectIndivANOVAs;");
   const FinalResults results = DoGroupANOVA(state, FinalDesign, std::move(pooled), NHarmonic);
   trace.Line("Passed DoGroupANOVA;");
-  WriteFPR(state, FinalDesign, results);
+  WriteFPR(state, report.writer(), FinalDesign, results);
   trace.Line("Passed WriteFPR;");
-  if (!state.DebugMode) CleanUpWorkFiles(console, SmallLGFName, FinalDesign.NGroups);
+  if (!state.DebugMode) CleanUpWorkFiles(console, work_dir, SmallLGFName, FinalDesign.NGroups);
+  report.Commit();
   RawDesign.TraceDestruct();
   console.Out("trisk ended normally.");
 }
@@ -116,6 +173,10 @@ int TriskMain(const std::vector<std::string>& args, Console& console, EngineRunn
   } catch (const Fatal& fatal) {
     lines.EndOpenLine();
     return ActOnFatal(fatal, "trisk", lines);
+  } catch (...) {
+    // Caught only so that the stack unwinds and the work directory goes
+    // before the program ends on an unexpected exception.
+    throw;
   }
   return kStatusSuccess;
 }

@@ -1,7 +1,8 @@
 // One run of the driver from its command line to its report: the stages in
-// their fixed order with their trace lines, and the clean-up of the work
-// files. Fatal conditions leave as Fatal; TriskMain turns them into the
-// exit status.
+// their fixed order with their trace lines, the checks made before the
+// first engine run, and the work directory that holds the work files.
+// Fatal conditions leave as Fatal; TriskMain turns them into the exit
+// status.
 #ifndef DRIVER_TRISK_H_
 #define DRIVER_TRISK_H_
 

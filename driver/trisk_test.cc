@@ -103,6 +103,8 @@ TEST(TriskAgainstAnvel, EqualGroupsGiveAnvelsTableForEverySourceAndErrorTerm) {
 TEST(TriskEndToEnd, MarkersOfTheMeansSectionFollowTheFinalTests) {
   ScratchDir dir;
   RunStudy("unequal", {"-debug"});  // keeps the group-means report
+  const std::vector<std::string> work = WorkDirectories();
+  ASSERT_EQ(work.size(), 1u);
   const std::vector<CsvRow> reference = Reference("unequal");
   // The n-th marker belongs to source 2 + (n - 1) div 2, DV 1 + (n - 1) mod
   // 2; reference rows run DV by DV, four sources each.
@@ -112,7 +114,7 @@ TEST(TriskEndToEnd, MarkersOfTheMeansSectionFollowTheFinalTests) {
       expected.emplace_back(PMarker(std::stod(reference.at((dv - 1) * 4 + source - 1).at("p"))));
     }
   }
-  const std::vector<std::string> means_run = FileLines("zzqwr1tg.FPR");
+  const std::vector<std::string> means_run = FileLines(work[0] + "/zzqwr1tg.FPR");
   const std::vector<std::string> report = FileLines("unequal.FPR");
   auto start = [](const std::vector<std::string>& lines) {
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -151,9 +153,7 @@ TEST(TriskEndToEnd, ReportOfTheUnequalStudyMatchesItsReviewedCopy) {
             "Cleaning up work files...\n"
             "trisk ended normally.\n");
   EXPECT_EQ(console.err, "");
-  for (const auto& entry : fs::directory_iterator(".")) {
-    EXPECT_FALSE(entry.path().filename().string().starts_with("zzqw")) << entry.path();
-  }
+  EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
 }
 
 TEST(TriskEndToEnd, AnEngineThatCannotStartStopsWithTheSystemsErrorNumber) {
@@ -168,7 +168,31 @@ TEST(TriskEndToEnd, AnEngineThatCannotStartStopsWithTheSystemsErrorNumber) {
             "beside trisk or in a directory of PATH.\n");
   EXPECT_TRUE(console.out.ends_with("Performing ANOVAs on single groups....\n")) << console.out;
   EXPECT_FALSE(Exists("unequal.FPR"));
-  EXPECT_TRUE(Exists("zzqwr1t1.RPT")) << "a stop deletes no work file";
+  EXPECT_EQ(LeftOvers(), std::vector<std::string>{}) << "a stop leaves no work file";
+}
+
+TEST(TriskEndToEnd, ARunThatFailsAtItsCleanUpPutsNoReportInPlace) {
+  // A run once wrote its whole report and failed only at the clean-up
+  // after; the report now waits until the work directory is gone. A stray
+  // file in the work directory makes the clean-up fail here.
+  ScratchDir dir;
+  CopyStudy("unequal");
+  WriteFile("unequal.FPR", "an older report\r\n");
+  FakeEngineRunner runner;
+  AnvelRunner anvel(ANVEL_PATH);
+  std::string work;
+  runner.on_run = [&](const std::vector<std::string>& args) {
+    anvel.Run(args);
+    work = fs::path(args.at(0)).parent_path().string();
+    WriteFile(work + "/stray", "x");
+  };
+  StringConsole console;
+  EXPECT_EQ(TriskMain({"unequal"}, console, runner), kStatusIoFailure);
+  EXPECT_EQ(console.err, "Cannot delete the work directory " + work + ": Directory not empty.\n");
+  EXPECT_TRUE(console.out.ends_with("Writing output file...\nCleaning up work files...\n"))
+      << console.out;
+  EXPECT_EQ(ReadFile("unequal.FPR"), "an older report\r\n");
+  EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
 }
 
 TEST(TriskEndToEnd, TheBundledExampleWithUnequalClasses) {
@@ -245,20 +269,29 @@ TEST(TriskProcess, FindsTheAnvelBesideItAndEchoesRunsInDebugMode) {
   CopyStudy("twoway");
   ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " twoway -jkn -debug");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Run " + kBinDir + "/anvel zzqwr1t2 zzqwr1t1 zzqwr1t2 -jkn\n"),
+  const std::vector<std::string> work_dirs = WorkDirectories();
+  ASSERT_EQ(work_dirs.size(), 1u);
+  const std::string work = work_dirs[0] + "/";
+  EXPECT_NE(r.out.find("Passed ComputeNHarmonic;\nWork directory " + work_dirs[0] +
+                       " (kept by -debug)\n"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Run " + kBinDir + "/anvel zzqwr1tg zzqwr1tg zzqwr1tg\n"),
+  EXPECT_NE(r.out.find("Run " + kBinDir + "/anvel " + work + "zzqwr1t2 " + work + "zzqwr1t1 " +
+                       work + "zzqwr1t2 -jkn\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Run " + kBinDir + "/anvel " + work + "zzqwr1tg " + work + "zzqwr1tg " +
+                       work + "zzqwr1tg\n"),
             std::string::npos);
   EXPECT_TRUE(
       r.out.ends_with("Passed WriteFPR;\nDestruct before loop 1.\nDestruct before loop "
                       "2.\nDestruct before rawlevels.\nDestruct before anovadesign.\nLeaving "
                       "Destruct.\ntrisk ended normally.\n"))
       << r.out;
-  // Every work file stays in debug mode.
+  // Every work file stays in debug mode, in the work directory.
   for (const char* name : {"zzqwr1tg.LGF", "zzqwr1tg.RPT", "zzqwr1tg.FPR", "zzqwr1tg.FBK",
                            "zzqwr1t1.LGF", "zzqwr1t6.RPT", "zzqwr1t6.FPR", "zzqwr1t6.FBK"}) {
-    EXPECT_TRUE(Exists(name)) << name;
+    EXPECT_TRUE(Exists(work + name)) << name;
   }
 }
 
@@ -284,22 +317,25 @@ TEST(TriskProcess, MissingGroupSizesBlockStopsWithStatusFour) {
 }
 
 TEST(TriskProcess, StaleBackupFileIsNotReadAsANewResult) {
-  // Group 2 holds one subject, so anvel refuses its analysis (no error df)
-  // and writes no backup file. An older zzqwr1t2.FBK must not stand in.
+  // Group 2 holds one subject, which anvel would refuse to analyse (no
+  // error df) after group 1's run; it is refused before any run now. An
+  // older zzqwr1t2.FBK in the current directory is none of the run's work
+  // files: it is neither read nor removed.
   ScratchDir dir;
   WriteFile("s.LGF",
             Lines(LogLines({"Group 2"}, {"Time 2"}, {"Y"}, {"Group 2"}, {"Time 2"}), true));
   WriteFile("s.RPT", Lines(DataLines({3, 1}, 2, 1), true));
   WriteFile("zzqwr1t2.FBK", "an older run's backup file\r\n");
   ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " s");
-  EXPECT_EQ(r.status, kStatusChildFailed);
+  EXPECT_EQ(r.status, kStatusInputError);
   EXPECT_EQ(r.err,
-            "ANOVA aborted: Encountered a term with 0 degrees of freedom!\n"
-            "trisk: the run of anvel on single group 2 (zzqwr1t2) ended with exit status 1; trisk "
-            "stops.\n");
-  EXPECT_EQ(r.out, "Performing ANOVAs on single groups.....\n");
-  EXPECT_FALSE(Exists("zzqwr1t2.FBK"));
+            "Final group 2 holds 1 subject (\"* Group sizes:\" block of s.RPT); every group "
+            "needs at least 2, since the analysis of a group of one has no error degrees of "
+            "freedom.\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadFile("zzqwr1t2.FBK"), "an older run's backup file\r\n");
   EXPECT_FALSE(Exists("s.FPR"));
+  EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
 }
 
 }  // namespace

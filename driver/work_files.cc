@@ -52,14 +52,22 @@ void RemoveOldOutput(const std::string& path) {
   }
 }
 
-void CleanUpWorkFiles(Console& console, const std::string& small_lgf_name, int32_t n_groups) {
+void CleanUpWorkFiles(Console& console, WorkDirectory& dir, const std::string& small_lgf_name,
+                      int32_t n_groups) {
   console.OutPart("Cleaning up work files...");
   for (const std::string& name : WorkFileNames(small_lgf_name, n_groups)) {
-    if (std::remove(name.c_str()) != 0) {
+    const std::string path = dir.path() + "/" + name;
+    if (std::remove(path.c_str()) != 0) {
       const int error = errno;
       console.Out("");
-      throw IoFatal("Cannot delete the work file " + name + ": " + std::strerror(error) + ".");
+      throw IoFatal("Cannot delete the work file " + path + ": " + std::strerror(error) + ".");
     }
+  }
+  try {
+    dir.RemoveEmpty();
+  } catch (const Fatal&) {
+    console.Out("");
+    throw;
   }
   console.Out("");
 }

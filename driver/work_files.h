@@ -1,6 +1,6 @@
-// The driver's work files in the current directory: their base names, the
-// removal of a run's old outputs before it starts, and the clean-up at the
-// end of a run.
+// The driver's work files: their base names, the removal of a run's old
+// outputs before it starts, and the clean-up at the end of a run. They lie
+// in the run's work directory (work_directory.h).
 #ifndef DRIVER_WORK_FILES_H_
 #define DRIVER_WORK_FILES_H_
 
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/work_directory.h"
 #include "support/console.h"
 
 // Base name of the group-means run's files, and the start that every work
@@ -22,7 +23,7 @@ inline constexpr std::string_view kWorkFilePrefix = "zzqw";
 std::string GroupWorkName(int32_t g, int32_t n_groups);
 
 // True for a file in the current directory whose name begins like a work
-// file's, which a run could replace or delete.
+// file's.
 bool IsWorkFileName(const std::string& path);
 
 // Every work file of a run, in the order in which the clean-up deletes them.
@@ -33,8 +34,10 @@ std::vector<std::string> WorkFileNames(const std::string& small_lgf_name, int32_
 // exists cannot be removed.
 void RemoveOldOutput(const std::string& path);
 
-// Writes "Cleaning up work files...", deletes every work file (an
-// input/output failure when one cannot be deleted) and ends the line.
-void CleanUpWorkFiles(Console& console, const std::string& small_lgf_name, int32_t n_groups);
+// Writes "Cleaning up work files...", deletes every work file in `dir` and
+// then `dir` itself (an input/output failure when one cannot be deleted) and
+// ends the line.
+void CleanUpWorkFiles(Console& console, WorkDirectory& dir, const std::string& small_lgf_name,
+                      int32_t n_groups);
 
 #endif  // DRIVER_WORK_FILES_H_

@@ -41,30 +41,46 @@ TEST(GroupWorkName, NamesOfOneRunAreDistinctAndShort) {
   }
 }
 
-TEST(CleanUpWorkFiles, DeletesEveryWorkFileInItsOrder) {
+TEST(CleanUpWorkFiles, DeletesEveryWorkFileInItsOrderAndThenTheWorkDirectory) {
   ScratchDir dir;
   const std::vector<std::string> names = WorkFileNames("zzqwr1t1", 2);
   EXPECT_EQ(names, (std::vector<std::string>{"zzqwr1tg.LGF", "zzqwr1tg.RPT", "zzqwr1tg.FPR",
                                              "zzqwr1tg.FBK", "zzqwr1t1.LGF", "zzqwr1t1.RPT",
                                              "zzqwr1t1.FPR", "zzqwr1t1.FBK", "zzqwr1t2.RPT",
                                              "zzqwr1t2.FPR", "zzqwr1t2.FBK"}));
-  for (const std::string& name : names) WriteFile(name, "x");
-  WriteFile("study.FPR", "report");
   StringConsole console;
-  CleanUpWorkFiles(console, "zzqwr1t1", 2);
+  WorkDirectory work(console, false);
+  for (const std::string& name : names) WriteFile(work.path() + "/" + name, "x");
+  WriteFile("study.FPR", "report");
+  CleanUpWorkFiles(console, work, "zzqwr1t1", 2);
   EXPECT_EQ(console.out, "Cleaning up work files...\n");
-  for (const std::string& name : names) EXPECT_FALSE(Exists(name)) << name;
+  for (const std::string& name : names) EXPECT_FALSE(Exists(work.path() + "/" + name)) << name;
+  EXPECT_FALSE(Exists(work.path()));
   EXPECT_TRUE(Exists("study.FPR"));
 }
 
 TEST(CleanUpWorkFiles, AWorkFileThatCannotBeDeletedIsAnInputOutputFailure) {
   ScratchDir dir;
   StringConsole console;
-  Fatal fatal = CatchFatal([&] { CleanUpWorkFiles(console, "zzqwr1t1", 1); });
-  EXPECT_EQ(fatal.lines,
-            (std::vector<std::string>{
-                "Cannot delete the work file zzqwr1tg.LGF: No such file or directory."}));
+  WorkDirectory work(console, false);
+  Fatal fatal = CatchFatal([&] { CleanUpWorkFiles(console, work, "zzqwr1t1", 1); });
+  EXPECT_EQ(fatal.lines, (std::vector<std::string>{"Cannot delete the work file " + work.path() +
+                                                   "/zzqwr1tg.LGF: No such file or directory."}));
   EXPECT_EQ(fatal.status, kStatusIoFailure);
+  EXPECT_EQ(console.out, "Cleaning up work files...\n");
+}
+
+TEST(CleanUpWorkFiles, AFileLeftInTheWorkDirectoryIsAnInputOutputFailure) {
+  ScratchDir dir;
+  StringConsole console;
+  WorkDirectory work(console, false);
+  for (const std::string& name : WorkFileNames("zzqwr1t1", 1)) {
+    WriteFile(work.path() + "/" + name, "x");
+  }
+  WriteFile(work.path() + "/zzqwr1t1.FER", "x");
+  Fatal fatal = CatchFatal([&] { CleanUpWorkFiles(console, work, "zzqwr1t1", 1); });
+  EXPECT_EQ(fatal.lines, (std::vector<std::string>{"Cannot delete the work directory " +
+                                                   work.path() + ": Directory not empty."}));
   EXPECT_EQ(console.out, "Cleaning up work files...\n");
 }
 
