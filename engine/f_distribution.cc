@@ -22,8 +22,17 @@ constexpr int kNonPositiveDfProblem = 4;
 
 // Truncation toward zero into a whole number. Degrees of freedom beyond
 // 32767 occur in large studies, so the whole part of q is kept in 64 bits
-// (a 16-bit counter would wrap and ruin the tail).
-int64_t Trunc(long double x) { return static_cast<int64_t>(std::trunc(x)); }
+// (a 16-bit counter would wrap and ruin the tail). Casting NaN or a value
+// beyond 64 bits is undefined behaviour (a fuzzed NaN epsilon once got
+// here): NaN gives 0 and the others saturate. BetaI refuses such arguments
+// first, so this only guards the routine.
+constexpr long double kTruncLimit = 9.2E18L;  // just below 2^63
+int64_t Trunc(long double x) {
+  if (std::isnan(x)) return 0;
+  if (x <= -kTruncLimit) return -static_cast<int64_t>(kTruncLimit);
+  if (x >= kTruncLimit) return static_cast<int64_t>(kTruncLimit);
+  return static_cast<int64_t>(std::trunc(x));
+}
 
 // Halves of degrees of freedom beyond this exceed the 32767 df the series
 // below was designed for; its finite sum would then take about q passes.
@@ -84,7 +93,9 @@ long double LogGamma(long double x) {
 }
 
 long double BetaI(long double p, long double q, long double x) {
-  if (x < 0 || x > 1 || p <= 0 || q <= 0) {
+  // Asked as the legal ranges, so that NaN (which fails every comparison)
+  // is refused too; an infinite shape has no series either.
+  if (!(x >= 0 && x <= 1 && p > 0 && q > 0 && std::isfinite(p) && std::isfinite(q))) {
     throw ConsoleFatal(
         {"WARNING: Illegal parameters in call to BetaI.",
          "The values of P & Q must be positive.  They are " + ExpForm(p) + " & " + ExpForm(q),

@@ -21,8 +21,8 @@ long double LogGamma(long double x);
 // the three decimals the report prints. The result is not clipped to
 // [0, 1]. Shapes above 16383.5 (degrees of freedom above 32767, which only
 // big studies reach) are evaluated by the continued fraction instead, whose
-// cost does not grow with the df. Illegal arguments throw the BetaI halting
-// Fatal (status 1).
+// cost does not grow with the df. Illegal arguments (NaN and infinite shapes
+// among them) throw the BetaI halting Fatal (status 1).
 long double BetaI(long double p, long double q, long double x);
 
 class FDistribution {
@@ -49,7 +49,8 @@ class FDistribution {
 // The upper tail used by the ANOVA: parameters (df1, df2), then 1 - CDF(F),
 // so tails below the resolution of extended precision come out as exactly
 // 0; the result is kept within [0, 1]. Returns 1 when the degrees of
-// freedom are not positive.
+// freedom are not positive; an F or degrees of freedom that are NaN meet
+// BetaI's refusal (the summary refuses non-finite results before this).
 double FTestProbability(FDistribution& distribution, double f, long double df1, long double df2);
 
 #endif  // ENGINE_F_DISTRIBUTION_H_

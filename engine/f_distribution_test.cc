@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "support/fatal.h"
 #include "testing/catch_fatal.h"
@@ -41,6 +42,32 @@ TEST(BetaI, IllegalArgumentsHalt) {
             "2.000000000000000E+000");
   EXPECT_EQ(fatal.lines[2],
             "The value  of X must be between 0 and 1. It is  5.000000000000000E-001");
+}
+
+// A NaN epsilon from data values near 1E160 once reached the series, whose
+// cast of a NaN to a whole number is undefined; now every non-finite
+// argument meets the refusal.
+TEST(BetaI, NonFiniteArgumentsHaltLikeIllegalOnes) {
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const long double inf = std::numeric_limits<long double>::infinity();
+  struct Case {
+    long double p, q, x;
+  };
+  for (const Case& c : {Case{nan, 2, 0.5L}, Case{2, nan, 0.5L}, Case{2, 2, nan}, Case{inf, 2, 0.5L},
+                        Case{2, inf, 0.5L}, Case{nan, nan, nan}}) {
+    SCOPED_TRACE(static_cast<double>(c.p));
+    Fatal fatal = CatchFatal([&] { BetaI(c.p, c.q, c.x); });
+    ASSERT_FALSE(fatal.lines.empty());
+    EXPECT_EQ(fatal.lines[0], "WARNING: Illegal parameters in call to BetaI.");
+  }
+  ProblemState problems;
+  StringConsole console;
+  FDistribution f(problems, console);
+  EXPECT_EQ(CatchFatal([&] { FTestProbability(f, 2, nan, 10); }).lines[0],
+            "WARNING: Illegal parameters in call to BetaI.");
+  EXPECT_EQ(CatchFatal([&] { FTestProbability(f, std::nan(""), 2, 10); }).lines[0],
+            "WARNING: Illegal parameters in call to BetaI.");
+  EXPECT_EQ(FTestProbability(f, std::numeric_limits<double>::infinity(), 2, 10), 0.0);
 }
 
 TEST(FTestProbability, ReferenceValues) {
