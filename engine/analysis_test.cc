@@ -248,6 +248,79 @@ TEST(Summarize, OneSubjectPerGroupHasNoErrorDf) {
       std::vector<std::string>{"ANOVA aborted: Encountered a term with 0 degrees of freedom!"});
 }
 
+// A value of 1E308 once gave a report of "+Inf" with status 0, and values
+// of +-1E160 a NaN epsilon that reached the p-value series; a result that
+// is not finite now stops the summary, naming the DV, before the negative
+// sums are reported.
+TEST(Summarize, ResultsThatAreNotFiniteStopTheRunNamingTheDV) {
+  // 1001 subjects per group, +-1E152 in each: the error sum of squares is
+  // about 2E307, its mean square 1E304, times 1000^2 under -JKN.
+  std::string jkn_data = " 2 1 1\n 1e152\n -1e152\n";
+  for (int i = 0; i < 500; ++i) jkn_data += " 1e152\n 1e152\n -1e152\n -1e152\n";
+  struct Case {
+    std::string name;
+    std::vector<int32_t> within, between;
+    int32_t n_dvs;
+    std::string data;
+    SummaryModes modes;
+    std::string dv;  // the DV the message names
+    std::string first_line;
+  };
+  const std::vector<Case> cases = {
+      {"1E308 in one cell",
+       {3},
+       {},
+       1,
+       " 1 3 1\n 1e308\n 2\n 3\n 2\n 2\n 4\n",
+       {},
+       "DV1",
+       "ANOVA aborted: for DV DV1 the sum of squares of source Mean is not a finite number "
+       "(+Inf)."},
+      {"+-1E160 in one condition",
+       {3},
+       {},
+       1,
+       " 1 3 1\n 1e160\n 0\n 0\n -1e160\n 0\n 0\n",
+       {},
+       "DV1",
+       "ANOVA aborted: for DV DV1 the sum of squares of error term Ss is not a finite number "
+       "(+Inf)."},
+      {"the second DV alone",
+       {},
+       {2},
+       2,
+       " 2 1 2\n 1 1e200\n 2 3\n 3 4\n 4 5\n",
+       {},
+       "DV2",
+       "ANOVA aborted: for DV DV2 the sum of squares of source Mean is not a finite number "
+       "(+Inf)."},
+      {"an error mean square scaled beyond the range by -JKN",
+       {},
+       {2},
+       1,
+       jkn_data,
+       SummaryModes{false, true},
+       "DV1",
+       "ANOVA aborted: for DV DV1 the mean square of error term Ss is not a finite number "
+       "(+Inf)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Analysis a{MakeDesign(c.within, c.between, c.n_dvs)};
+    std::optional<Fatal> fatal = FatalFrom([&] { Analyse(a, c.data, true, c.modes); });
+    ASSERT_TRUE(fatal.has_value());
+    EXPECT_EQ(fatal->status, kStatusConsoleFatal);
+    EXPECT_EQ(fatal->lines,
+              (std::vector<std::string>{
+                  c.first_line,
+                  "The values of DV " + c.dv +
+                      " are too large for this program's arithmetic (their squares and sums must "
+                      "stay below about 1E308); rescale them, for example to other units, or "
+                      "correct a mistyped value."}));
+    EXPECT_EQ(a.console.err, "");
+  }
+}
+
 TEST(Summarize, NegativeSumsOfSquaresAreZeroedAndReported) {
   // Groups with means 2 and 5 (NPerGroup 3): the raw sums of the sources are
   // 73.5 (mean) and 13.5 (groups). The raw error sum is set to 1, far below

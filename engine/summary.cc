@@ -2,14 +2,17 @@
 // earlier ones filled and fills its own arrays, every element once.
 #include "engine/summary.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/epsilon.h"
 #include "engine/f_distribution.h"
 #include "support/fatal.h"
 #include "support/halting.h"
+#include "support/not_finite.h"
 #include "support/number_format.h"
 
 namespace {
@@ -19,6 +22,10 @@ constexpr double kCeilingF = 10000;
 
 [[noreturn]] void ZeroDfAbort() {
   throw ConsoleFatal({"ANOVA aborted: Encountered a term with 0 degrees of freedom!"});
+}
+
+std::string WithoutTrailingBlanks(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 class Summary {
@@ -42,8 +49,22 @@ class Summary {
     for (int32_t t = 1; t <= design_.NEffects; ++t) {
       if (results_.EffectDF[t] < 1) ZeroDfAbort();
     }
+    // Before the negative sums are reported: an undefined sum is not
+    // negative, and the run does not go on.
+    for (int32_t d = 1; d <= design_.NDVs; ++d) {
+      for (int32_t t = 1; t <= design_.NEffects; ++t) {
+        RequireFinite(results_.dv[d].SumOfSquares[t], d, t, "the sum of squares");
+      }
+    }
     MeanSquares();
     FRatios();
+    for (int32_t d = 1; d <= design_.NDVs; ++d) {
+      for (int32_t t = 1; t <= design_.NEffects; ++t) {
+        RequireFinite(results_.dv[d].MeanSquare[t], d, t, "the mean square");
+        if (t <= design_.NExptlSources)
+          RequireFinite(results_.dv[d].FRatio[t], d, t, "the F ratio");
+      }
+    }
     Tests();
   }
 
@@ -114,6 +135,21 @@ class Summary {
         ss[sources + e] = sum;
       }
     }
+  }
+
+  // A result that double precision could not hold (data values of about
+  // 1E154 and beyond overflow when squared) ends the run here, once per DV
+  // and effect after the pass: before it reaches the report, the backup
+  // file or the p-value routine, whose series are undefined for NaN.
+  void RequireFinite(double value, int32_t d, int32_t t, std::string_view what) const {
+    if (std::isfinite(value)) return;
+    const std::string dv = WithoutTrailingBlanks(design_.DVName[d].str());
+    const std::string effect = t <= design_.NExptlSources
+                                   ? "source " + WithoutTrailingBlanks(sources_[t].label)
+                                   : "error term " + sources_.ErrorTermLabel(t);
+    throw ConsoleFatal({"ANOVA aborted: for DV " + dv + " " + std::string(what) + " of " + effect +
+                            " is not a finite number (" + NotFiniteText(value) + ").",
+                        NotFiniteAdvice(dv)});
   }
 
   void DegreesOfFreedom() {
@@ -222,6 +258,7 @@ class Summary {
       r.GGEpsilon[s] = EpsilonForSource(sums_.cross_products[static_cast<size_t>(d - 1)],
                                         design_.NWithinFactors, within_of_source_.data(),
                                         design_.Levels.data(), modes_.driver_mode, console_);
+      RequireFinite(r.GGEpsilon[s], d, s, "the Greenhouse-Geisser epsilon");
     }
     if (r.GGEpsilon[s] < 0) {
       r.GGP[s] = r.PValue[s];
