@@ -140,6 +140,7 @@ FinalResults DoGroupANOVA(DriverState& state, const ANOVADesign& FinalDesign, Po
                               MeansResults.SourceMS(j, k) * MeansResults.SourceDF[j]);
     }
   }
+  RequireFiniteResults(fd, results);
   results.PValues = ComputeTests(fd, results);
   state.console.Out("");
   return results;

@@ -1,7 +1,12 @@
 // The F tests of the final table.
 #include "driver/final_results.h"
 
+#include <cmath>
+#include <string_view>
+
 #include "support/f_tail.h"
+#include "support/fatal.h"
+#include "support/not_finite.h"
 
 namespace {
 
@@ -30,7 +35,36 @@ ANOVALine TestLine(const ANOVADesign& design, const FinalResults& results, int32
   return line;
 }
 
+void RequireFinite(double value, const std::string& dv, std::string_view what,
+                   const std::string& of) {
+  if (std::isfinite(value)) return;
+  throw ConsoleFatal({"trisk: for DV " + dv + " " + std::string(what) + " of " + of +
+                          " is not a finite number (" + NotFiniteText(value) + ").",
+                      NotFiniteAdvice(dv)},
+                     kStatusInputError);
+}
+
 }  // namespace
+
+void RequireFiniteResults(const ANOVADesign& design, const FinalResults& results) {
+  for (int32_t k = 1; k <= design.NDVs; ++k) {
+    const std::string& full = design.DVNames[static_cast<size_t>(k)];
+    const std::string dv = full.substr(0, full.find_last_not_of(' ') + 1);
+    for (int32_t j = 1; j <= design.NExptlSources; ++j) {
+      const ANOVALine line = TestLine(design, results, j, k);
+      // Error term e is that of the within-subjects source e.
+      const std::string error =
+          line.error_term == 1 ? "Ss" : design.SourceName(line.error_term) + "*Ss";
+      const std::string source = "source " + line.name;
+      RequireFinite(results.SourceSS(j, k), dv, "the sum of squares", source);
+      RequireFinite(results.ErrorSS(line.error_term, k), dv, "the pooled sum of squares",
+                    "error term " + error);
+      RequireFinite(line.ms, dv, "the mean square", source);
+      RequireFinite(line.mse, dv, "the mean square", "error term " + error);
+      RequireFinite(line.f, dv, "the F ratio", source);
+    }
+  }
+}
 
 void CheckResultTables(const ANOVADesign& design, const Trace& trace) {
   trace.Line("Start ALLOCATE with NGroups, NWithinConditions, NExptlSources, NErrorTerms = " +

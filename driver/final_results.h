@@ -41,6 +41,11 @@ void CheckResultTables(const ANOVADesign& design, const Trace& trace);
 // The line of source j and DV k: name, error term, degrees of freedom,
 // mean squares, F and the p value that `results` holds.
 ANOVALine ComputeLine(const ANOVADesign& design, const FinalResults& results, int32_t j, int32_t k);
+// Stops (status 4, naming the DV and the source) when a sum of squares,
+// mean square or F of the final table is not a finite number: the groups'
+// results pooled or scaled beyond double precision. Checked once, before
+// the tests, so that no such value reaches the p values or the report.
+void RequireFiniteResults(const ANOVADesign& design, const FinalResults& results);
 // Every source's p value for every DV, from ComputeLine's F; the p values
 // `results` holds are not read.
 RealMatrix ComputeTests(const ANOVADesign& design, const FinalResults& results);

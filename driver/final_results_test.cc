@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include "driver/backup_results.h"
 #include "driver/driver_test_util.h"
 #include "support/f_tail.h"
+#include "testing/catch_fatal.h"
 
 namespace {
 
@@ -53,6 +58,53 @@ TEST(FinalResults, LinesOfTheFinalTable) {
   EXPECT_EQ(line.ms, 0);
   EXPECT_EQ(line.f, 0);
   EXPECT_EQ(line.p, 1);
+}
+
+// Groups' results whose pooled or scaled sums leave double precision stop
+// the driver before its tests, naming the DV and the source.
+TEST(FinalResults, ResultsThatAreNotFiniteStopTheRun) {
+  StringConsole console;
+  Trace trace(console, false);
+  auto file = TextReader::FromText(BackupText(MeansBackup()), "m.FBK");
+  const BackupResults b = ReadFromFBK(*file, trace);
+  const ANOVADesign& d = b.design;
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    int32_t row;  // of SourceSS, or of ErrorSS when error is set
+    bool error;
+    double value;
+    std::string first_line;
+  };
+  for (const Case& c : {
+           Case{2, false, inf,
+                "trisk: for DV RT the sum of squares of source T is not a finite number (+Inf)."},
+           Case{1, true, inf,
+                "trisk: for DV RT the pooled sum of squares of error term Ss is not a finite "
+                "number (+Inf)."},
+           Case{2, true, std::nan(""),
+                "trisk: for DV RT the pooled sum of squares of error term T*Ss is not a finite "
+                "number (NaN)."},
+           // Finite sums whose quotient is not: 1E300 over a tiny error mean square.
+           Case{1, true, 1e-300,
+                "trisk: for DV RT the F ratio of source Mean is not a finite number (+Inf)."},
+       }) {
+    SCOPED_TRACE(c.first_line);
+    FinalResults r{b.SourceDF, b.SourceMS, b.ErrorDF, b.ErrorMS, RealMatrix()};
+    r.SourceSS(1, 1) = 1e300;
+    r.ErrorSS(1, 1) = 1;
+    (c.error ? r.ErrorSS : r.SourceSS)(c.row, 1) = c.value;
+    std::optional<Fatal> fatal = FatalFrom([&] { RequireFiniteResults(d, r); });
+    ASSERT_TRUE(fatal.has_value());
+    EXPECT_EQ(fatal->status, kStatusInputError);
+    EXPECT_EQ(fatal->lines,
+              (std::vector<std::string>{
+                  c.first_line,
+                  "The values of DV RT are too large for this program's arithmetic (their "
+                  "squares and sums must stay below about 1E308); rescale them, for example to "
+                  "other units, or correct a mistyped value."}));
+  }
+  FinalResults r{b.SourceDF, b.SourceMS, b.ErrorDF, b.ErrorMS, RealMatrix()};
+  RequireFiniteResults(d, r);  // finite: nothing happens
 }
 
 }  // namespace

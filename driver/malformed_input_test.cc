@@ -175,6 +175,13 @@ std::vector<Case> Catalogue() {
           .Data(WithLine(data, 8, " 101 1")),
       Expect("data value not a number", kStatusIoFailure, {"s.RPT:8:", "\"1x1\""})
           .Data(WithLine(data, 8, " 1x1")),
+      // Line 17 is the first data line of group 2; that group's run refuses.
+      Expect("data value of 1E160", kStatusChildFailed,
+             {"ANOVA aborted: for DV RT the sum of squares of source Mean is not a finite number "
+              "(+Inf).",
+              "The values of DV RT are too large",
+              "trisk: the run of anvel on single group 2 (zzqwr1t2) ended with exit status 1"})
+          .Data(WithLine(data, 17, " 1e160")),
 
       // The header against the log file.
       Expect("header with 4 groups, log file with 3", kStatusInputError,
@@ -390,6 +397,55 @@ TEST(MalformedInput, BackupFilesCutShortStopTheRun) {
     }
     EXPECT_EQ(console.out.find("trisk ended normally."), std::string::npos);
     ExpectOlderFilesKept(before, cut.name);
+    EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
+  }
+}
+
+// A value in a group's backup file that is not a number, or one that the
+// pooling carries beyond double precision: line 22 of zzqwr1t2.FBK is the
+// mean square of the error term Ss, whose df in group 2 is 3.
+TEST(MalformedInput, BackupValuesBeyondDoublePrecisionStopTheRun) {
+  struct ChangedBackup {
+    std::string name;
+    std::string new_text;  // for line 22 of zzqwr1t2.FBK
+    int status;
+    std::vector<std::string> fragments;
+  };
+  const std::vector<ChangedBackup> changes = {
+      {"infinite mean square",
+       "                   +Inf",
+       kStatusIoFailure,
+       {"zzqwr1t2.FBK:22:", "a mean square", "\"+Inf\""}},
+      {"mean square whose pooled sum of squares overflows",
+       " 1.700000000000000E+308",
+       kStatusInputError,
+       {"trisk: for DV RT the pooled sum of squares of error term Ss is not a finite number "
+        "(+Inf).",
+        "The values of DV RT are too large"}},
+  };
+  for (const ChangedBackup& change : changes) {
+    SCOPED_TRACE(change.name);
+    ScratchDir dir;
+    WriteStudy(Case{});
+    const std::map<std::string, std::string> before = Snapshot();
+    FakeEngineRunner runner;
+    AnvelRunner anvel(ANVEL_PATH);
+    runner.on_run = [&](const std::vector<std::string>& args) {
+      anvel.Run(args);
+      if (fs::path(args.at(0)).filename() != "zzqwr1t2") return;
+      const std::string backup = args.at(0) + ".FBK";
+      std::vector<std::string> lines = FileLines(backup);
+      lines.at(21) = change.new_text;
+      WriteFile(backup, Lines(lines, true));
+    };
+    StringConsole console;
+    EXPECT_EQ(TriskMain({"s"}, console, runner), change.status) << console.err;
+    for (const std::string& fragment : change.fragments) {
+      EXPECT_NE(console.err.find(fragment), std::string::npos) << "no \"" << fragment << "\" in:\n"
+                                                               << console.err;
+    }
+    EXPECT_EQ(console.out.find("trisk ended normally."), std::string::npos);
+    ExpectOlderFilesKept(before, change.name);
     EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
   }
 }
