@@ -6,6 +6,7 @@
 
 #include "support/number_format.h"
 #include "support/p_marker.h"
+#include "support/text_utils.h"
 
 namespace {
 
@@ -87,8 +88,7 @@ std::string AnovaRowText(const AnovaLayout& layout, const AnovaRow& row) {
   line.append(static_cast<size_t>(std::max(layout.label_width - label, layout.label_min_blanks)),
               ' ');
   for (const AnovaColumn& column : layout.columns) {
-    line.append(static_cast<size_t>(column.gap), ' ');
-    line += Field(column, row);
+    AppendColumn(line, std::string(static_cast<size_t>(column.gap), ' ') + Field(column, row));
   }
   return line;
 }

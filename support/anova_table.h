@@ -48,7 +48,9 @@ struct AnovaLayout {
 // it; no trailing blanks.
 std::string AnovaHeading(const AnovaLayout& layout);
 // The row's fields in the layout's columns. A number too wide for its field
-// is written whole, pushing the rest of the line right.
+// is written whole, pushing the rest of the line right; a field that would
+// then touch the one before it gets one blank first (AppendColumn), so that
+// the row can still be read field by field.
 std::string AnovaRowText(const AnovaLayout& layout, const AnovaRow& row);
 
 // The engine's table. Its labels come padded to 12 columns already.

@@ -39,4 +39,40 @@ TEST(AnovaRowText, DriverRowsLeaveTheAdjustedPBlank) {
             "ABCDEFGHIJKLM    1      150.00    5      12.500    12.000  0.010" + nine + "***");
 }
 
+// Wide numbers push a row right; they once also ran into their neighbours
+// ("640.19399996" for MS 640.19 and dfe 399996, "1.457112543344.9" for MSe
+// 1.4571 and F 12543344.9). Only a field that would touch gains a blank.
+TEST(AnovaRowText, WideFieldsNeverRunTogether) {
+  struct Case {
+    const char* name;
+    const AnovaLayout& layout;
+    AnovaRow row;
+    std::string expected;
+  };
+  const std::string nine(9, ' ');
+  const Case cases[] = {
+      {"engine: a dfe of six digits", kAnvelAnovaLayout,
+       AnovaRow{"T           ", 2, 640.19, 399996, 1.5, 426.79, 0.0001, 0.0002, "***"},
+       "T              2       640.19 399996       1.5000     426.79  0.000  0.000  ***"},
+      {"engine: a label filling its column, then a df of four digits", kAnvelAnovaLayout,
+       AnovaRow{"Presentation", 1000, 5.5, 11000, 2.5, 2.2, 0.0001, 0.0002, "***"},
+       "Presentation 1000       5.5000 11000       2.5000     2.2000  0.000  0.000  ***"},
+      {"engine: an MS wider than its field, then a dfe of five digits", kAnvelAnovaLayout,
+       AnovaRow{"Mean        ", 1, 12345678901.5, 10000, 2.5, 10000, 0, std::nullopt, "***"},
+       "Mean           1 12345678901.5 10000       2.5000    10000.0  0.000         ***"},
+      {"driver: an F filling its field after the MSe", kTriskAnovaLayout,
+       AnovaRow{"G", 2, 18277.4, 12, 1.4571, 12543344.9, 0, std::nullopt, "***"},
+       "G              2     18277.4   12      1.4571 12543344.9  0.000" + nine + "***"},
+      {"driver: an MS filling its field after the df", kTriskAnovaLayout,
+       AnovaRow{"G", 2, 1234567890.1, 12, 14.5, 85142.6, 0, std::nullopt, "***"},
+       "G              2 1234567890.1   12      14.500   85142.6  0.000" + nine + "***"},
+      {"driver: a dfe of six digits", kTriskAnovaLayout,
+       AnovaRow{"T", 2, 640.19, 399996, 1.5, 426.79, 0.0001, std::nullopt, "***"},
+       "T              2      640.19 399996      1.5000    426.79  0.000" + nine + "***"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnovaRowText(c.layout, c.row), c.expected) << c.name;
+  }
+}
+
 }  // namespace

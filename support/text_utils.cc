@@ -37,6 +37,13 @@ void StripLeadingBlanks(std::string& text) {
   text.erase(0, i);
 }
 
+void AppendColumn(std::string& row, std::string_view column) {
+  if (!row.empty() && !column.empty() && row.back() != ' ' && column.front() != ' ') {
+    row.push_back(' ');
+  }
+  row.append(column);
+}
+
 void DefaultExtension(std::string& name, std::string_view extension) {
   if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
   size_t separator = name.find_last_of("\\/");

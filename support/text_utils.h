@@ -1,6 +1,6 @@
 // Small text operations shared by both programs: splitting at a delimiter,
-// stripping blanks, completing file names, strict text-to-number conversion
-// and integer-to-text.
+// stripping blanks, completing file names, strict text-to-number conversion,
+// integer-to-text and joining a table's columns.
 #ifndef SUPPORT_TEXT_UTILS_H_
 #define SUPPORT_TEXT_UTILS_H_
 
@@ -20,6 +20,13 @@ std::vector<std::string> SplitWords(std::string_view text, char delimiter);
 
 // Removes the blanks (character 32, not tabs) at the start of text.
 void StripLeadingBlanks(std::string& text);
+
+// Appends a column's text to a table row, with one blank before it when the
+// row's last character and the text's first would otherwise touch: a
+// number too wide for its field pushes the row right but never runs into
+// its neighbour. Where a blank stands between them already nothing is
+// added, so rows of fields that fit are unchanged.
+void AppendColumn(std::string& row, std::string_view column);
 
 // Completes a file name with an extension ("RPT" or ".RPT") when its last
 // path component (after the last "/" or "\") has none; a component ending in

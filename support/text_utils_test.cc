@@ -23,6 +23,26 @@ TEST(StripLeadingBlanks, RemovesBlanksButNotTabs) {
   EXPECT_EQ(text, "\tab ");
 }
 
+TEST(AppendColumn, ABlankOnlyWhereTheColumnsWouldTouch) {
+  struct Case {
+    const char* row;
+    const char* column;
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{"  640.19", "399996", "  640.19 399996"},   // a wide df after a mean square
+           Case{"  640.19", "   12", "  640.19   12"},      // apart already: unchanged
+           Case{"  640.19 ", "399996", "  640.19 399996"},  // the row ends with its blank
+           Case{"", "1000", "1000"},                        // the first column
+           Case{"  1.4571", "", "  1.4571"},                // an empty column adds nothing
+           Case{"  1.4571", "-2.5", "  1.4571 -2.5"},
+       }) {
+    std::string row = c.row;
+    AppendColumn(row, c.column);
+    EXPECT_EQ(row, c.expected);
+  }
+}
+
 TEST(DefaultExtension, CompletesOnlyNamesWithoutExtension) {
   struct Case {
     const char* name;
