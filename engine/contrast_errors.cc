@@ -9,6 +9,7 @@
 #include "support/f_tail.h"
 #include "support/number_format.h"
 #include "support/p_marker.h"
+#include "support/text_utils.h"
 
 namespace {
 
@@ -16,9 +17,10 @@ constexpr double kAlpha = 0.05;
 constexpr int kSEWidth = 8;
 constexpr int kHWWidth = 9;
 
-std::string ValuePair(double se, double hw) {
-  return FixedField(se, kSEWidth, MagnitudeDecimals(se)) +
-         FixedField(hw, kHWWidth, MagnitudeDecimals(hw));
+// The SE and HW columns appended to a row.
+void AppendValuePair(std::string& row, double se, double hw) {
+  AppendColumn(row, FixedField(se, kSEWidth, MagnitudeDecimals(se)));
+  AppendColumn(row, FixedField(hw, kHWWidth, MagnitudeDecimals(hw)));
 }
 
 }  // namespace
@@ -58,8 +60,11 @@ void WriteContrastErrors(TextWriter& file, const ReportContext& context) {
         sum_df += results.EffectDF[t];
       }
       const double se_pooled = std::sqrt(c * (sum_ss / sum_df) / k);
-      std::string row = ValuePair(se, se * multiplier) + " |" +
-                        ValuePair(se_pooled, se_pooled * multiplier) + "  " + sources[s].label;
+      std::string row;
+      AppendValuePair(row, se, se * multiplier);
+      row += " |";
+      AppendValuePair(row, se_pooled, se_pooled * multiplier);
+      row += "  " + sources[s].label;
       for (size_t i = 0; i < pooled.size(); ++i) {
         if (i > 0) row += ",";
         row += sources.ErrorTermLabel(pooled[i]);

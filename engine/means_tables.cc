@@ -6,6 +6,7 @@
 #include "support/means_section_format.h"
 #include "support/number_format.h"
 #include "support/p_marker.h"
+#include "support/text_utils.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void WriteCompactBody(TextWriter& file, const ReportContext& context, int32_t s,
     for (size_t f = factors.size(); f-- > 0;) {
       const int width =
           static_cast<int>(TrimmedName(design.FactorName[factors[f]]).size()) + kLevelColumnExtra;
-      row += IntField(context.means.LevelAt(s, static_cast<int32_t>(k), f), width);
+      AppendColumn(row, IntField(context.means.LevelAt(s, static_cast<int32_t>(k), f), width));
     }
     for (int32_t d = 1; d <= design.NDVs; ++d) {
       row += ' ';

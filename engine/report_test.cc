@@ -15,6 +15,8 @@
 // MSe 36, F 50, P 59, G-G P 66, marker 75.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "engine/anvel.h"
 #include "engine/report_writer.h"
 #include "engine/test_design.h"
@@ -349,4 +351,93 @@ TEST(WriteBackupFile, WorkedStudyLineByLine) {
     EXPECT_NEAR(real(line.substr(48, 23)), epsilon[s], 1e-11);
   }
   EXPECT_EQ(lines[at - 4].substr(48), "-1.000000000000000E+000");
+}
+
+// Wide numbers push a row right and once also ran into their neighbours
+// ("5638273.115654355.9 |5638273.1..."). The worked study with every value
+// times 1E7: mean squares 1E14 times theirs, standard errors and halfwidths
+// 1E7 times theirs (0.563827 and 1.565436 for Mean), wider than their fields.
+TEST(WriteReport, WideNumbersKeepTheirColumnsApart) {
+  ScratchDir dir;
+  std::string data = kWorkedData;
+  // Every data line (one value after its blank) gains seven zeros.
+  for (size_t at = data.find("\r\n "); at != std::string::npos; at = data.find("\r\n ", at + 1)) {
+    const size_t end = data.find("\r\n", at + 2);
+    if (data.substr(at + 3, end - at - 3).find(' ') == std::string::npos) {
+      data.insert(end, "0000000");
+    }
+  }
+  WriteFile(dir / "work.RPT", data);
+  WriteFile(dir / "work.LGF", kWorkedLog);
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({dir / "work", "+S", "-M"}, std::nullopt, console), 0) << console.err;
+  std::vector<std::string> expected = Header(dir);
+  for (const char* line : {
+           "ANOVA For Score",
+           "Source        df         MS    dfe        MSe          F      P    G-G P",
+           "Mean           1 123338888888888880.0    4 572222222222220.0     215.54  0.000         "
+           "***",
+           "Time           2 4538888888888889.0    8 172222222222222.0     26.355  0.000  0.001  "
+           "***",
+           "Group          1 2938888888888889.0    4 572222222222220.0     5.1359  0.086         *",
+           "TG             2 38888888888889.0    8 172222222222222.0    0.22581  0.803  0.779  ",
+           "",
+           "Standard error of contrast and confidence interval halfwidths for Score",
+           "--- Unpooled ---- | ---- Pooled ----",
+           "    SE       HW   |    SE       HW    Source      Error Term(s)",
+           " -------  ------- | -------  -------  -------     -------------",
+           "5638273.1 15654355.9 | 5638273.1 15654355.9  Mean        Ss",
+           "7576767.6 22626441.4 | 7576767.6 22626441.4  Time        T*Ss",
+           "11276546.2 31308711.8 | 11276546.2 31308711.8  Group       Ss",
+           "10715167.5 31998620.3 | 10715167.5 31998620.3  TG          T*Ss",
+           "",
+       }) {
+    expected.push_back(line);
+  }
+  EXPECT_EQ(ReadFile(dir / "work.FPR"), Crlf(expected));
+}
+
+// Counts that fill their fields: a df of 1000 after a label of 12
+// characters and a dfe of 10010 after the mean square (between factor
+// Presentation of 1001 levels, 11 subjects per group), and in the compact
+// means layout a level number of 1000 after the level column of G (between
+// factors G 2 and A 1000, 2 subjects per group). Each row must still split
+// into its fields.
+TEST(WriteReport, CountsThatFillTheirFieldsKeepTheirColumnsApart) {
+  ScratchDir dir;
+  std::string presentation = " 1001 1 1\n";
+  for (int s = 0; s < 1001 * 11; ++s) presentation += " " + std::to_string(s % 17) + "\n";
+  WriteFile(dir / "p.RPT", presentation);
+  WriteFile(dir / "p.LGF",
+            "Data File:\n1 Between Ss Factor(s)\nPresentation 1001\nBy-Group: 0\n"
+            "0 Within Ss Factor(s)\nDVs\nScore\nANOVA:\n");
+  std::string levels = " 2000 1 1\n";
+  for (int s = 0; s < 2000 * 2; ++s) levels += " " + std::to_string(s % 7) + "\n";
+  WriteFile(dir / "a.RPT", levels);
+  WriteFile(dir / "a.LGF",
+            "Data File:\n2 Between Ss Factor(s)\nG 2\nA 1000\nBy-Group: 0\n"
+            "0 Within Ss Factor(s)\nDVs\nScore\nANOVA:\n");
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({dir / "p"}, std::nullopt, console), 0) << console.err;
+  ASSERT_EQ(AnvelMain({dir / "a", "-A"}, std::string("B-"), console), 0) << console.err;
+
+  auto line_starting = [](const std::string& text, const std::string& start) {
+    const size_t at = text.find("\r\n" + start);
+    return at == std::string::npos ? std::string()
+                                   : text.substr(at + 2, text.find("\r\n", at + 2) - at - 2);
+  };
+  auto fields = [](const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+  };
+  const std::string row = line_starting(ReadFile(dir / "p.FPR"), "Presentation");
+  const std::vector<std::string> words = fields(row);
+  ASSERT_GE(words.size(), 7u) << row;  // label, df, MS, dfe, MSe, F, P and a marker
+  EXPECT_EQ(words[0], "Presentation") << row;
+  EXPECT_EQ(words[1], "1000") << row;
+  EXPECT_EQ(words[3], "10010") << row;
+  const std::string compact = line_starting(ReadFile(dir / "a.FPR"), "   2 1000");
+  EXPECT_EQ(fields(compact).size(), 3u) << compact;
 }

@@ -2,6 +2,7 @@
 // the table of Greenhouse-Geisser epsilons of every source and DV.
 #include "engine/report_writer.h"
 #include "support/number_format.h"
+#include "support/text_utils.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ void WriteEpsilonTable(TextWriter& file, const ReportContext& context) {
     std::string row;
     for (int32_t d = 1; d <= design.NDVs; ++d) {
       const double epsilon = context.results.dv[d].GGEpsilon[s];
-      row += epsilon > 0 ? FixedField(epsilon, kEpsilonWidth, kFourDecimals)
-                         : std::string(kEpsilonWidth, ' ');
+      AppendColumn(row, epsilon > 0 ? FixedField(epsilon, kEpsilonWidth, kFourDecimals)
+                                    : std::string(kEpsilonWidth, ' '));
     }
     file.WriteLine(row + "   " + context.sources[s].label);
   }
