@@ -220,6 +220,47 @@ TEST(TriskEndToEnd, TheBundledExampleWithUnequalClasses) {
   }
 }
 
+// Wide numbers push a row right and once also ran into their neighbours
+// ("1.457112543344.9" for MSe 1.4571 and F 12543344.9). Groups 1E8 apart
+// with a small error give mean squares and an F wider than their fields;
+// every row still splits into its fields, and F is MS over MSe.
+TEST(TriskEndToEnd, WideNumbersKeepTheirColumnsApart) {
+  ScratchDir dir;
+  WriteFile("w.LGF", Lines(LogLines({"Group 3"}, {"Time 2"}, {"RT"}, {"Group 3"}, {"Time 2"})));
+  const std::vector<int> sizes = {3, 4, 2};
+  std::vector<std::string> data = {
+      "* groups far apart", "* Group sizes:", "* 3", "* 4", "* 2", " 3 2 1"};
+  int s = 0;
+  for (int g = 1; g <= 3; ++g) {
+    for (int i = 0; i < sizes[static_cast<size_t>(g - 1)]; ++i) {
+      data.push_back("S" + std::to_string(++s));
+      for (int c = 1; c <= 2; ++c)
+        data.push_back(" " + std::to_string(g * 100000000 + s % 3 + c * (s % 2)));
+    }
+  }
+  WriteFile("w.RPT", Lines(data));
+  StringConsole console;
+  AnvelRunner runner(ANVEL_PATH);
+  ASSERT_EQ(TriskMain({"w"}, console, runner), kStatusSuccess) << console.err;
+  const std::vector<std::vector<Row>> tables = Tables("w.FPR");
+  ASSERT_EQ(tables.size(), 1u);
+  ASSERT_EQ(tables[0].size(), 4u);
+  const char* labels[] = {"Mean", "T", "G", "GT"};
+  const char* df[] = {"1", "1", "2", "2"};
+  const char* dfe[] = {"6", "6", "6", "6"};
+  for (size_t j = 0; j < 4; ++j) {
+    const std::vector<std::string>& f = tables[0][j].fields;
+    ASSERT_EQ(f.size(), 7u) << labels[j];
+    EXPECT_EQ(f[0], labels[j]);
+    EXPECT_EQ(f[1], df[j]) << labels[j];
+    EXPECT_EQ(f[3], dfe[j]) << labels[j];
+    if (std::stod(f[4]) > 0) {
+      EXPECT_NEAR(std::stod(f[5]), std::stod(f[2]) / std::stod(f[4]), 1e-3 * std::stod(f[5]))
+          << labels[j];
+    }
+  }
+}
+
 // --- stage 1 ---
 
 TEST(ReadLGFFile, NotesAreStoredUnderTheirHeadingAndEchoedWithoutWaiting) {
