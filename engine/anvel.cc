@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "design/log_reader.h"
+#include "design/name_collisions.h"
 #include "design/sources.h"
 #include "engine/analysis_results.h"
 #include "engine/backup_writer.h"
@@ -53,6 +54,12 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   if (!mismatch.empty()) ReportDesignMismatch(mismatch);
   // Built once the result arrays have shown that the design's counts fit.
   const SourceCatalogue sources(design);
+  // The driver warns once for all its runs of the engine.
+  if (!options.DriverMode) {
+    for (const std::string& line : NameCollisions(design, sources)) {
+      console.Err("anvel: warning: " + line);
+    }
+  }
 
   SubjectSums sums = SubjectDataPass(design, header, subjects);
   data.reset();

@@ -2,7 +2,9 @@
 // fills up between the report and the backup file. Every one must end with a
 // message that names the problem (the file and line where there is one) and
 // a non-zero status, without a crash, without changing an input file or an
-// older report or backup file, and without leaving a temporary file.
+// older report or backup file, and without leaving a temporary file. Names
+// that the report would show alike are warned of instead: status 0, and the
+// run writes its outputs.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -12,6 +14,7 @@
 #include <random>
 
 #include "engine/anvel.h"
+#include "support/fatal.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
@@ -36,6 +39,13 @@ std::string Join(const std::vector<std::string>& lines, size_t count) {
 
 const std::string kLog = Join(kLogLines, kLogLines.size());
 const std::string kData = "* data\n 2 3 1\n 1\n 2\n 3\n 2\n 2\n 4\n 3\n 4\n 4\n 5\n 6\n 9\n";
+
+// Within factors Speed and Session, between factor Sex, 2 subjects a group.
+const std::string kSpeedSessionSexData =
+    " 2 4 1\n 1\n 2\n 4\n 3\n 2\n 2\n 5\n 7\n 3\n 5\n 4\n 4\n 4\n 6\n 8\n 9\n";
+const std::string kSpeedSessionSexLog =
+    "Data File:\n1 Between Ss Factor(s)\nSex 2\nBy-Group: 0\n2 Within Ss Factor(s)\n"
+    "Speed 2\nSession 2\nDVs\nScore\nANOVA:\n";
 
 std::string WithLine(std::string text, const std::string& from, const std::string& to) {
   text.replace(text.find(from), from.size(), to);
@@ -172,6 +182,29 @@ std::vector<Case> Catalogue() {
                 " -1e160\n 4\n 4\n"),
        kLog, 1,
        "ANOVA aborted: for DV Score the sum of squares of error term Ss is not a finite number"},
+      // Warnings: the run goes on (status 0) and writes its outputs.
+      {"factors Speed, Session and Sex: three interactions labelled SS", kSpeedSessionSexData,
+       kSpeedSessionSexLog, 0,
+       "anvel: warning: the sources Session x Speed, Session x Sex and Speed x Sex are all shown "
+       "as \"SS\" in the report, which labels sources and error terms by the first letters of "
+       "their factors; give the factors different first letters.\nanvel: warning: the error "
+       "terms Session x Ss and Speed x Ss are both shown as \"S*Ss\""},
+      {"the same under -TRISK: the driver warns instead",
+       kSpeedSessionSexData,
+       kSpeedSessionSexLog,
+       0,
+       "",
+       {"-TRISK"}},
+      {"DVs that share their first 12 characters",
+       " 2 3 2\n 1 2\n 2 3\n 3 5\n 2 2\n 2 4\n 4 4\n 3 4\n 4 4\n 4 6\n 5 6\n 6 7\n 9 8\n",
+       WithLine(kLog, "Score\n", "ReactionTimeLeft\nReactionTimeRight\n"), 0,
+       "anvel: warning: the DVs ReactionTimeLeft and ReactionTimeRight are both shown as "
+       "\"ReactionTime\" in the report, which shows 12 characters of a name; make the names "
+       "differ within their first 12 characters.\n"},
+      {"factors that share their first 12 characters", kData,
+       WithLine(WithLine(kLog, "Group 2", "PresentationB 2"), "Time 3", "PresentationA 3"), 0,
+       "anvel: warning: the factors PresentationA and PresentationB are both shown as "
+       "\"Presentation\" in the report"},
       {"log of zero", WithLine(kData, " 1\n 2\n 3\n", " 0\n 2\n 3\n"),
        WithLine(kLog, "Score\n", "Score LNX\n"), 3, "Warning! range error in log transformation."},
       {"design that does not fit the data", WithLine(kData, " 2 3 1", " 2 6 1"), kLog, 3,
@@ -217,15 +250,22 @@ TEST(MalformedInput, EveryCaseEndsWithItsMessageAndLeavesTheFilesAlone) {
     EXPECT_EQ(status, c.status) << console.err;
     const std::string said = console.err + ReadFile(dir / "s.FER");
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
-    EXPECT_FALSE(console.err.empty());
     if (c.data != "<none>") {
       EXPECT_EQ(ReadFile(dir / "s.RPT"), c.data);
     }
     if (c.log != "<none>") {
       EXPECT_EQ(ReadFile(dir / "s.LGF"), c.log);
     }
-    EXPECT_EQ(ReadFile(dir / "s.FPR"), "older report");
-    EXPECT_EQ(ReadFile(dir / "s.FBK"), "older backup");
+    if (c.status == kStatusSuccess) {
+      // A warning, or none where says is empty, and the run's own outputs.
+      EXPECT_EQ(console.err.empty(), c.says.empty()) << console.err;
+      EXPECT_NE(ReadFile(dir / "s.FPR").find("ANOVA For"), std::string::npos);
+      EXPECT_NE(ReadFile(dir / "s.FBK"), "older backup");
+    } else {
+      EXPECT_FALSE(console.err.empty());
+      EXPECT_EQ(ReadFile(dir / "s.FPR"), "older report");
+      EXPECT_EQ(ReadFile(dir / "s.FBK"), "older backup");
+    }
     for (const auto& entry : std::filesystem::directory_iterator(dir.str())) {
       EXPECT_FALSE(entry.path().string().ends_with(".tmp~")) << "left behind: " << entry.path();
     }

@@ -17,6 +17,7 @@
 
 #include <sstream>
 
+#include "design/name_collisions.h"
 #include "engine/anvel.h"
 #include "engine/report_writer.h"
 #include "engine/test_design.h"
@@ -186,6 +187,41 @@ TEST(SourceLabel, NamesLettersAndPadding) {
   EXPECT_EQ(sources.ErrorTermLabel(design.NExptlSources + 4), "AB*Ss");
   EXPECT_EQ(TrimmedName("Bee         "), "Bee");
   EXPECT_EQ(TrimmedName("            "), "");
+}
+
+// Labels the report would print alike. Factors in the engine's numbering;
+// main effects that agree only because their names do are left to the
+// factors' warning, and a factor named Mean meets the Mean's label.
+TEST(NameCollisions, EachSharedTextOnceWithWhatSharesIt) {
+  struct Case {
+    std::vector<int32_t> within, between;
+    std::vector<std::string> names;
+    std::vector<std::string> expected;  // the warnings up to their advice
+  };
+  const std::vector<Case> cases = {
+      {{2, 2},
+       {2},
+       {"Speed", "Session", "Sex"},
+       {"the sources Speed x Session, Speed x Sex and Session x Sex are all shown as \"SS\"",
+        "the error terms Speed x Ss and Session x Ss are both shown as \"S*Ss\""}},
+      {{2},
+       {2},
+       {"PresentationA", "PresentationB"},
+       {"the factors PresentationA and PresentationB are both shown as \"Presentation\""}},
+      {{2},
+       {2},
+       {"Mean", "Group"},
+       {"the sources Mean (grand mean) and Mean are both shown as \"Mean\""}},
+      {{2}, {2}, {"Time", "Group"}, {}},
+  };
+  for (const Case& c : cases) {
+    AnalysedDesign design = MakeDesign(c.within, c.between, 1, c.names);
+    const std::vector<std::string> warnings = NameCollisions(design, SourceCatalogue(design));
+    ASSERT_EQ(warnings.size(), c.expected.size()) << c.names[0];
+    for (size_t i = 0; i < warnings.size(); ++i) {
+      EXPECT_TRUE(warnings[i].starts_with(c.expected[i] + " in the report, which ")) << warnings[i];
+    }
+  }
 }
 
 TEST(ChooseDVDecimals, ByTheGrandMeansMagnitude) {
