@@ -5,6 +5,7 @@
 #include "driver/lgf_section_reader.h"
 #include "support/halting.h"
 #include "support/log_format.h"
+#include "support/shown_names.h"
 
 namespace {
 
@@ -142,6 +143,45 @@ std::string ANOVADesign::SourceName(int32_t j) const {
   for (int32_t i = NWithin; i >= 1; --i) take(WithinFactors[static_cast<size_t>(i)]);
   for (int32_t i = NBetween; i >= 1; --i) take(BetweenFactors[static_cast<size_t>(i)]);
   return name.empty() ? "Mean" : name;
+}
+
+std::vector<std::string> ANOVADesign::NameCollisions() const {
+  std::vector<std::string> warnings;
+  auto append = [&](std::vector<std::string> lines) {
+    for (std::string& line : lines) warnings.push_back(std::move(line));
+  };
+  std::vector<ShownName> dvs;
+  for (int32_t k = 1; k <= NDVs; ++k) {
+    const std::string& whole = DVLines[static_cast<size_t>(k)];
+    const std::string& name = DVNames[static_cast<size_t>(k)];
+    dvs.push_back({ShownNameOf(name), whole.empty() ? ShownNameOf(name) : DVNameOnly(whole)});
+  }
+  append(SameShownNames(dvs, "DVs", kCutNamesAdvice));
+  std::vector<ShownName> factors;
+  for (int32_t i = 1; i <= NBetween; ++i) {
+    const std::string& name = BetweenFactors[static_cast<size_t>(i)].Name;
+    factors.push_back({ShownNameOf(name), name});
+  }
+  for (int32_t i = 1; i <= NWithin; ++i) {
+    const std::string& name = WithinFactors[static_cast<size_t>(i)].Name;
+    factors.push_back({ShownNameOf(name), name});
+  }
+  append(SameShownNames(factors, "factors", kCutNamesAdvice));
+  std::vector<ShownName> labels;
+  for (int32_t j = 1; j <= NExptlSources; ++j) {
+    // The factors in the order of SourceName's letters.
+    std::string names;
+    int32_t bits = j - 1;
+    auto take = [&](const TranslateableFactor& f) {
+      if (bits & 1) names.insert(0, names.empty() ? f.Name : f.Name + " x ");
+      bits >>= 1;
+    };
+    for (int32_t i = NWithin; i >= 1; --i) take(WithinFactors[static_cast<size_t>(i)]);
+    for (int32_t i = NBetween; i >= 1; --i) take(BetweenFactors[static_cast<size_t>(i)]);
+    labels.push_back({SourceName(j), names.empty() ? "Mean (grand mean)" : names});
+  }
+  append(SameShownNames(labels, "sources", kLabelsAdvice));
+  return warnings;
 }
 
 std::string DVNameOnly(const std::string& stored) { return stored.substr(0, stored.find(' ')); }

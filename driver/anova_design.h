@@ -61,6 +61,10 @@ class ANOVADesign {
 
   // "Mean", or the letters of source j's factors, between factors first.
   std::string SourceName(int32_t j) const;
+  // The names and labels the final report would show alike, one warning
+  // line each (SameShownNames): DVs, factors, then sources, whose labels
+  // are their factors' first letters.
+  std::vector<std::string> NameCollisions() const;
   // ((j - 1) mod NErrorTerms) + 1: the within-subjects part of source j.
   int32_t ErrorTermOf(int32_t j) const { return (j - 1) % NErrorTerms + 1; }
 

@@ -6,7 +6,8 @@
 // does not exist. Each ends with a message that says what is wrong (with
 // file and line where there is one) and a non-zero status, without a crash,
 // leaves every input file and an older report as they were, and leaves no
-// work directory, work file or temporary file behind.
+// work directory, work file or temporary file behind. Names the report
+// would show alike are warned of once instead, with status 0.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -321,6 +322,43 @@ TEST(MalformedInput, EachEndsWithAMessageAndAFailureStatusAndChangesNoFile) {
       EXPECT_EQ(r.out.find("Performing ANOVAs"), std::string::npos) << r.out;
     }
     ExpectOlderFilesKept(before, c.name);
+    EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
+  }
+}
+
+// Names that the report would show alike are warned of once, by trisk (its
+// runs of the engine stay quiet); the run goes on with status 0 and puts
+// its report in place.
+TEST(MalformedInput, NamesShownAlikeAreWarnedOfOnce) {
+  const std::vector<Case> warned = {
+      Expect("factors Group and Grade: two sources labelled G", kStatusSuccess,
+             {"trisk: warning: the sources Grade and Group are both shown as \"G\" in the "
+              "report, which labels sources and error terms by the first letters of their "
+              "factors; give the factors different first letters.\n"})
+          .Log(LogLines({"Group 3"}, {"Grade 2"}, {"RT"}, {"Group 3"}, {"Grade 2"})),
+      Expect("DVs that share their first 12 characters", kStatusSuccess,
+             {"trisk: warning: the DVs ReactionTimeLeft and ReactionTimeRight are both shown "
+              "as \"ReactionTime\" in the report, which shows 12 characters of a name; make the "
+              "names differ within their first 12 characters.\n"})
+          .Log(LogLines({"Group 3"}, {"Time 2"}, {"ReactionTimeLeft", "ReactionTimeRight"},
+                        {"Group 3"}, {"Time 2"}))
+          .Data(DataLines({3, 4, 2}, 2, 2)),
+  };
+  ScratchDir dir;
+  for (const Case& c : warned) {
+    SCOPED_TRACE(c.name);
+    dir.Empty();
+    WriteStudy(c);
+    const std::string log = ReadFile("s.LGF");
+    const std::string data = ReadFile("s.RPT");
+    ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " " + c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    ASSERT_EQ(c.fragments.size(), 1u);
+    EXPECT_EQ(r.err, c.fragments[0]);  // the one warning, once
+    EXPECT_NE(r.out.find("trisk ended normally."), std::string::npos);
+    EXPECT_EQ(ReadFile("s.LGF"), log);
+    EXPECT_EQ(ReadFile("s.RPT"), data);
+    EXPECT_NE(ReadFile("s.FPR").find("ANOVA For "), std::string::npos);
     EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
   }
 }

@@ -125,6 +125,10 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   const DataDesign& RawDesign = designs.RawDesign;
   const ANOVADesign& FinalDesign = designs.FinalDesign;
   trace.Line("Passed ReadLGFFile;");
+  // Once for the whole run: the engine's runs under -trisk stay quiet.
+  for (const std::string& line : FinalDesign.NameCollisions()) {
+    console.Err("trisk: warning: " + line);
+  }
   if (trace.DebugMode()) {
     trace.Lines(RawDesign.WriteDataToLGF());
     trace.Lines(FinalDesign.WriteANOVAToLGF());
