@@ -58,8 +58,8 @@ std::vector<std::string> NameCollisions(const AnalysedDesign& design,
   std::vector<ShownName> errors;
   for (int32_t e = 1; e <= design.NErrorTerms; ++e) {
     const int32_t effect = design.NExptlSources + e;
-    errors.push_back({sources.ErrorTermLabel(effect),
-                      e == 1 ? "Ss" : FactorNames(design, e - 1) + " x Ss"});
+    errors.push_back(
+        {sources.ErrorTermLabel(effect), e == 1 ? "Ss" : FactorNames(design, e - 1) + " x Ss"});
   }
   Append(warnings, SameShownNames(errors, "error terms", kLabelsAdvice));
   return warnings;

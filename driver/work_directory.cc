@@ -35,8 +35,8 @@ WorkDirectory::~WorkDirectory() {
     const int error = errno;
     interrupt_cleanup::ClearWorkDirectory();
     if (!gone) {
-      console_.Err("trisk: the work directory " + path_ + " could not be removed: " +
-                   std::strerror(error) + ".");
+      console_.Err("trisk: the work directory " + path_ +
+                   " could not be removed: " + std::strerror(error) + ".");
     }
   }
   close(fd_);

@@ -14,8 +14,8 @@ const std::string kLabelsAdvice =
     ", which labels sources and error terms by the first letters of their factors; give the "
     "factors different first letters.";
 
-std::vector<std::string> SameShownNames(const std::vector<ShownName>& items,
-                                        std::string_view kind, std::string_view advice) {
+std::vector<std::string> SameShownNames(const std::vector<ShownName>& items, std::string_view kind,
+                                        std::string_view advice) {
   // Items by their shown text; the groups keep the order of their first item.
   std::unordered_map<std::string_view, size_t> group_of;
   std::vector<std::vector<size_t>> groups;
@@ -42,5 +42,6 @@ std::vector<std::string> SameShownNames(const std::vector<ShownName>& items,
 std::string ShownNameOf(std::string_view name) {
   std::string_view head = name.substr(0, kNameFieldWidth);
   const size_t last = head.find_last_not_of(' ');
-  return std::string(last == std::string_view::npos ? std::string_view() : head.substr(0, last + 1));
+  return std::string(last == std::string_view::npos ? std::string_view()
+                                                    : head.substr(0, last + 1));
 }

@@ -23,8 +23,8 @@ extern const std::string kLabelsAdvice;    // labels made of first letters
 // first of them: "the DVs A and B are both shown as "X" in the report" or,
 // for three or more, "the sources A, B and C are all shown as ...",
 // followed by the advice. `kind` is the plural noun ("DVs").
-std::vector<std::string> SameShownNames(const std::vector<ShownName>& items,
-                                        std::string_view kind, std::string_view advice);
+std::vector<std::string> SameShownNames(const std::vector<ShownName>& items, std::string_view kind,
+                                        std::string_view advice);
 
 // A name as the report shows it: its first kNameFieldWidth characters
 // without trailing blanks.

@@ -6,11 +6,15 @@
 namespace {
 
 TEST(SameShownNames, OneWarningPerSharedTextInTheOrderOfItsFirstItem) {
-  const std::vector<ShownName> items = {
-      {"Mean", "Mean"},          {"Speed", "Speed"},
-      {"SS", "Speed x Session"}, {"SS", "Speed x Sex"},
-      {"Sex", "Sex"},            {"SS", "Session x Sex"},
-      {"SSS", "Speed x Session x Sex"}, {"T", "Time"}, {"T", "Text"}};
+  const std::vector<ShownName> items = {{"Mean", "Mean"},
+                                        {"Speed", "Speed"},
+                                        {"SS", "Speed x Session"},
+                                        {"SS", "Speed x Sex"},
+                                        {"Sex", "Sex"},
+                                        {"SS", "Session x Sex"},
+                                        {"SSS", "Speed x Session x Sex"},
+                                        {"T", "Time"},
+                                        {"T", "Text"}};
   EXPECT_EQ(SameShownNames(items, "sources", kLabelsAdvice),
             (std::vector<std::string>{
                 "the sources Speed x Session, Speed x Sex and Session x Sex are all shown as "
