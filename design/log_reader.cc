@@ -18,6 +18,7 @@
 #include "design/older_log_layout.h"
 #include "design/raw_design.h"
 #include "design/translation_codes.h"
+#include "support/log_format.h"
 #include "support/text_reader.h"
 #include "support/text_utils.h"
 
@@ -180,7 +181,7 @@ AnalysedDesign ReadLogFile(const std::string& path, const DataHeader& header, No
                            Console& console) {
   // A log file is small: it is read whole, and its second pass re-reads the
   // text instead of reopening the file.
-  auto file = TextReader::OpenFile(path);
+  auto file = TextReader::OpenFile(path, log_format::kReadLimits);
   std::string text;
   while (!file->AtEof()) {
     text += file->ReadLine();

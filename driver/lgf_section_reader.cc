@@ -7,10 +7,11 @@
 
 #include "support/fatal.h"
 #include "support/halting.h"
+#include "support/log_format.h"
 #include "support/text_utils.h"
 
 LgfSectionReader::LgfSectionReader(const std::string& path, std::string_view design_str)
-    : file_(TextReader::OpenFile(path)), design_str_(design_str) {}
+    : file_(TextReader::OpenFile(path, log_format::kReadLimits)), design_str_(design_str) {}
 
 std::string LgfSectionReader::FindSection() {
   while (!file_->AtEof()) {

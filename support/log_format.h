@@ -8,7 +8,10 @@
 #define SUPPORT_LOG_FORMAT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#include "support/text_reader.h"
 
 namespace log_format {
 
@@ -33,6 +36,14 @@ constexpr std::string_view kDVsLine = "DVs";
 // A data section whose design has no between-subjects factor is written
 // with this one factor of one level.
 constexpr std::string_view kSingleGroupFactorLine = "Group 1";
+
+// The longest line (1 MiB, its line end not counted) and the longest file
+// (16 MiB) a log file may hold. A log file is read whole into memory; a
+// real one holds a few hundred lines.
+constexpr int64_t kMaxLineBytes = int64_t{1} << 20;
+constexpr int64_t kMaxFileBytes = int64_t{16} << 20;
+static_assert(kMaxLineBytes >= ReadLimits::kBufferBytes);
+inline constexpr ReadLimits kReadLimits = {kMaxLineBytes, kMaxFileBytes, "a log file"};
 
 }  // namespace log_format
 

@@ -1,6 +1,10 @@
 // Buffered text reading with line counting and strict number conversion.
 #include "support/text_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -10,7 +14,9 @@
 
 namespace {
 
-constexpr size_t kBufferSize = 1 << 16;
+constexpr size_t kBufferSize = ReadLimits::kBufferBytes;
+// The UTF-8 byte-order mark that some editors put at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -25,25 +31,81 @@ std::string Shown(std::string_view token) {
   return shown;
 }
 
+// What a file that is not a regular file is, for the refusal.
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+[[noreturn]] void RefuseKind(const std::string& path, mode_t mode) {
+  throw IoFatal("Cannot open the file " + path + " for reading: it is " + KindOf(mode) +
+                ", not a regular file.");
+}
+
+int64_t MtimeNs(const struct stat& status) {
+  return static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
+// CR-only line ends become LF in text[0..size): a CR not followed by LF is
+// a line end of its own. A CR that ends the text is one too.
+void EndLinesAtLoneCr(char* text, size_t size) {
+  char* const end = text + size;
+  for (char* p = text; (p = static_cast<char*>(std::memchr(p, '\r', static_cast<size_t>(end - p))));
+       ++p) {
+    if (p + 1 == end || p[1] != '\n') *p = '\n';
+  }
+}
+
 }  // namespace
 
-std::unique_ptr<TextReader> TextReader::OpenFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
+std::unique_ptr<TextReader> TextReader::OpenFile(const std::string& path,
+                                                 const ReadLimits& limits) {
+  // The type is looked at before opening, since opening a FIFO for reading
+  // waits for a writer; and again on what was opened, in case the name was
+  // given to another file in between. Opening without waiting keeps that
+  // second look from hanging.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    RefuseKind(path, status.st_mode);
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     throw IoFatal("Cannot open the file " + path + " for reading: " + std::strerror(errno) + ".");
   }
-  return std::unique_ptr<TextReader>(new TextReader(file, path));
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    RefuseKind(path, status.st_mode);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    throw IoFatal("Cannot open the file " + path + " for reading: " + std::strerror(error) + ".");
+  }
+  auto reader = std::unique_ptr<TextReader>(new TextReader(file, path, limits));
+  reader->opened_size_ = static_cast<int64_t>(status.st_size);
+  reader->opened_mtime_ns_ = MtimeNs(status);
+  return reader;
 }
 
 std::unique_ptr<TextReader> TextReader::FromText(std::string text, std::string display_name) {
-  auto reader = std::unique_ptr<TextReader>(new TextReader(nullptr, std::move(display_name)));
+  auto reader =
+      std::unique_ptr<TextReader>(new TextReader(nullptr, std::move(display_name), ReadLimits{}));
+  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+  EndLinesAtLoneCr(text.data(), text.size());
   reader->buffer_.assign(text.begin(), text.end());
   reader->end_ = reader->buffer_.size();
   reader->whole_lines_end_ = reader->end_;  // nothing more comes
   return reader;
 }
 
-TextReader::TextReader(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {
+TextReader::TextReader(std::FILE* file, std::string name, const ReadLimits& limits)
+    : file_(file), name_(std::move(name)), limits_(limits) {
   if (file_ != nullptr) buffer_.resize(kBufferSize);
 }
 
@@ -51,18 +113,81 @@ TextReader::~TextReader() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+std::string TextReader::ChangeSinceOpened() const {
+  struct stat status {};
+  if (file_ == nullptr || ::fstat(::fileno(file_), &status) != 0) return "";
+  const int64_t size = static_cast<int64_t>(status.st_size);
+  if (size != opened_size_) {
+    return "it held " + std::to_string(opened_size_) + " bytes when it was opened and holds " +
+           std::to_string(size) + " now";
+  }
+  if (MtimeNs(status) != opened_mtime_ns_) return "it was modified after it was opened";
+  return "";
+}
+
 bool TextReader::Fill() {
   if (file_ == nullptr) return false;
-  size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  pos_ = 0;
+  end_ = 0;
+  line_end_hint_ = kNoHint;
+  const size_t got = ReadMore(0);
   if (got == 0 && std::ferror(file_)) {
     throw IoFatal("Cannot read the file " + name_ + " at line " + std::to_string(line_) + ": " +
                   std::strerror(errno) + ".");
   }
-  pos_ = 0;
   end_ = got;
-  line_end_hint_ = kNoHint;
+  Arrived(0);
+  return pos_ < end_;
+}
+
+size_t TextReader::ReadMore(size_t at) {
+  size_t got = std::fread(buffer_.data() + at, 1, kBufferSize - at, file_);
+  bytes_read_ += static_cast<int64_t>(got);
+  if (bytes_read_ > limits_.file_bytes) {
+    Fail("the file goes on past " + std::to_string(limits_.file_bytes) + " bytes, the most " +
+         std::string(limits_.kind) + " may hold.");
+  }
+  if (after_cr_ && got > 0 && buffer_[at] == '\n') {
+    // The LF of a CRLF line end whose CR ended the previous read, and was
+    // taken as the line end then.
+    std::memmove(buffer_.data() + at, buffer_.data() + at + 1, got - 1);
+    --got;
+  }
+  after_cr_ = false;
+  return got;
+}
+
+void TextReader::Arrived(size_t from) {
+  if (bytes_read_ == static_cast<int64_t>(end_ - from) &&
+      std::string_view(buffer_.data() + pos_, end_ - pos_).starts_with(kByteOrderMark)) {
+    pos_ += kByteOrderMark.size();  // the first read of the file
+  }
+  if (end_ > from && buffer_[end_ - 1] == '\r') {
+    // What follows this CR is not read yet: it is a line end of its own,
+    // and an LF that comes next is dropped as the rest of it.
+    buffer_[end_ - 1] = '\n';
+    after_cr_ = true;
+  }
+  EndLinesAtLoneCr(buffer_.data() + from, end_ - from);
   FindWholeLinesEnd();
-  return got > 0;
+  // A line longer than the limit is found when it ends in this read or, as
+  // it goes on, when the part read so far passes the limit.
+  const void* first_end = std::memchr(buffer_.data() + from, '\n', end_ - from);
+  if (first_end == nullptr) {
+    open_line_bytes_ += static_cast<int64_t>(end_ - from);
+    if (open_line_bytes_ > limits_.line_bytes) FailLineTooLong();
+  } else {
+    const char* const line_end = static_cast<const char*>(first_end);
+    int64_t rest = line_end - (buffer_.data() + from);
+    if (rest > 0 && line_end[-1] == '\r') --rest;  // the CR of CRLF
+    if (open_line_bytes_ + rest > limits_.line_bytes) FailLineTooLong();
+    open_line_bytes_ = static_cast<int64_t>(end_ - whole_lines_end_);
+  }
+}
+
+void TextReader::FailLineTooLong() const {
+  Fail("the line is longer than " + std::to_string(limits_.line_bytes) +
+       " bytes, the most a line of " + std::string(limits_.kind) + " may hold.");
 }
 
 bool TextReader::AtEof() { return Peek() < 0; }
@@ -186,7 +311,7 @@ int32_t TextReader::ReadRealsOnLine(double* out, int32_t n, std::string_view wha
   if (pos_ >= end_ && !Fill()) return 0;
   if (pos_ >= whole_lines_end_ && file_ != nullptr) {
     Refill();
-    if (pos_ >= whole_lines_end_ && end_ == buffer_.size()) {
+    if (pos_ >= whole_lines_end_ && end_ == kBufferSize) {
       // A line longer than the buffer: number by number.
       int32_t count = 0;
       while (count < n && ReadRealOnLine(out[count], what)) ++count;
@@ -272,14 +397,14 @@ int32_t TextReader::CountWordsLeftOnLine() {
 bool TextReader::Refill() {
   // Keeps the unread part at the front of the buffer and reads behind it.
   const size_t unread = end_ - pos_;
-  if (unread == buffer_.size()) return false;  // a "token" as long as the buffer
+  if (unread == kBufferSize) return false;  // a "token" as long as the buffer
   std::memmove(buffer_.data(), buffer_.data() + pos_, unread);
   line_end_hint_ = kNoHint;
   pos_ = 0;
   end_ = unread;
-  const size_t got = std::fread(buffer_.data() + unread, 1, buffer_.size() - unread, file_);
+  const size_t got = ReadMore(unread);
   end_ += got;
-  FindWholeLinesEnd();
+  Arrived(unread);
   return got > 0;
 }
 

@@ -1,7 +1,8 @@
 // Reading the programs' plain-text input files with the rules the formats
 // rely on: characters, whole lines, free-format integers and reals that may
-// stand on a following line, and end of file. LF and CRLF line ends are both
-// accepted; a CR directly before LF is part of the line end. The reader
+// stand on a following line, and end of file. LF, CRLF and CR-only line ends
+// are all accepted (a CR directly before LF is part of the line end), and a
+// UTF-8 byte-order mark at the start of the text is skipped. The reader
 // streams through a fixed buffer, so memory does not grow with the file, and
 // counts lines so that every input error can name the file and the line.
 #ifndef SUPPORT_TEXT_READER_H_
@@ -9,10 +10,28 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// How much of a file a reader takes before refusing it, so that a file
+// without line ends (a device, a binary file) cannot fill the memory. The
+// bounds are checked once per buffer read, never per character.
+struct ReadLimits {
+  static constexpr int64_t kUnbounded = std::numeric_limits<int64_t>::max();
+  // The reader's buffer. A line that lies whole in one buffer is never
+  // measured, so a line limit below this would not hold.
+  static constexpr int64_t kBufferBytes = int64_t{1} << 16;
+  // The most bytes a line may hold, its line end not counted; at least
+  // kBufferBytes.
+  int64_t line_bytes = kUnbounded;
+  // The most bytes the whole file may hold.
+  int64_t file_bytes = kUnbounded;
+  // The kind of file, as the refusals name it: "a data file".
+  std::string_view kind = "a file";
+};
 
 class TextReader {
  public:
@@ -21,9 +40,12 @@ class TextReader {
   // The character ReadChar returns at the end of a line.
   static constexpr int kLineEnd = '\n';
 
-  // Opens a file for reading; throws an input/output Fatal naming it when it
-  // cannot be opened.
-  static std::unique_ptr<TextReader> OpenFile(const std::string& path);
+  // Opens a regular file for reading; throws an input/output Fatal naming it
+  // when it cannot be opened or is not a regular file (a directory, a device
+  // or a FIFO, which is refused without waiting for a writer). Reading past
+  // one of the limits throws an input/output Fatal that names the limit.
+  static std::unique_ptr<TextReader> OpenFile(const std::string& path,
+                                              const ReadLimits& limits = {});
   // Reads text held in memory; display_name stands for the file in messages.
   static std::unique_ptr<TextReader> FromText(std::string text, std::string display_name);
 
@@ -74,16 +96,29 @@ class TextReader {
     return CountWordsLeftOnLine();
   }
 
+  // Empty while the file's size and modification time are those it had
+  // when it was opened; else a phrase that says what changed ("it held 10
+  // bytes when it was opened and holds 20 now"), for a warning about a file
+  // that was still being written. Empty for text held in memory.
+  std::string ChangeSinceOpened() const;
+
   // A Fatal for this file at the current line: "name:line: message", with
   // the input/output status unless another is given.
   [[noreturn]] void Fail(std::string_view message, int status = 2) const;
 
  private:
-  TextReader(std::FILE* file, std::string name);
+  TextReader(std::FILE* file, std::string name, const ReadLimits& limits);
   bool Fill();  // true when at least one character is available
   // Moves the unread characters to the front and reads more behind them;
   // false when nothing more could be read.
   bool Refill();
+  // Reads from the file into buffer_[at..] and returns how many bytes came.
+  size_t ReadMore(size_t at);
+  // Prepares buffer_[from..end_), just read: a byte-order mark at the start
+  // of the file is passed over, CR-only line ends become LF, the limits are
+  // checked and whole_lines_end_ is set.
+  void Arrived(size_t from);
+  [[noreturn]] void FailLineTooLong() const;
   // Sets whole_lines_end_ after the buffer has been filled.
   void FindWholeLinesEnd();
   int Peek() { return (pos_ < end_ || Fill()) ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
@@ -96,6 +131,17 @@ class TextReader {
 
   std::FILE* file_ = nullptr;
   std::string name_;
+  ReadLimits limits_;
+  // The file's size and modification time (ns) when it was opened.
+  int64_t opened_size_ = 0;
+  int64_t opened_mtime_ns_ = 0;
+  int64_t bytes_read_ = 0;
+  // Bytes since the last line end read so far: the length of the line that
+  // goes on beyond the buffer.
+  int64_t open_line_bytes_ = 0;
+  // The last byte read was a CR, taken as a line end: an LF that comes
+  // first in the next read belongs to it.
+  bool after_cr_ = false;
   std::vector<char> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;

@@ -165,3 +165,84 @@ TEST(TextReader, SkipsToTheNextDataLineOnlyWhenItIsPlain) {
   EXPECT_EQ(values[0], 6);
   EXPECT_FALSE(reader->SkipLineToLeadingBlank());
 }
+
+TEST(TextReader, LineEndsOfEveryKindAndAByteOrderMark) {
+  // Lines of 9 characters and every kind of line end, with CRLF and CR
+  // falling on the 64 KiB buffer's edges; read whole and number by number.
+  ScratchDir dir;
+  const std::string path = dir / "ends.RPT";
+  std::string text = "\xEF\xBB\xBF";
+  const char* const ends[] = {"\n", "\r\n", "\r"};
+  for (int i = 0; i < 30000; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, " %08d", i);
+    text += line;
+    text += ends[i % 3];
+  }
+  WriteFile(path, text);
+  for (const bool by_number : {false, true}) {
+    auto reader = TextReader::OpenFile(path);
+    for (int i = 0; i < 30000; ++i) {
+      ASSERT_EQ(reader->line_number(), i + 1);
+      if (by_number) {
+        double value;
+        ASSERT_EQ(reader->ReadChar(), ' ');
+        ASSERT_EQ(reader->ReadRealsOnLine(&value, 1, "v"), 1);
+        ASSERT_EQ(value, i);
+        reader->SkipLine();
+      } else {
+        char line[16];
+        std::snprintf(line, sizeof line, " %08d", i);
+        ASSERT_EQ(reader->ReadLine(), line);
+      }
+    }
+    EXPECT_TRUE(reader->AtEof());
+  }
+  auto memory = TextReader::FromText("\xEF\xBB\xBF*a\rb\r\r\nc\r", "m");
+  EXPECT_EQ(memory->ReadLine(), "*a");
+  EXPECT_EQ(memory->ReadLine(), "b");
+  EXPECT_EQ(memory->ReadLine(), "");
+  EXPECT_EQ(memory->ReadLine(), "c");
+  EXPECT_TRUE(memory->AtEof());
+}
+
+TEST(TextReader, RefusesWhatIsNotARegularFileAndLinesAndFilesBeyondTheLimits) {
+  ScratchDir dir;
+  EXPECT_EQ(
+      CatchFatal([&] { TextReader::OpenFile(dir.str()); }).lines.at(0),
+      "Cannot open the file " + dir.str() + " for reading: it is a directory, not a regular file.");
+  // Lines are measured across the buffer's edges; the limit can be no
+  // smaller than the buffer.
+  const ReadLimits limits{ReadLimits::kBufferBytes, 1000, "a test file"};
+  WriteFile(dir / "long.txt", "short\n" + std::string(70001, 'x') + "\n");
+  auto long_line =
+      TextReader::OpenFile(dir / "long.txt", {70000, ReadLimits::kUnbounded, "a test file"});
+  long_line->ReadLine();
+  Fatal fatal = CatchFatal([&] { long_line->ReadLine(); });
+  EXPECT_EQ(fatal.status, kStatusIoFailure);
+  EXPECT_EQ(fatal.lines.at(0), dir / "long.txt" +
+                                   ":2: the line is longer than 70000 bytes, the most a line of a "
+                                   "test file may hold.");
+  WriteFile(dir / "ok.txt",
+            "short\n" + std::string(70000, 'x') + "\r\n");  // the line end is not counted
+  auto ok = TextReader::OpenFile(dir / "ok.txt", {70000, ReadLimits::kUnbounded, "a test file"});
+  ok->ReadLine();
+  EXPECT_EQ(ok->ReadLine(), std::string(70000, 'x'));
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "line " + std::to_string(i % 10) + "\n";
+  WriteFile(dir / "big.txt", lines);
+  auto big = TextReader::OpenFile(dir / "big.txt", limits);
+  EXPECT_EQ(
+      CatchFatal([&] { big->ReadLine(); }).lines.at(0),
+      dir / "big.txt" + ":1: the file goes on past 1000 bytes, the most a test file may hold.");
+}
+
+TEST(TextReader, SaysWhenTheFileChangedAfterItWasOpened) {
+  ScratchDir dir;
+  WriteFile(dir / "grows.RPT", "* 1\n");
+  auto reader = TextReader::OpenFile(dir / "grows.RPT");
+  EXPECT_EQ(reader->ChangeSinceOpened(), "");
+  WriteFile(dir / "grows.RPT", "* 1\n* 2\n");
+  EXPECT_EQ(reader->ChangeSinceOpened(), "it held 4 bytes when it was opened and holds 8 now");
+  EXPECT_EQ(TextReader::FromText("x", "m")->ChangeSinceOpened(), "");
+}
