@@ -73,6 +73,9 @@ class DataSplit {
   // work file in place.
   void PutInPlace(int32_t g);
 
+  // The data file's warnings, for standard error, once Run has read it.
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
  private:
   std::unique_ptr<TextReader> OpenData();
   // Group g's work file, open for writing; nullptr when g no longer counts
@@ -99,6 +102,7 @@ class DataSplit {
   int32_t stop_group_;  // the group whose turn rethrows; n_groups_ + 1 for none
   std::exception_ptr stop_reason_;
   int64_t stop_translations_ = 0;
+  std::vector<std::string> warnings_;
 };
 
 // Opens the data file, copies its notes to the notepad, checks the header
@@ -106,12 +110,14 @@ class DataSplit {
 std::unique_ptr<TextReader> DataSplit::OpenData() {
   std::unique_ptr<TextReader> data;
   try {
-    data = TextReader::OpenFile(state_.DataFileName);
+    data = TextReader::OpenFile(state_.DataFileName, data_format::kReadLimits);
   } catch (const Fatal&) {
     StopWithMessage("Input file " + state_.DataFileName + " not found.");
   }
   // The heading is kept only when notes follow it.
-  bool has_notes = TextReader::OpenFile(state_.DataFileName)->ReadChar() == data_format::kNoteChar;
+  bool has_notes =
+      TextReader::OpenFile(state_.DataFileName, data_format::kReadLimits)->ReadChar() ==
+      data_format::kNoteChar;
   if (has_notes) state_.notepad.AddNote("*** Notepad lines from data file:");
   const DataHeader header =
       DataFileReader(*data, DataFileReader::Rules::kDriver).ReadHeader(state_.notepad);
@@ -237,6 +243,7 @@ void DataSplit::Run() {
     }
   }
   if (stop_group_ > n_groups_) CheckNothingLeft(*data, subjects);
+  warnings_ = subjects.Warnings();
   CloseAll();
 }
 
@@ -334,6 +341,12 @@ void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign, const ANOVA
     const std::string name = GroupWorkName(g, n_groups);
     if (g == 1) {
       split.Run();
+      // Shown before a failure that the data may explain; on a line of
+      // their own, below the progress dots.
+      if (!split.warnings().empty() && g % kDotsPerLine != 0 && g != n_groups) {
+        state.console.Out("");
+      }
+      for (const std::string& line : split.warnings()) state.console.Err(line);
     } else {
       split.TraceTranslations(g);
     }

@@ -15,7 +15,7 @@
 #include "support/text_utils.h"
 
 ODAIntObj ReadSizes(const std::string& data_file_name, int32_t n_groups) {
-  std::unique_ptr<TextReader> file = TextReader::OpenFile(data_file_name);
+  std::unique_ptr<TextReader> file = TextReader::OpenFile(data_file_name, data_format::kReadLimits);
   if (!FindTargetLine(*file, data_format::kGroupSizesTarget)) {
     StopWithMessage("Unable to find target string * Group sizes: in file " + data_file_name);
   }
@@ -73,6 +73,33 @@ ODAIntObj FinalGroupSizes(const DataDesign& RawDesign, const ODAIntObj& raw_size
     GroupSizes[g] = static_cast<int32_t>(sum);
   }
   return GroupSizes;
+}
+
+std::string SubjectsReadLine(const std::string& data_file_name, const ODAIntObj& GroupSizes) {
+  const int32_t n = GroupSizes.Count();
+  int64_t total = 0;
+  int32_t smallest = std::numeric_limits<int32_t>::max();
+  int32_t largest = 0;
+  for (int32_t g = 1; g <= n; ++g) {
+    total += GroupSizes[g];
+    smallest = std::min(smallest, GroupSizes[g]);
+    largest = std::max(largest, GroupSizes[g]);
+  }
+  std::string line = "Subjects read from " + data_file_name + ": " + std::to_string(total) + " (";
+  if (n == 1) {
+    line += "one group";
+  } else if (smallest == largest) {
+    line += std::to_string(smallest) + " in each of " + std::to_string(n) + " groups";
+  } else if (n > kMaxSizesListed) {
+    line += "from " + std::to_string(smallest) + " to " + std::to_string(largest) + " in each of " +
+            std::to_string(n) + " groups";
+  } else {
+    for (int32_t g = 1; g <= n; ++g) {
+      line += std::to_string(GroupSizes[g]) + (g == n ? "" : g == n - 1 ? " and " : ", ");
+    }
+    line += " in groups 1 to " + std::to_string(n);
+  }
+  return line + ").";
 }
 
 double ComputeNHarmonic(const ODAIntObj& GroupSizes, const Trace& trace) {

@@ -25,6 +25,12 @@ ODAIntObj ReadSizes(const std::string& data_file_name, int32_t n_groups);
 ODAIntObj FinalGroupSizes(const DataDesign& RawDesign, const ODAIntObj& raw_sizes,
                           int32_t n_groups);
 
+// The line that says how many subjects were read and how many each final
+// group holds: "Subjects read from NAME: 15 (4, 6 and 5 in groups 1 to 3)";
+// with more than kMaxSizesListed groups, the smallest and largest size.
+constexpr int32_t kMaxSizesListed = 10;
+std::string SubjectsReadLine(const std::string& data_file_name, const ODAIntObj& GroupSizes);
+
 // NHarmonic = number of groups / (sum of 1 / size), summed in extended
 // precision, traced as "NHarmonic is" and the value. An empty group stops
 // with "Cannot compute ANOVA with an empty group.".

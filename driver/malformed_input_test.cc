@@ -9,8 +9,10 @@
 // work directory, work file or temporary file behind. Names the report
 // would show alike are warned of once instead, with status 0.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -76,6 +78,32 @@ std::string Garbage(size_t size) {
     bytes += static_cast<char>((x >> 16) & 0xff);
   }
   return bytes;
+}
+
+// Inputs that are not text, as raw_log or raw_data: a directory, a FIFO that
+// no one writes to, and a name for /dev/zero (no end and no line ends).
+const std::string kDirectory = "<directory>";
+const std::string kFifo = "<fifo>";
+const std::string kDevice = "<device>";
+
+void MakeInput(const std::string& path, const std::string& bytes) {
+  if (bytes == kDirectory) {
+    fs::create_directory(path);
+  } else if (bytes == kFifo) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  } else if (bytes == kDevice) {
+    fs::create_symlink("/dev/zero", path);
+  } else {
+    WriteFile(path, bytes);
+  }
+}
+
+std::string CrOnly(std::string text) {
+  std::erase(text, '\r');
+  for (char& c : text) {
+    if (c == '\n') c = '\r';
+  }
+  return text;
 }
 
 struct Case {
@@ -167,9 +195,11 @@ std::vector<Case> Catalogue() {
       Expect("file cut inside the last subject", kStatusInputError,
              {"s.RPT ends inside subject 2 of raw group 3", "after 1 of its 2"})
           .Data(FirstLines(data, data.size() - 1)),
+      // With one DV a short line would be empty: two DVs here.
       Expect("data line short of values", kStatusInputError,
-             {"s.RPT:8:", "subject 1 of raw group 1", "holds 0 value(s)"})
-          .Data(WithLine(data, 8, " ")),
+             {"s.RPT:8:", "subject 1 of raw group 1", "holds 1 value(s) where 2 are needed."})
+          .Log(LogLines({"Group 3"}, {"Time 2"}, {"RT", "Errors"}, {"Group 3"}, {"Time 2"}))
+          .Data(WithLine(DataLines({3, 4, 2}, 2, 2), 8, " 5")),
       Expect("data line with an ID column", kStatusInputError,
              {"s.RPT:8:", "subject 1 of raw group 1", "holds 2 value(s) where 1 are needed.",
               "Remove the extra values (an ID column, say)"})
@@ -235,6 +265,49 @@ std::vector<Case> Catalogue() {
               "needs at least 2"})
           .Data(DataFile({3, 1, 2}))
           .BeforeGroupRuns(),
+
+      // Inputs that are not plain files, and lines or files beyond the limits.
+      Expect("data file that is a directory", kStatusIoFailure,
+             {"Cannot open the file s.RPT for reading: it is a directory, not a regular file."})
+          .RawData(kDirectory),
+      Expect("data file that is /dev/zero", kStatusIoFailure,
+             {"Cannot open the file s.RPT for reading: it is a character device, not a regular "
+              "file."})
+          .RawData(kDevice),
+      Expect("data file that is a FIFO without a writer", kStatusIoFailure,
+             {"Cannot open the file s.RPT for reading: it is a FIFO (named pipe), not a regular "
+              "file."})
+          .RawData(kFifo),
+      Expect("log file that is a directory", kStatusIoFailure,
+             {"Cannot open the file s.LGF for reading: it is a directory, not a regular file."})
+          .RawLog(kDirectory),
+      Expect("log file that is /dev/zero", kStatusIoFailure,
+             {"Cannot open the file s.LGF for reading: it is a character device, not a regular "
+              "file."})
+          .RawLog(kDevice),
+      Expect("log file that is a FIFO without a writer", kStatusIoFailure,
+             {"Cannot open the file s.LGF for reading: it is a FIFO (named pipe), not a regular "
+              "file."})
+          .RawLog(kFifo),
+      Expect("data line over 1 MiB", kStatusIoFailure,
+             {"s.RPT:8: the line is longer than 1048576 bytes, the most a line of a data file may "
+              "hold."})
+          .Data(WithLine(data, 8, " 1" + std::string(1 << 20, ' '))),
+      Expect("log line over 1 MiB", kStatusIoFailure,
+             {"s.LGF:9: the line is longer than 1048576 bytes, the most a line of a log file may "
+              "hold."})
+          .Log(WithLine(log, 9, "RT " + std::string(1 << 20, 'x'))),
+      Expect("log file over 16 MiB", kStatusIoFailure,
+             {"s.LGF:", ": the file goes on past 16777216 bytes, the most a log file may hold."})
+          .RawLog(log[0] + std::string(16 << 20, '\n') + Lines(log, true)),
+
+      // A data line written without its leading blank is skipped as a
+      // label, with a warning; here subject 1 then takes a line of the next.
+      Expect("data line written from the first column", kStatusInputError,
+             {"s.RPT: warning: 1 line that begins with a digit, a sign, a point or a tab was "
+              "skipped as a note, not read as data (line 8); a data line begins with a blank.",
+              "Data file s.RPT ends inside subject 2 of raw group 3"})
+          .Data(WithLine(data, 8, "1")),
   };
 
   // The log file cut after each of its lines but the last: 1 is the note,
@@ -274,6 +347,7 @@ bool Printable(const std::string& text) {
 std::map<std::string, std::string> Snapshot() {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(".")) {
+    if (!entry.is_regular_file()) continue;  // a directory, FIFO or device given as input
     files[entry.path().filename().string()] = ReadFile(entry.path().string());
   }
   return files;
@@ -288,8 +362,8 @@ void ExpectOlderFilesKept(const std::map<std::string, std::string>& before,
 }
 
 void WriteStudy(const Case& c) {
-  WriteFile("s.LGF", c.raw_log.empty() ? Lines(c.log, true) : c.raw_log);
-  WriteFile("s.RPT", c.raw_data.empty() ? Lines(c.data, true) : c.raw_data);
+  MakeInput("s.LGF", c.raw_log.empty() ? Lines(c.log, true) : c.raw_log);
+  MakeInput("s.RPT", c.raw_data.empty() ? Lines(c.data, true) : c.raw_data);
   WriteFile("s.FPR", kOlderReport);
 }
 
@@ -361,6 +435,93 @@ TEST(MalformedInput, NamesShownAlikeAreWarnedOfOnce) {
     EXPECT_NE(ReadFile("s.FPR").find("ANOVA For "), std::string::npos);
     EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
   }
+}
+
+// Inputs that are read, some with a warning: the run succeeds with the
+// report of the intact study, says how many subjects it read, and changes
+// no input.
+TEST(MalformedInput, AcceptedInputsGiveTheIntactStudysReport) {
+  const std::vector<std::string> log = LogFile();
+  const std::vector<std::string> data = DataFile();
+  const std::string bom = "\xEF\xBB\xBF";
+  std::vector<std::string> blank_lines = data;  // after the header, and after subject 1
+  blank_lines.insert(blank_lines.begin() + 10, {" ", "\t", " \t "});
+  blank_lines.insert(blank_lines.begin() + 6, "  ");
+  struct Accepted {
+    std::string name;
+    std::string log;
+    std::string data;
+    std::string warns;  // the whole of standard error
+  };
+  const std::vector<Accepted> cases = {
+      {"labels that look like data lines", Lines(log, true),
+       Lines(WithLine(WithLine(data, 7, "101"), 10, "\t102"), true),
+       "s.RPT: warning: 2 lines that begin with a digit, a sign, a point or a tab were skipped as "
+       "notes, not read as data (the first is line 7); a data line begins with a blank.\n"},
+      {"byte-order marks", bom + Lines(log, true), bom + Lines(data, true), ""},
+      {"CR-only line ends", CrOnly(Lines(log, true)), CrOnly(Lines(data, true)), ""},
+      {"lines of blanks and tabs only", Lines(log, true), Lines(blank_lines, true), ""},
+  };
+  ScratchDir dir;
+  WriteStudy(Case{});
+  ProcessResult intact = RunInDir(dir.str(), std::string(TRISK_PATH) + " s");
+  ASSERT_EQ(intact.status, 0) << intact.err;
+  const std::string report = ReadFile("s.FPR");
+  for (const Accepted& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Empty();
+    WriteFile("s.LGF", c.log);
+    WriteFile("s.RPT", c.data);
+    ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " s");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, c.warns);
+    EXPECT_NE(r.out.find("\nSubjects read from s.RPT: 9 (3, 4 and 2 in groups 1 to 3).\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(ReadFile("s.FPR"), report);
+    EXPECT_EQ(ReadFile("s.LGF"), c.log);
+    EXPECT_EQ(ReadFile("s.RPT"), c.data);
+  }
+}
+
+// Appends a note line to the data file at the first group translation
+// traced while the data file is split (the earlier ones come from reading
+// the group sizes).
+class AppendingConsole : public StringConsole {
+ public:
+  void OutPart(std::string_view text) override {
+    StringConsole::OutPart(text);
+    if (text.find("Performing ANOVAs on single groups") != std::string_view::npos) armed_ = true;
+  }
+  void Out(std::string_view line) override {
+    StringConsole::Out(line);
+    if (!armed_ || line.find("translated to") == std::string_view::npos) return;
+    armed_ = false;
+    std::ofstream("s.RPT", std::ios::app | std::ios::binary) << "* written later\r\n";
+  }
+
+ private:
+  bool armed_ = false;
+};
+
+TEST(MalformedInput, DataFileThatGrowsWhileItIsSplitIsWarnedAbout) {
+  ScratchDir dir;
+  // Translation codes make every subject's group traced as it is read.
+  std::vector<std::string> log = {"* a log note"};
+  for (const std::string& line :
+       LogLines({"Group 3 1 2 3"}, {"Time 2"}, {"RT"}, {"Group 3"}, {"Time 2"})) {
+    log.push_back(line);
+  }
+  WriteStudy(Case{}.Log(log));
+  const size_t size = ReadFile("s.RPT").size();
+  AppendingConsole console;
+  AnvelRunner anvel(ANVEL_PATH);
+  EXPECT_EQ(TriskMain({"s", "s", "s", "-debug"}, console, anvel), 0) << console.err;
+  EXPECT_EQ(console.err, "s.RPT: warning: the file changed while it was being read (it held " +
+                             std::to_string(size) + " bytes when it was opened and holds " +
+                             std::to_string(size + 17) +
+                             " now); if it is still being written, run again once it is "
+                             "complete.\n");
 }
 
 // A backup file that an engine run left cut short: the real anvel runs, then

@@ -30,7 +30,7 @@ void ReadSubject(RealMatrix& SubjectData, SubjectReader& data, std::string& labe
   const int32_t cols = SubjectData.Cols();
   // The file gives a subject's values row by row, the matrix's own order.
   const SubjectRead read = data.NextSubject(SubjectData.data(), &label);
-  const bool short_line = read.outcome == SubjectRead::Outcome::kShortLine || read.ends_after_lead;
+  const bool short_line = read.outcome == SubjectRead::Outcome::kShortLine;
   if (read.outcome == SubjectRead::Outcome::kFileEnds && !short_line) {
     if (read.lines_read == 0 && !read.label_text) {
       StopWithMessage("Data file " + data.name() + " ends before " + Describe(place) +

@@ -18,6 +18,7 @@
 #include "driver/work_files.h"
 #include "support/fatal.h"
 #include "support/halting.h"
+#include "support/log_format.h"
 #include "support/text_reader.h"
 #include "support/text_writer.h"
 
@@ -98,9 +99,11 @@ void CheckReportDirectory(const std::string& report) {
 LGFDesigns ReadLGFFile(DriverState& state) {
   LGFDesigns designs(state.trace);
   {
-    std::unique_ptr<TextReader> file = TextReader::OpenFile(state.LogFileName);
+    std::unique_ptr<TextReader> file =
+        TextReader::OpenFile(state.LogFileName, log_format::kReadLimits);
     // The heading stays only when notes follow it.
-    if (TextReader::OpenFile(state.LogFileName)->ReadChar() == Notepad::kNoteChar) {
+    if (TextReader::OpenFile(state.LogFileName, log_format::kReadLimits)->ReadChar() ==
+        Notepad::kNoteChar) {
       state.notepad.AddNote("*** Notepad lines from log file:");
     }
     state.notepad.ReadNotes(*file, true, true);
@@ -149,6 +152,9 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   const std::string SmallLGFName = WriteSmallLGFFile(RawDesign, FinalDesign, trace, state.WorkDir);
   trace.Line("Passed WriteSmallLGFFile;");
   IndivGrpANOVAs(state, RawDesign, FinalDesign, RawGroupSizes, SmallLGFName);
+  // Every group has run, so the data file held exactly the subjects that
+  // its group-size block gives.
+  console.Out(SubjectsReadLine(state.DataFileName, GroupSizes));
   trace.Line("Passed IndivGrpANOVAs; ");
   // The stages below make the result tables as they fill them; their sizes
   // are checked here, where the tables were once made together.

@@ -147,6 +147,7 @@ TEST(TriskEndToEnd, ReportOfTheUnequalStudyMatchesItsReviewedCopy) {
   EXPECT_EQ(console.out,
             "* Group (3) between, sizes 3, 5, 8; Time (3) within; two DVs\n"
             "Performing ANOVAs on single groups......\n"
+            "Subjects read from unequal.RPT: 16 (3, 5 and 8 in groups 1 to 3).\n"
             "Accumulating separate ANOVAs across groups......\n"
             "Performing overall ANOVA...\n"
             "Writing output file...\n"

@@ -18,6 +18,7 @@
 #include "engine/subject_pass.h"
 #include "engine/summary.h"
 #include "support/data_file_reader.h"
+#include "support/data_format.h"
 #include "support/fatal.h"
 #include "support/halting.h"
 #include "support/notepad.h"
@@ -25,6 +26,49 @@
 #include "support/text_writer.h"
 
 namespace {
+
+// "Subjects read from NAME: 12 (6 in each of 2 groups)." Subjects of data
+// file groups that the group translation leaves out are counted apart.
+std::string SubjectsReadLine(const std::string& data_name, const AnalysedDesign& design,
+                             const SubjectSums& sums) {
+  const int64_t in_groups = static_cast<int64_t>(sums.NPerGroup) * design.NGroups;
+  std::string line =
+      "Subjects read from " + data_name + ": " + std::to_string(sums.subjects) + " (";
+  if (design.NGroups == 1) {
+    line +=
+        in_groups == sums.subjects ? "one group" : std::to_string(in_groups) + " in the one group";
+  } else {
+    line += std::to_string(sums.NPerGroup) + " in each of " + std::to_string(design.NGroups) +
+            " groups";
+  }
+  if (in_groups != sums.subjects) {
+    line += ", " + std::to_string(sums.subjects - in_groups) +
+            " in groups that the group translation leaves out";
+  }
+  return line + ").";
+}
+
+// The pass over the subjects. The data file's warnings come out whether or
+// not the pass succeeds, since a line skipped as a note may be why it
+// failed; then the number of subjects read. A run for the driver says
+// neither: the driver speaks for the user's data file.
+SubjectSums ReadSubjects(const AnalysedDesign& design, const DataHeader& header,
+                         DataFileReader& subjects, bool driver_mode, Console& console) {
+  const auto warn = [&] {
+    if (driver_mode) return;
+    for (const std::string& line : subjects.Warnings()) console.Err(line);
+  };
+  SubjectSums sums;
+  try {
+    sums = SubjectDataPass(design, header, subjects);
+  } catch (const Fatal&) {
+    warn();
+    throw;
+  }
+  warn();
+  if (!driver_mode) console.Out(SubjectsReadLine(subjects.name(), design, sums));
+  return sums;
+}
 
 void Run(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
          Console& console) {
@@ -34,7 +78,8 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   notepad.AddNote("**");
   notepad.AddNote("**NOTES FROM INPUT DATA FILE " + files.DataFileName + ":");
 
-  std::unique_ptr<TextReader> data = TextReader::OpenFile(files.DataFileName);
+  std::unique_ptr<TextReader> data =
+      TextReader::OpenFile(files.DataFileName, data_format::kReadLimits);
   DataFileReader subjects(*data, DataFileReader::Rules::kEngine);
   const DataHeader header = subjects.ReadHeader(notepad);
   notepad.AddNote("* Input data file has:");
@@ -61,7 +106,7 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
     }
   }
 
-  SubjectSums sums = SubjectDataPass(design, header, subjects);
+  SubjectSums sums = ReadSubjects(design, header, subjects, options.DriverMode, console);
   data.reset();
   Summarize(design, sources, std::move(sums), SummaryModes{options.DriverMode, options.JknMode},
             console, results);

@@ -7,9 +7,11 @@
 // run writes its outputs.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 
@@ -61,7 +63,7 @@ std::string Garbage(size_t size, unsigned seed) {
 
 struct Case {
   std::string name;
-  std::string data;  // the data file's text (absent file when "<none>")
+  std::string data;  // the data file's text (absent file when "<none>"; see MakeInput)
   std::string log;   // the log file's text
   int status;        // the exit status expected
   std::string says;  // a piece of the message (on standard error or in the .FER file)
@@ -69,6 +71,7 @@ struct Case {
   // When not 0, no file written by the run can grow beyond this many bytes,
   // as on a disk that is full.
   rlim_t file_size_limit = 0;
+  std::string warns = {};  // when not empty, a warning that must come on standard error too
 };
 
 // While it lives, a write beyond `bytes` fails with EFBIG (the signal that
@@ -107,6 +110,39 @@ const std::string kManyCellsData = [] {
   }
   return data;
 }();
+
+// Inputs that are not text: a directory, a FIFO that no one writes to, and
+// a name for /dev/zero, which has no end and no line ends.
+const std::string kDirectory = "<directory>";
+const std::string kFifo = "<fifo>";
+const std::string kDevice = "<device>";
+
+bool IsText(const std::string& input) {
+  return input != "<none>" && input != kDirectory && input != kFifo && input != kDevice;
+}
+
+void MakeInput(const std::string& path, const std::string& input) {
+  if (input == "<none>") return;
+  if (input == kDirectory) {
+    std::filesystem::create_directory(path);
+  } else if (input == kFifo) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  } else if (input == kDevice) {
+    std::filesystem::create_symlink("/dev/zero", path);
+  } else {
+    WriteFile(path, input);
+  }
+}
+
+// Every line end of the text made CR-only, as older Mac editors save it.
+std::string CrOnly(std::string text) {
+  for (char& c : text) {
+    if (c == '\n') c = '\r';
+  }
+  return text;
+}
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
 std::vector<Case> Catalogue() {
   std::vector<Case> cases = {
@@ -218,6 +254,40 @@ std::vector<Case> Catalogue() {
        "s.FBK: File too large.",
        {"-A", "-M", "-S", "-V", "-E"},
        2048},
+
+      // Inputs that are not plain files, and lines or files beyond the limits.
+      {"data file that is a directory", kDirectory, kLog, 2,
+       "s.RPT for reading: it is a directory, not a regular file."},
+      {"data file that is /dev/zero", kDevice, kLog, 2,
+       "s.RPT for reading: it is a character device, not a regular file."},
+      {"data file that is a FIFO without a writer", kFifo, kLog, 2,
+       "s.RPT for reading: it is a FIFO (named pipe), not a regular file."},
+      {"log file that is a directory", kData, kDirectory, 2,
+       "s.LGF for reading: it is a directory, not a regular file."},
+      {"log file that is /dev/zero", kData, kDevice, 2,
+       "s.LGF for reading: it is a character device, not a regular file."},
+      {"log file that is a FIFO without a writer", kData, kFifo, 2,
+       "s.LGF for reading: it is a FIFO (named pipe), not a regular file."},
+      {"data line over 1 MiB", WithLine(kData, " 5\n", " 5" + std::string(1 << 20, ' ') + "\n"),
+       kLog, 2,
+       "s.RPT:12: the line is longer than 1048576 bytes, the most a line of a data file may "
+       "hold."},
+      {"log line over 1 MiB", kData, WithLine(kLog, "Score", "Score " + std::string(1 << 20, 'x')),
+       2,
+       "s.LGF:9: the line is longer than 1048576 bytes, the most a line of a log file may hold."},
+      {"log file over 16 MiB", kData, kLog + std::string(16 << 20, '\n'), 2,
+       "the file goes on past 16777216 bytes, the most a log file may hold."},
+
+      // Data lines written without their leading blank are skipped as notes,
+      // with a warning: here every subject is lost.
+      {"data lines written from the first column", " 2 3 1\n1\n2\n3\n2\n2\n4\n3\n4\n4\n5\n6\n9\n",
+       kLog, 1, "There only seem to be 0 subjects in the file.", {}, 0,
+       "s.RPT: warning: 12 lines that begin with a digit, a sign, a point or a tab were skipped "
+       "as notes, not read as data (the first is line 2); a data line begins with a blank."},
+      {"data line indented with a tab", WithLine(kData, " 9\n", "\t9\n"), kLog, 2,
+       "s.RPT:15: the file ends inside subject 4: it has 2 of its 3 data lines.", {}, 0,
+       "s.RPT: warning: 1 line that begins with a digit, a sign, a point or a tab was skipped as "
+       "a note, not read as data (line 14); a data line begins with a blank."},
   };
   // A log file cut after each of its lines but the last two (after the DV
   // line it is complete: "ANOVA:" and the analysed design may be left out).
@@ -236,8 +306,8 @@ TEST(MalformedInput, EveryCaseEndsWithItsMessageAndLeavesTheFilesAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    if (c.data != "<none>") WriteFile(dir / "s.RPT", c.data);
-    if (c.log != "<none>") WriteFile(dir / "s.LGF", c.log);
+    MakeInput(dir / "s.RPT", c.data);
+    MakeInput(dir / "s.LGF", c.log);
     WriteFile(dir / "s.FPR", "older report");
     WriteFile(dir / "s.FBK", "older backup");
     StringConsole console;
@@ -250,10 +320,11 @@ TEST(MalformedInput, EveryCaseEndsWithItsMessageAndLeavesTheFilesAlone) {
     EXPECT_EQ(status, c.status) << console.err;
     const std::string said = console.err + ReadFile(dir / "s.FER");
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
-    if (c.data != "<none>") {
+    EXPECT_NE(console.err.find(c.warns), std::string::npos) << console.err;
+    if (IsText(c.data)) {
       EXPECT_EQ(ReadFile(dir / "s.RPT"), c.data);
     }
-    if (c.log != "<none>") {
+    if (IsText(c.log)) {
       EXPECT_EQ(ReadFile(dir / "s.LGF"), c.log);
     }
     if (c.status == kStatusSuccess) {
@@ -269,6 +340,79 @@ TEST(MalformedInput, EveryCaseEndsWithItsMessageAndLeavesTheFilesAlone) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.str())) {
       EXPECT_FALSE(entry.path().string().ends_with(".tmp~")) << "left behind: " << entry.path();
     }
+  }
+}
+
+// Inputs that are read, some with a warning: the run succeeds with the
+// report and backup of the intact study, says how many subjects it read,
+// and changes no input.
+struct Accepted {
+  std::string name;
+  std::string data;
+  std::string log;
+  std::string warns;  // the warning on standard error; empty: nothing there
+};
+
+// A console that appends a note line to the data file when a line with
+// `trigger` comes on standard error: the log file's warnings come after the
+// data file was opened and before its subjects are read.
+class AppendingConsole : public StringConsole {
+ public:
+  AppendingConsole(std::string trigger, std::string data_path)
+      : trigger_(std::move(trigger)), data_path_(std::move(data_path)) {}
+  void Err(std::string_view line) override {
+    StringConsole::Err(line);
+    if (trigger_.empty() || line.find(trigger_) == std::string_view::npos) return;
+    std::ofstream(data_path_, std::ios::app | std::ios::binary) << "* written later\n";
+  }
+
+ private:
+  std::string trigger_;
+  std::string data_path_;
+};
+
+TEST(MalformedInput, AcceptedInputsGiveTheIntactStudysOutputs) {
+  const std::string skipped = kData + "-1\n\t7\n.5\n";
+  const std::vector<Accepted> cases = {
+      {"data lines that look like data, skipped as notes", skipped, kLog,
+       "s.RPT: warning: 3 lines that begin with a digit, a sign, a point or a tab were skipped as "
+       "notes, not read as data (the first is line 15); a data line begins with a blank."},
+      {"byte-order marks", kByteOrderMark + kData, kByteOrderMark + kLog, ""},
+      {"CR-only line ends", CrOnly(kData), CrOnly(kLog), ""},
+      {"lines of blanks and tabs only among the data",
+       WithLine(WithLine(kData, " 2\n 4\n", " 2\n \n\t\n 4\n"), " 9\n", " 9\n \t \n   "), kLog, ""},
+      {"data file that grows while it is read", kData, WithLine(kLog, "Score", "Score LOG"),
+       "s.RPT: warning: the file changed while it was being read (it held 50 bytes when it was "
+       "opened and holds 66 now); if it is still being written, run again once it is complete."},
+  };
+  for (const Accepted& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    WriteFile(dir / "s.RPT", kData);
+    WriteFile(dir / "s.LGF", kLog);
+    StringConsole intact;
+    ASSERT_EQ(AnvelMain({dir / "s"}, std::nullopt, intact), 0) << intact.err;
+    const std::string report = ReadFile(dir / "s.FPR");
+    const std::string backup = ReadFile(dir / "s.FBK");
+
+    WriteFile(dir / "s.RPT", c.data);
+    WriteFile(dir / "s.LGF", c.log);
+    const bool grows = c.name.find("grows") != std::string::npos;
+    AppendingConsole console(grows ? "WARNING: Unkown" : "", dir / "s.RPT");
+    EXPECT_EQ(AnvelMain({dir / "s"}, std::nullopt, console), 0) << console.err;
+    if (c.warns.empty()) {
+      EXPECT_EQ(console.err, "");
+    } else {
+      EXPECT_NE(console.err.find(c.warns + "\n"), std::string::npos) << console.err;
+    }
+    EXPECT_NE(console.out.find("Subjects read from " + (dir / "s.RPT") +
+                               ": 4 (2 in each of 2 groups).\n"),
+              std::string::npos)
+        << console.out;
+    EXPECT_EQ(ReadFile(dir / "s.FPR"), report);
+    EXPECT_EQ(ReadFile(dir / "s.FBK"), backup);
+    EXPECT_EQ(ReadFile(dir / "s.RPT"), grows ? c.data + "* written later\n" : c.data);
+    EXPECT_EQ(ReadFile(dir / "s.LGF"), c.log);
   }
 }
 

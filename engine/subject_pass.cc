@@ -55,6 +55,7 @@ class Pass {
       ProcessSubject(subjects);
     }
     FlushCrossProducts();
+    sums_.subjects = subjects;
     if (CyclicIndex(subjects, header_.NFileGroups) != header_.NFileGroups) {
       UnequalSubjects(subjects, header_.NFileGroups);
     }

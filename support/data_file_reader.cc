@@ -45,17 +45,21 @@ SubjectRead DataFileReader::NextSubject(double* values, std::string* label) {
   if (label != nullptr) label->clear();
   const int32_t per_line = layout_.DVsPerLine;
   for (int32_t line = 0; line < layout_.LinesPerSubject; ++line) {
-    const int lead = line == 0 ? ScanToDataLine(label, &read.label_text) : NextDataLine();
-    if (lead != data_format::kDataLineLead && (rules_ == Rules::kDriver || file_.AtEof())) {
-      read.outcome = SubjectRead::Outcome::kFileEnds;
-      return read;
+    int lead = line == 0 ? ScanToDataLine(label, &read.label_text) : NextDataLine();
+    int32_t got = 0;
+    for (;;) {
+      if (lead != data_format::kDataLineLead && (rules_ == Rules::kDriver || file_.AtEof())) {
+        read.outcome = SubjectRead::Outcome::kFileEnds;
+        return read;
+      }
+      got = file_.ReadRealsOnLine(values, per_line, "a data value");
+      // A line of blanks and tabs only (no value and no word, or a value
+      // would have been read or refused) is empty: the search goes on. This
+      // costs nothing on a full line.
+      if (got > 0 || per_line == 0 || lead != data_format::kDataLineLead) break;
+      file_.SkipLine();
+      lead = ScanToDataLine(line == 0 ? label : nullptr, &read.label_text);
     }
-    if (file_.AtEof()) {
-      read.outcome = SubjectRead::Outcome::kFileEnds;
-      read.ends_after_lead = true;
-      return read;
-    }
-    const int32_t got = file_.ReadRealsOnLine(values, per_line, "a data value");
     if (got < per_line) {
       read.outcome = SubjectRead::Outcome::kShortLine;
       read.values_on_line = got;
@@ -75,6 +79,34 @@ SubjectRead DataFileReader::NextSubject(double* values, std::string* label) {
   return read;
 }
 
+bool DataFileReader::SkipToDataLine() {
+  for (;;) {
+    if (ScanToDataLine(nullptr, nullptr) != data_format::kDataLineLead) return false;
+    if (file_.WordsLeftOnLine() > 0) return true;
+    file_.SkipLine();  // an empty line
+  }
+}
+
+std::vector<std::string> DataFileReader::Warnings() const {
+  std::vector<std::string> lines;
+  if (data_like_lines_ == 1) {
+    lines.push_back(name() +
+                    ": warning: 1 line that begins with a digit, a sign, a point or a tab was "
+                    "skipped as a note, not read as data (line " +
+                    std::to_string(first_data_like_line_) + "); a data line begins with a blank.");
+  } else if (data_like_lines_ > 1) {
+    lines.push_back(name() + ": warning: " + std::to_string(data_like_lines_) +
+                    " lines that begin with a digit, a sign, a point or a tab were skipped as "
+                    "notes, not read as data (the first is line " +
+                    std::to_string(first_data_like_line_) + "); a data line begins with a blank.");
+  }
+  if (const std::string change = file_.ChangeSinceOpened(); !change.empty()) {
+    lines.push_back(name() + ": warning: the file changed while it was being read (" + change +
+                    "); if it is still being written, run again once it is complete.");
+  }
+  return lines;
+}
+
 int DataFileReader::NextDataLine() {
   if (file_.SkipLineToLeadingBlank()) return data_format::kDataLineLead;  // the usual case
   file_.SkipLine();
@@ -87,11 +119,16 @@ int DataFileReader::ScanToDataLine(std::string* label, bool* text_seen) {
     if (c == data_format::kDataLineLead || c == TextReader::kEofChar) return c;
     if (c == TextReader::kLineEnd) continue;
     if (label == nullptr) {
+      // A line that begins with a tab may hold nothing but blanks and tabs.
+      if (c != '\t' || file_.WordsLeftOnLine() > 0) NoteSkippedLine(c, file_.line_number());
       file_.SkipLine();
       continue;
     }
-    *text_seen = true;
+    const int64_t line = file_.line_number();
     const std::string text = static_cast<char>(c) + file_.ReadLine();
+    if (text.find_first_not_of(" \t") == std::string::npos) continue;  // an empty line
+    NoteSkippedLine(c, line);
+    *text_seen = true;
     if (label->size() + text.size() <= data_format::kMaxLabelLength) *label += text;
   }
 }

@@ -3,9 +3,15 @@
 // begin with a blank, one value per DV of the line and anything after the
 // last one ignored; the other lines before its first data line are its
 // label, and lines that do not begin with a blank are skipped wherever else
-// they stand.
+// they stand. A line of blanks and tabs only is empty and skipped too. The
+// reader counts the skipped lines that look like data lines, for a warning.
 #ifndef SUPPORT_DATA_FILE_READER_H_
 #define SUPPORT_DATA_FILE_READER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/subject_reader.h"
 #include "support/text_reader.h"
@@ -34,10 +40,16 @@ class DataFileReader final : public SubjectReader {
   DataHeader ReadHeader(Notepad& notepad) override;
   SubjectRead NextSubject(double* values, std::string* label) override;
 
-  // From the start of a line, skips every line that is not a data line:
-  // true when a data line was found (its blank consumed), false at the end
-  // of the file or at a line that begins with the end-of-file mark.
-  bool SkipToDataLine() { return ScanToDataLine(nullptr, nullptr) == data_format::kDataLineLead; }
+  // From the start of a line, skips every line that is not a data line (and
+  // every empty one): true when a data line was found (its blank consumed),
+  // false at the end of the file or at a line that begins with the
+  // end-of-file mark.
+  bool SkipToDataLine();
+
+  // The warnings about what was read so far, one line each for standard
+  // error: skipped lines that look like data lines (see
+  // data_format::kDataLikeLeads), and a file that changed while it was read.
+  std::vector<std::string> Warnings() const;
 
   const std::string& name() const override { return file_.name(); }
   int64_t line_number() const override { return file_.line_number(); }
@@ -48,14 +60,22 @@ class DataFileReader final : public SubjectReader {
   // blank or the end-of-file mark and returns that character, consumed
   // (kEofChar also at the end of the file). With label set, the texts of the
   // lines skipped on the way are added to it by the label rule, and
-  // text_seen is set when one has any.
+  // text_seen is set when one has any. Empty lines are passed over.
   int ScanToDataLine(std::string* label, bool* text_seen);
   // The same from inside a data line, whose rest is skipped first.
   int NextDataLine();
 
+  // Counts skipped line `line`, which begins with c, when it looks like data.
+  void NoteSkippedLine(int c, int64_t line) {
+    if (data_format::kDataLikeLeads.find(static_cast<char>(c)) == std::string_view::npos) return;
+    if (data_like_lines_++ == 0) first_data_like_line_ = line;
+  }
+
   TextReader& file_;
   const Rules rules_;
   DataHeader layout_;
+  int64_t data_like_lines_ = 0;
+  int64_t first_data_like_line_ = 0;
 };
 
 #endif  // SUPPORT_DATA_FILE_READER_H_

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/text_reader.h"
+
 // The three header counts of the data file.
 struct DataHeader {
   int32_t NFileGroups = 0;
@@ -28,7 +30,13 @@ constexpr char kNoteChar = '*';
 // a blank there.
 constexpr char kHeaderLineLead = ' ';
 // A data line begins with this character, which is not part of its values.
+// A line of blanks and tabs only is empty, not a data line.
 constexpr char kDataLineLead = ' ';
+// A line that begins with one of these is skipped like every other line
+// that does not begin with a blank, but it looks like a data line that lost
+// its leading blank (or was indented with a tab): the readers warn about
+// such lines. A line of tabs and blanks only is empty and not counted.
+constexpr std::string_view kDataLikeLeads = "0123456789+-.\t";
 // Separates the header's counts and a data line's values; readers also take
 // tabs and any number of blanks.
 constexpr char kFieldSeparator = ' ';
@@ -41,6 +49,13 @@ constexpr int32_t kMaxHeaderCount = 32767;
 // The line that opens the group-size block of an unequal-group data file;
 // one note line per raw group follows, the note character then the size.
 constexpr std::string_view kGroupSizesTarget = "* Group sizes:";
+// The longest line a data file may hold (1 MiB, its line end not counted),
+// far beyond any real data line: a file without line ends (a binary file,
+// a device) is refused instead of filling the memory. The file's own
+// length is not bounded: it is streamed.
+constexpr int64_t kMaxLineBytes = int64_t{1} << 20;
+static_assert(kMaxLineBytes >= ReadLimits::kBufferBytes);
+inline constexpr ReadLimits kReadLimits = {kMaxLineBytes, ReadLimits::kUnbounded, "a data file"};
 // Longest label: the texts of a subject's label lines are joined, and a line
 // that would make the label longer is left out.
 constexpr size_t kMaxLabelLength = 255;

@@ -31,8 +31,6 @@ struct SubjectRead {
   int32_t values_on_line = 0;
   // kFileEnds: a label line with text came before the input ended.
   bool label_text = false;
-  // kFileEnds: the input ended right after a data line's leading blank.
-  bool ends_after_lead = false;
 };
 
 // What both programs add to their message about a data line with more
