@@ -280,12 +280,22 @@ std::vector<Case> Catalogue() {
 
       // Data lines written without their leading blank are skipped as notes,
       // with a warning: here every subject is lost.
-      {"data lines written from the first column", " 2 3 1\n1\n2\n3\n2\n2\n4\n3\n4\n4\n5\n6\n9\n",
-       kLog, 1, "There only seem to be 0 subjects in the file.", {}, 0,
+      {"data lines written from the first column",
+       " 2 3 1\n1\n2\n3\n2\n2\n4\n3\n4\n4\n5\n6\n9\n",
+       kLog,
+       1,
+       "There only seem to be 0 subjects in the file.",
+       {},
+       0,
        "s.RPT: warning: 12 lines that begin with a digit, a sign, a point or a tab were skipped "
        "as notes, not read as data (the first is line 2); a data line begins with a blank."},
-      {"data line indented with a tab", WithLine(kData, " 9\n", "\t9\n"), kLog, 2,
-       "s.RPT:15: the file ends inside subject 4: it has 2 of its 3 data lines.", {}, 0,
+      {"data line indented with a tab",
+       WithLine(kData, " 9\n", "\t9\n"),
+       kLog,
+       2,
+       "s.RPT:15: the file ends inside subject 4: it has 2 of its 3 data lines.",
+       {},
+       0,
        "s.RPT: warning: 1 line that begins with a digit, a sign, a point or a tab was skipped as "
        "a note, not read as data (line 14); a data line begins with a blank."},
   };
