@@ -7,6 +7,7 @@
 // 0.1, comparing in extended precision.
 #include "engine/epsilon.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -53,16 +54,18 @@ void AddCrossProductsBatch(Matrix& m, const double* vectors, int32_t count) {
 }
 
 void PoolCovariance(Matrix& m, int32_t n_groups, int32_t n_per_group, const double* means) {
-  const int32_t p = m.cols();
-  for (int32_t g = 1; g <= n_groups; ++g) {
-    const double* mg =
-        means + static_cast<size_t>(g - 1) * static_cast<size_t>(p);  // mg[c], c 1-based
-    for (int32_t i = 1; i <= p; ++i) {
-      for (int32_t j = i; j <= m.rows(); ++j) m.at(j, i) -= n_per_group * mg[j] * mg[i];
+  // Row by row through the lower triangle, so that a large matrix is read
+  // in memory order; each element still loses its groups' products in group
+  // order and is then divided.
+  const size_t p = static_cast<size_t>(m.cols());
+  for (int32_t j = 1; j <= m.rows(); ++j) {
+    double* row = &m.at(j, 1) - 1;  // row[i], i 1-based
+    const int32_t columns = std::min(j, m.cols());
+    for (int32_t g = 1; g <= n_groups; ++g) {
+      const double* mg = means + static_cast<size_t>(g - 1) * p;  // mg[c], c 1-based
+      for (int32_t i = 1; i <= columns; ++i) row[i] -= n_per_group * mg[j] * mg[i];
     }
-  }
-  for (int32_t i = 1; i <= p; ++i) {
-    for (int32_t j = i; j <= m.rows(); ++j) m.at(j, i) = m.at(j, i) / n_per_group / n_groups;
+    for (int32_t i = 1; i <= columns; ++i) row[i] = row[i] / n_per_group / n_groups;
   }
   SymmetrifyMatrix(m);
 }

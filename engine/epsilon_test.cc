@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 Matrix FromRows(const std::vector<std::vector<double>>& rows) {
@@ -17,6 +19,34 @@ Matrix FromRows(const std::vector<std::vector<double>>& rows) {
 
 const int32_t kOneFactorIn[2] = {0, 1};
 const int32_t kThreeLevels[2] = {0, 3};
+
+// The covariance of 2p + 3 random subjects over p conditions, with a
+// subject effect and conditions of unequal spread and drift, so that
+// sphericity fails by various amounts.
+Matrix RandomCovariance(int32_t p, std::mt19937_64& random) {
+  std::normal_distribution<double> normal;
+  std::uniform_real_distribution<double> spread(0.2, 3.0);
+  std::vector<double> scale(static_cast<size_t>(p) + 1), drift(static_cast<size_t>(p) + 1);
+  for (int32_t c = 1; c <= p; ++c) {
+    scale[static_cast<size_t>(c)] = spread(random);
+    drift[static_cast<size_t>(c)] = normal(random);
+  }
+  const int32_t n = 2 * p + 3;
+  Matrix s(p, p);
+  std::vector<double> v(static_cast<size_t>(p) + 1), mean(static_cast<size_t>(p) + 1);
+  std::vector<std::vector<double>> subjects;
+  for (int32_t i = 0; i < n; ++i) {
+    const double subject = normal(random), slope = normal(random);
+    for (int32_t c = 1; c <= p; ++c) {
+      v[static_cast<size_t>(c)] = subject + slope * drift[static_cast<size_t>(c)] +
+                                  scale[static_cast<size_t>(c)] * normal(random);
+      mean[static_cast<size_t>(c)] += v[static_cast<size_t>(c)] / n;
+    }
+    AddCrossProducts(s, v.data());
+  }
+  PoolCovariance(s, 1, n, mean.data());
+  return s;
+}
 
 }  // namespace
 
@@ -80,4 +110,13 @@ TEST(EpsilonForSource, TwoFactorSourceUsesProductContrasts) {
   double e = EpsilonForSource(s, 2, both, levels, false, console);
   EXPECT_GT(e, 0.25);
   EXPECT_LT(e, 1.0);
+}
+
+TEST(PoolCovariance, FillsTheUpperTriangleAcrossTiles) {
+  // 150 conditions: the lower triangle is copied tile by tile.
+  std::mt19937_64 random(150);
+  const Matrix s = RandomCovariance(150, random);
+  for (int32_t i = 1; i <= 150; ++i) {
+    for (int32_t j = 1; j < i; ++j) ASSERT_EQ(s.at(j, i), s.at(i, j)) << i << ", " << j;
+  }
 }
