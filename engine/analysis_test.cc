@@ -128,6 +128,27 @@ TEST(Summarize, ConstantDataFloorsEpsilonWithWarningUnlessDriven) {
   EXPECT_EQ(driven.console.err, "");
 }
 
+TEST(Summarize, EpsilonOfDataFarFromOneIsNotFloored) {
+  // Values near 1e+-100 give covariances near 1e+-200, whose squares once
+  // left the range of a double: epsilon fell to 0.1 with a warning.
+  const std::string rows[4] = {" 1X 2X 4X\n", " 2X 3X 7X\n", " 3X 3X 5X\n", " 4X 6X 9X\n"};
+  double unscaled = 0;
+  for (const std::string exponent : {"", "e-100", "e100"}) {
+    SCOPED_TRACE(exponent);
+    std::string data = " 1 1 3\n";
+    for (std::string row : rows) {
+      for (size_t x; (x = row.find('X')) != std::string::npos;) row.replace(x, 1, exponent);
+      data += row;
+    }
+    Analysis a{MakeDesign({3}, {}, 1)};
+    Analyse(a, data);
+    if (exponent.empty()) unscaled = a.results.dv[1].GGEpsilon[2];
+    EXPECT_NEAR(a.results.dv[1].GGEpsilon[2], 0.628266, 1e-6);
+    EXPECT_NEAR(a.results.dv[1].GGEpsilon[2], unscaled, 1e-12 * unscaled);
+    EXPECT_EQ(a.console.err, "");
+  }
+}
+
 TEST(Summarize, EpsilonIsSharedWithTheBetweenInteractions) {
   // Within A (3) and B (2), between G (3): A x G takes A's epsilon, A x B x G
   // takes A x B's; B (1 df) and B x G have none.

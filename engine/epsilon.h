@@ -1,7 +1,7 @@
 // The Greenhouse-Geisser epsilon of within-subjects sources: per-DV
 // cross-product matrices accumulated during the pass, pooled into the
-// within-groups covariance matrix of the conditions, projected onto the
-// source's orthonormal Helmert contrasts.
+// within-groups covariance matrix of the conditions, projected onto each
+// source's contrasts.
 #ifndef ENGINE_EPSILON_H_
 #define ENGINE_EPSILON_H_
 
@@ -26,7 +26,8 @@ void PoolCovariance(Matrix& m, int32_t n_groups, int32_t n_per_group, const doub
 // (1 when within factor i belongs to it), with levels[1..n_within], from the
 // pooled matrix s. Below the floor 0.1, or with no variation at all, it is
 // 0.1 and, unless quiet, "WARNING: GGEpsilon too small: set to .1." is
-// shown.
+// shown. Takes O(p^2 * n_within) time and one working matrix of at most the
+// size of s.
 double EpsilonForSource(const Matrix& s, int32_t n_within, const int32_t* in_source,
                         const int32_t* levels, bool quiet, Console& console);
 

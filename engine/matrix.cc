@@ -2,7 +2,6 @@
 #include "engine/matrix.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 
 #include "support/halting.h"
@@ -12,35 +11,6 @@ Matrix::Matrix(int32_t rows, int32_t cols) : rows_(rows), cols_(cols) {
     data_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0.0);
   } catch (const std::bad_alloc&) {
     HaltWithCode1("not enough RAM available.");
-  }
-}
-
-Matrix TransposeMatrix(const Matrix& m) {
-  Matrix t(m.cols(), m.rows());
-  for (int32_t i = 1; i <= m.rows(); ++i) {
-    for (int32_t j = 1; j <= m.cols(); ++j) t.at(j, i) = m.at(i, j);
-  }
-  return t;
-}
-
-Matrix MultiplyMatrices(const Matrix& a, const Matrix& b) {
-  Matrix p(b.rows(), a.cols());
-  for (int32_t j = 1; j <= b.rows(); ++j) {
-    for (int32_t i = 1; i <= a.cols(); ++i) {
-      double sum = 0;
-      for (int32_t k = 1; k <= a.rows(); ++k) sum += b.at(j, k) * a.at(k, i);
-      p.at(j, i) = sum;
-    }
-  }
-  return p;
-}
-
-void NormalizeRows(Matrix& m) {
-  for (int32_t r = 1; r <= m.rows(); ++r) {
-    double squares = 0;
-    for (int32_t c = 1; c <= m.cols(); ++c) squares += m.at(r, c) * m.at(r, c);
-    const double norm = std::sqrt(squares);
-    for (int32_t c = 1; c <= m.cols(); ++c) m.at(r, c) /= norm;
   }
 }
 

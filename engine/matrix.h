@@ -1,6 +1,5 @@
-// A dense matrix of 8-byte reals, 1-based, and the few operations the
-// epsilon computation needs: transpose, product, row normalisation and
-// symmetrisation.
+// A dense matrix of 8-byte reals, 1-based, and its symmetrisation, which the
+// pooled covariance matrices of the epsilon computation need.
 #ifndef ENGINE_MATRIX_H_
 #define ENGINE_MATRIX_H_
 
@@ -27,11 +26,6 @@ class Matrix {
   std::vector<double> data_;
 };
 
-Matrix TransposeMatrix(const Matrix& m);
-// P = B * A: rows(B) x cols(A), each element summed in k order into a double.
-Matrix MultiplyMatrices(const Matrix& a, const Matrix& b);
-// Divides every row by the square root of its sum of squares.
-void NormalizeRows(Matrix& m);
 // Copies the lower triangle onto the upper; a non-square matrix halts.
 void SymmetrifyMatrix(Matrix& m);
 
