@@ -5,6 +5,7 @@
 
 #include "support/fatal.h"
 #include "support/text_utils.h"
+#include "support/visible_spacing.h"
 
 void RefuseLog(const std::string& log_name, std::string_view message) {
   throw ConsoleFatal({log_name + ": " + std::string(message)});
@@ -61,4 +62,8 @@ int32_t LogInput::IntLineInRange(std::string_view what, int32_t lo, int32_t hi) 
   int32_t value = IntLine(what);
   if (value < lo || value > hi) Refuse(OutOfRangeText(what, value, lo, hi));
   return value;
+}
+
+std::string LogInput::ShowLine(std::string_view line) const {
+  return ShowLineAt(name() + ":" + IntToStr(last_line_), line);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/fatal.h"
 #include "support/text_reader.h"
 
 // A refusal of the log file: one console line, status 1. The forms with a
@@ -54,6 +55,22 @@ class LogInput {
   }
   // Refuses at the line most recently read.
   [[noreturn]] void Refuse(std::string_view message) const { Refuse(last_line_, message); }
+
+  // "NAME:LINE: the line reads ..." for `line`, the line most recently read,
+  // with its tabs and stray blanks marked.
+  std::string ShowLine(std::string_view line) const;
+  // Runs parse on `line`, the line most recently read. The line grammar's
+  // refusals are fixed texts that name no place: one that parse throws
+  // gains a second line from ShowLine.
+  template <class Parse>
+  auto ParseLine(const std::string& line, Parse parse) const -> decltype(parse(line)) {
+    try {
+      return parse(line);
+    } catch (Fatal& fatal) {
+      fatal.lines.push_back(ShowLine(line));
+      throw;
+    }
+  }
 
  private:
   void RequireMore(std::string_view what);

@@ -18,9 +18,11 @@
 #include "design/older_log_layout.h"
 #include "design/raw_design.h"
 #include "design/translation_codes.h"
+#include "support/fatal.h"
 #include "support/log_format.h"
 #include "support/text_reader.h"
 #include "support/text_utils.h"
+#include "support/visible_spacing.h"
 
 namespace {
 
@@ -50,7 +52,8 @@ RawFactor ReadFactor(LogInput& input, FactorSection section, int32_t i) {
   std::string_view kind = between ? "between-subjects factor" : "within-subjects factor";
   std::string_view of_analysed = analysed ? " of the analysed design" : "";
   std::string line = input.RequireLine("the line of " + Numbered(kind, i, of_analysed));
-  RawFactor factor = ParseFactorLine(line, section);
+  RawFactor factor = input.ParseLine(
+      line, [section](std::string_view text) { return ParseFactorLine(text, section); });
   factor.line = input.last_line();
   if (factor.levels < 1 || factor.levels > kMaxCount) {
     input.Refuse(OutOfRangeText(
@@ -124,7 +127,7 @@ AnalysedDesign ReadCurrentLayout(const std::string& text, const std::string& log
   CheckGroupCount(log_name, raw.between, header.NFileGroups);
   if (group_codes) raw.group_translation = BuildGroupTranslation(raw.between);
 
-  raw.by_group = ParseByGroupLine(input.RequireLine("the by-group line"));
+  raw.by_group = input.ParseLine(input.RequireLine("the by-group line"), ParseByGroupLine);
 
   int32_t n_within = input.IntLineInRange("the number of within-subjects factors", 0, kMaxCount);
   for (int32_t i = 1; i <= n_within; ++i) {
@@ -136,8 +139,9 @@ AnalysedDesign ReadCurrentLayout(const std::string& text, const std::string& log
     raw.within.push_back(std::move(factor));
   }
 
-  raw.dv_codes =
-      ParseDvTranslationLine(input.RequireLine("the DV translation line"), header.DVsPerLine);
+  raw.dv_codes = input.ParseLine(
+      input.RequireLine("the DV translation line"),
+      [&header](std::string_view text) { return ParseDvTranslationLine(text, header.DVsPerLine); });
   if (!raw.dv_codes.empty()) {
     CheckTranslationCodes(log_name, raw.dv_codes, {input.last_line()}, header.DVsPerLine,
                           {true, ""});
@@ -172,9 +176,27 @@ AnalysedDesign ReadLogText(std::string text, const std::string& display_name,
   if (first == TextReader::kEofChar && reader->AtEof()) {
     input.Refuse(reader->line_number(), "the file ends where the design was expected.");
   }
-  // The older layout's first line counts by its first character only.
-  if (first != TextReader::kLineEnd) reader->SkipLine();
-  return ReadOlderLayout(input, header);
+  if (first != ' ' && first != '\t') {
+    // The older layout's first line counts by its first character only.
+    if (first != TextReader::kLineEnd) reader->SkipLine();
+    return ReadOlderLayout(input, header);
+  }
+  // A section line indented by mistake selects the older layout, whose
+  // refusal would not say why: it is shown after the refusal.
+  const int64_t section_line = reader->line_number();
+  const std::string line = static_cast<char>(first) + reader->ReadLine();
+  try {
+    return ReadOlderLayout(input, header);
+  } catch (Fatal& fatal) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start != std::string::npos && (line[start] == 'D' || line[start] == 'd')) {
+      fatal.lines.push_back(ShowLineAt(
+          display_name + ":" + IntToStr(section_line), line,
+          "a first character other than \"D\" selects the older layout: begin the line with \"" +
+              std::string(log_format::kDataSectionTitle) + "\"."));
+    }
+    throw;
+  }
 }
 
 AnalysedDesign ReadLogFile(const std::string& path, const DataHeader& header, Notepad& notepad,

@@ -200,7 +200,8 @@ TEST(ReadLogText, ByGroupLine) {
   ReadInto(no_colon, Joined(Replaced(Experiment4(), 5, "Cycling")), kExperiment4Header);
   EXPECT_EQ(no_colon.design.ByGroup, 0);
   EXPECT_EQ(RefusalOf(Joined(Replaced(Experiment4(), 5, "By-Group:4")), kExperiment4Header),
-            Refused("ERROR: In str to num for ByGroup."));
+            Refused("ERROR: In str to num for ByGroup.|study.LGF:5: the line reads "
+                    "\"By-Group:4\"."));
 }
 
 // Between A (codes 1 1) and B (3 levels) over 6 data-file groups.
@@ -270,22 +271,73 @@ TEST(ReadLogText, OneLevelGroupFactorWithAnalysedDesign) {
 }
 
 // Every format message, on a one-line change of the example.
+// Each fixed message is followed by a line that names the place and shows
+// the line, its tabs and stray blanks marked.
 TEST(ReadLogText, FormatErrorsOfTheCurrentLayout) {
   const LineChange cases[] = {
-      {4, "Sex  2", "ERROR: In str to num on levels for between factor - Sex"},
-      {4, "Sex 2 1 1 2", "ERROR: Wrong number of group translation codes for factor - Sex"},
-      {4, "Sex 2 1 b", "ERROR: In str to num on group translation codes for factor - Sex"},
-      {5, "By-Group: 1 ", "ERROR: In str to num for ByGroup."},
-      {7, "Time three", "ERROR: In str to num on levels for within factor - Time"},
-      {7, "Time 3 1 2", "ERROR: Wrong number of Within Ss translation codes for factor - Time"},
-      {7, "Time 3 1 2 c", "ERROR: In str to num on Within Ss translation codes for factor - Time"},
-      {9, "DVs 1 2 3", "ERROR: Wrong number of DV translation codes."},
-      {9, "DVs 1 x", "ERROR: In str to num on DV translation codes."},
-      {14, "Sex", "ERROR: In str to num on levels for Between factor - "},
-      {14, "Sex two", "ERROR: In str to num on levels for Between factor - Sex"},
-      {17, "Task 2.0", "ERROR: In str to num on levels for within factor - Task"},
+      {4, "Sex  2",
+       "ERROR: In str to num on levels for between factor - Sex|study.LGF:4: the line reads "
+       "\"Sex<SP><SP>2\" (<SP> marks a blank out of place); words are separated by exactly one "
+       "blank."},
+      {4, "Sex 2 1 1 2",
+       "ERROR: Wrong number of group translation codes for factor - Sex|study.LGF:4: the line "
+       "reads \"Sex 2 1 1 2\"."},
+      {4, "Sex 2 1 b",
+       "ERROR: In str to num on group translation codes for factor - Sex|study.LGF:4: the line "
+       "reads \"Sex 2 1 b\"."},
+      {5, "By-Group: 1 ",
+       "ERROR: In str to num for ByGroup.|study.LGF:5: the line reads \"By-Group: 1<SP>\" (<SP> "
+       "marks a blank out of place); words are separated by exactly one blank."},
+      {7, "Time three",
+       "ERROR: In str to num on levels for within factor - Time|study.LGF:7: the line reads "
+       "\"Time three\"."},
+      {7, "Time\t3",
+       "ERROR: In str to num on levels for within factor - |study.LGF:7: the line reads "
+       "\"Time<TAB>3\" (<TAB> marks a tab); words are separated by exactly one blank."},
+      {7, "Time 3 1 2",
+       "ERROR: Wrong number of Within Ss translation codes for factor - Time|study.LGF:7: the "
+       "line reads \"Time 3 1 2\"."},
+      {7, "Time 3 1 2 c",
+       "ERROR: In str to num on Within Ss translation codes for factor - Time|study.LGF:7: the "
+       "line reads \"Time 3 1 2 c\"."},
+      {9, "DVs 1 2 3",
+       "ERROR: Wrong number of DV translation codes.|study.LGF:9: the line reads \"DVs 1 2 3\"."},
+      {9, "DVs 1 x",
+       "ERROR: In str to num on DV translation codes.|study.LGF:9: the line reads \"DVs 1 x\"."},
+      {14, "Sex",
+       "ERROR: In str to num on levels for Between factor - |study.LGF:14: the line reads "
+       "\"Sex\"."},
+      {14, "Sex two",
+       "ERROR: In str to num on levels for Between factor - Sex|study.LGF:14: the line reads "
+       "\"Sex two\"."},
+      {17, "Task 2.0",
+       "ERROR: In str to num on levels for within factor - Task|study.LGF:17: the line reads "
+       "\"Task 2.0\"."},
   };
   ExpectRefusals(Experiment4(), kExperiment4Header, cases);
+}
+
+// A blank or tab before "Data File:" selects the older layout; its refusal
+// is followed by the section line, shown with the reason.
+TEST(ReadLogText, IndentedSectionLineIsShownAfterTheOlderLayoutsRefusal) {
+  for (const char* section : {" Data File:", "\tData File:"}) {
+    SCOPED_TRACE(section);
+    const auto [status, lines] =
+        RefusalOf(Joined(Replaced(Experiment4(), 2, section)), kExperiment4Header);
+    EXPECT_EQ(status, kStatusIoFailure);
+    const std::string shown = section[0] == ' ' ? "<SP>" : "<TAB>";
+    const std::string mark =
+        section[0] == ' ' ? "<SP> marks a blank out of place" : "<TAB> marks a tab";
+    EXPECT_TRUE(lines.ends_with("|study.LGF:2: the line reads \"" + shown + "Data File:\" (" +
+                                mark +
+                                "); a first character other than \"D\" selects the older layout: "
+                                "begin the line with \"Data File:\"."))
+        << lines;
+  }
+  // A first line that is no indented section line gains nothing.
+  const auto [status, lines] =
+      RefusalOf(Joined(Replaced(Experiment4(), 2, " Layout")), kExperiment4Header);
+  EXPECT_EQ(lines.find("the line reads"), std::string::npos) << lines;
 }
 
 TEST(ReadLogText, MissingLinesAreNamed) {

@@ -41,7 +41,8 @@ void ANOVADesign::ReadFromLGFFile(const std::string& name) {
     for (int32_t i = 1; i <= n; ++i) {
       TranslateableFactor& f = factors[static_cast<size_t>(i)];
       f = TranslateableFactor(false);
-      f.ReadFromLGF(in.NextLine(std::string("a ") + what + " factor line"), trace_);
+      in.ReadShowingLine(in.NextLine(std::string("a ") + what + " factor line"),
+                         [&](const std::string& line) { f.ReadFromLGF(line, trace_); });
       if (f.NLevels < 2) {
         in.Refuse("factor " + f.Name + " has " + std::to_string(f.NLevels) +
                   " level(s); every factor of the \"" + DesignStr +

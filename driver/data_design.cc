@@ -28,7 +28,8 @@ void DataDesign::ReadFromLGFFile(const std::string& name) {
     for (int32_t i = 1; i <= n; ++i) {
       TranslateableFactor& f = factors[static_cast<size_t>(i)];
       f = TranslateableFactor(true);
-      f.ReadFromLGF(in.NextLine(std::string("a ") + what + " factor line"), trace_);
+      in.ReadShowingLine(in.NextLine(std::string("a ") + what + " factor line"),
+                         [&](const std::string& line) { f.ReadFromLGF(line, trace_); });
     }
   };
   NBetween = in.ReadFactorCount("between-subjects", kMaxBetweenFactors);
@@ -38,7 +39,9 @@ void DataDesign::ReadFromLGFFile(const std::string& name) {
   std::string_view rest;
   std::string_view word = FirstWord(by_group_line, rest);
   if (word != log_format::kByGroupWord) {
-    HaltWithCode1("By-Group not found by ANOVADesign.ReadFromLGFFile: Found " + std::string(word));
+    in.HaltShowingLine(
+        "By-Group not found by ANOVADesign.ReadFromLGFFile: Found " + std::string(word),
+        by_group_line);
   }
   std::string_view number = FirstWord(rest, rest);
   std::optional<int32_t> by_group = StrToInt(number);
@@ -52,8 +55,10 @@ void DataDesign::ReadFromLGFFile(const std::string& name) {
   NWithin = in.ReadFactorCount("within-subjects", kMaxWithinFactors);
   read_factors(WithinFactors, NWithin, "within-subjects");
 
-  if (in.NextLine("the \"DVs\" line") != log_format::kDVsLine) {
-    HaltWithCode1("DVs line not found by DataDesign.ReadFromLGFFile.");
+  const std::string dvs_line = in.NextLine("the \"DVs\" line");
+  if (dvs_line != log_format::kDVsLine) {
+    in.HaltShowingLine("DVs line not found by DataDesign.ReadFromLGFFile.", dvs_line,
+                       "write \"" + std::string(log_format::kDVsLine) + "\" alone on its line.");
   }
   NDVs = 0;
   while (!in.AtEof()) {

@@ -19,6 +19,10 @@ std::vector<std::string> Halt(const std::string& reason) {
   return {"Halting with error-code 1, because:", reason};
 }
 
+std::vector<std::string> Halt(const std::string& reason, const std::string& shown_line) {
+  return {"Halting with error-code 1, because:", reason, shown_line};
+}
+
 // The Side/Time example: one between factor, Side and Time within (Time
 // pooled from 3 raw levels to 2), two DVs, the first log-transformed.
 const std::vector<std::string> kSideTime = {
@@ -160,13 +164,69 @@ TEST_F(DesignObjects, DVListEndsAtANOVAOrTheEndAndSkipsEmptyLines) {
   EXPECT_EQ(at_end.NDVs, 2);
 }
 
+// The fixed messages name no place: a line that does follows them, showing
+// the refused line with its tabs and stray blanks marked.
 TEST_F(DesignObjects, FixedMessagesOfTheDataSection) {
   Fatal fatal = ReadDataFails({"Data File:", "1 Between Ss Factor(s)", "Group 2",
                                "1 Within Ss Factor(s)", "Time 3", "DVs", "RT"});
-  EXPECT_EQ(fatal.lines, Halt("By-Group not found by ANOVADesign.ReadFromLGFFile: Found 1"));
+  EXPECT_EQ(fatal.lines, Halt("By-Group not found by ANOVADesign.ReadFromLGFFile: Found 1",
+                              "d.LGF:4: the line reads \"1 Within Ss Factor(s)\"."));
   fatal = ReadDataFails({"Data File:", "1 Between Ss Factor(s)", "Group 2", "By-Group: 0",
                          "1 Within Ss Factor(s)", "Time 3", "RT"});
-  EXPECT_EQ(fatal.lines, Halt("DVs line not found by DataDesign.ReadFromLGFFile."));
+  EXPECT_EQ(fatal.lines, Halt("DVs line not found by DataDesign.ReadFromLGFFile.",
+                              "d.LGF:7: the line reads \"RT\"."));
+}
+
+// Slips of spacing that a user's editor makes: a tab between a name and its
+// count, a trailing blank, a section line indented or followed by a blank.
+TEST_F(DesignObjects, SpacingSlipsAreShownAfterTheMessage) {
+  const std::vector<std::string> data = {"Data File:",
+                                         "1 Between Ss Factor(s)",
+                                         "Group 2",
+                                         "By-Group: 0",
+                                         "1 Within Ss Factor(s)",
+                                         "Time 3",
+                                         "DVs",
+                                         "RT",
+                                         "ANOVA:",
+                                         "1 Between Ss Factor(s)",
+                                         "Group 2",
+                                         "1 Within Ss Factor(s)",
+                                         "Time 3"};
+  auto with = [&](size_t n, const char* text) {
+    std::vector<std::string> lines = data;
+    lines.at(n - 1) = text;
+    return lines;
+  };
+  EXPECT_EQ(ReadDataFails(with(6, "Time\t3")).lines,
+            Halt("Error reading number of levels for factor Time\t3",
+                 "d.LGF:6: the line reads \"Time<TAB>3\" (<TAB> marks a tab); words are "
+                 "separated by exactly one blank."));
+  EXPECT_EQ(ReadANOVAFails(with(13, "Time\t3")).lines,
+            Halt("Error reading number of levels for factor Time\t3",
+                 "d.LGF:13: the line reads \"Time<TAB>3\" (<TAB> marks a tab); words are "
+                 "separated by exactly one blank."));
+  EXPECT_EQ(ReadDataFails(with(4, "By-Group:\t0")).lines,
+            Halt("By-Group not found by ANOVADesign.ReadFromLGFFile: Found By-Group:\t0",
+                 "d.LGF:4: the line reads \"By-Group:<TAB>0\" (<TAB> marks a tab); words are "
+                 "separated by exactly one blank."));
+  EXPECT_EQ(ReadDataFails(with(7, "DVs ")).lines,
+            Halt("DVs line not found by DataDesign.ReadFromLGFFile.",
+                 "d.LGF:7: the line reads \"DVs<SP>\" (<SP> marks a blank out of place); write "
+                 "\"DVs\" alone on its line."));
+  EXPECT_EQ(ReadDataFails(with(1, " Data File:")).lines,
+            Halt("The log file d.LGF has no line \"Data File:\".",
+                 "d.LGF:1: the line reads \"<SP>Data File:\" (<SP> marks a blank out of place); "
+                 "write \"Data File:\" alone on its line, from the first column."));
+  EXPECT_EQ(ReadANOVAFails(with(9, "ANOVA:\t")).lines,
+            Halt("The log file d.LGF has no line \"ANOVA:\".",
+                 "d.LGF:9: the line reads \"ANOVA:<TAB>\" (<TAB> marks a tab); write "
+                 "\"ANOVA:\" alone on its line, from the first column."));
+  // Two blanks between a name and its count are read as one.
+  Write(with(6, "Time  3"));
+  DataDesign d(trace_);
+  d.ReadFromLGFFile("d.LGF");
+  EXPECT_EQ(d.WithinFactors[1].NLevels, 3);
 }
 
 TEST_F(DesignObjects, LogFilesThatWouldBeReadPastTheirEndAreRefused) {

@@ -10,16 +10,40 @@
 #include "support/log_format.h"
 #include "support/text_utils.h"
 
+namespace {
+
+std::string_view TrimBlanksAndTabs(std::string_view text) {
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
+}  // namespace
+
 LgfSectionReader::LgfSectionReader(const std::string& path, std::string_view design_str)
     : file_(TextReader::OpenFile(path, log_format::kReadLimits)), design_str_(design_str) {}
 
 std::string LgfSectionReader::FindSection() {
+  // The first line that is the section line but for blanks or tabs around
+  // it, shown when the section is not found.
+  int64_t near_line = 0;
+  std::string near_text;
   while (!file_->AtEof()) {
     last_line_ = file_->line_number();
     std::string line = file_->ReadLine();
     if (line == design_str_) return line;
+    if (near_line == 0 && TrimBlanksAndTabs(line) == design_str_) {
+      near_line = last_line_;
+      near_text = line;
+    }
   }
-  HaltWithCode1("The log file " + file_->name() + " has no line \"" + design_str_ + "\".");
+  const std::string reason =
+      "The log file " + file_->name() + " has no line \"" + design_str_ + "\".";
+  if (near_line == 0) HaltWithCode1(reason);
+  last_line_ = near_line;
+  HaltWithCode1(reason, ShowLineAt(Place(), near_text,
+                                   "write \"" + design_str_ +
+                                       "\" alone on its line, from the first column."));
 }
 
 std::string LgfSectionReader::NextLine(std::string_view what) {
@@ -57,6 +81,15 @@ int32_t LgfSectionReader::ReadFactorCount(std::string_view kind, int32_t limit) 
 
 std::string LgfSectionReader::Place() const {
   return file_->name() + ":" + std::to_string(last_line_);
+}
+
+std::string LgfSectionReader::ShowLine(std::string_view line) const {
+  return ShowLineAt(Place(), line);
+}
+
+void LgfSectionReader::HaltShowingLine(std::string_view reason, const std::string& line,
+                                       std::string_view advice) const {
+  HaltWithCode1(reason, ShowLineAt(Place(), line, advice));
 }
 
 void LgfSectionReader::Refuse(std::string_view message) const {

@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "support/fatal.h"
 #include "support/text_reader.h"
+#include "support/visible_spacing.h"
 
 class LgfSectionReader {
  public:
@@ -35,6 +37,26 @@ class LgfSectionReader {
   bool AtEof() { return file_->AtEof(); }
   // The line most recently read, for messages: "name:line".
   std::string Place() const;
+
+  // "name:line: the line reads ..." for `line`, the line most recently read,
+  // with its tabs and stray blanks marked.
+  std::string ShowLine(std::string_view line) const;
+  // Runs read on `line`, the line most recently read. The design objects'
+  // halts are fixed texts that name no place: one that read throws gains a
+  // line from ShowLine.
+  template <class Read>
+  void ReadShowingLine(const std::string& line, Read read) const {
+    try {
+      read(line);
+    } catch (Fatal& fatal) {
+      fatal.lines.push_back(ShowLine(line));
+      throw;
+    }
+  }
+  // HaltWithCode1 with `reason`, followed by ShowLine(line) with `advice`
+  // for a line whose spacing slipped.
+  [[noreturn]] void HaltShowingLine(std::string_view reason, const std::string& line,
+                                    std::string_view advice = kOneBlankAdvice) const;
 
   // Halts (status 1) with the message after "name:line: ".
   [[noreturn]] void Refuse(std::string_view message) const;

@@ -15,6 +15,11 @@ void HaltWithCode1(std::string_view reason) {
   throw ConsoleFatal({"Halting with error-code 1, because:", std::string(reason)});
 }
 
+void HaltWithCode1(std::string_view reason, std::string_view more) {
+  throw ConsoleFatal(
+      {"Halting with error-code 1, because:", std::string(reason), std::string(more)});
+}
+
 void RunAbort(std::string_view reason) {
   throw ConsoleFatal({"Halted by URunAbor because:", std::string(reason)});
 }

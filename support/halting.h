@@ -15,6 +15,9 @@
 [[noreturn]] void HaltTooBig(std::string_view routine, std::string_view first_line = {});
 // "Halting with error-code 1, because:" and the reason; status 1.
 [[noreturn]] void HaltWithCode1(std::string_view reason);
+// The same with one more line after the reason, such as the place and text
+// of the input line that caused it.
+[[noreturn]] void HaltWithCode1(std::string_view reason, std::string_view more);
 // "Halted by URunAbor because:" and the reason; status 1.
 [[noreturn]] void RunAbort(std::string_view reason);
 // Exhausted memory: the single line "KALVO aborted due to lack of RAM." goes
