@@ -30,6 +30,17 @@ constexpr size_t kMaxOpenWorkFiles = 64;
 // stays small however many groups there are.
 constexpr size_t kWorkFileFlushAt = 16 * 1024;
 
+// "A 2 x B 3": the between-subjects factors whose levels make the groups.
+std::string BetweenFactorList(const DataDesign& design) {
+  std::string list;
+  for (int32_t i = 1; i <= design.NBetween; ++i) {
+    const TranslateableFactor& f = design.BetweenFactors[static_cast<size_t>(i)];
+    if (!list.empty()) list += " x ";
+    list += f.Name + " " + std::to_string(f.NLevels);
+  }
+  return list.empty() ? "no between-subjects factor" : list;
+}
+
 // Splits the data file into the work data files of all final groups in one
 // pass. Each work file stays under its temporary name until PutInPlace at
 // its group's turn, so a run that stops leaves the same work files as
@@ -125,7 +136,11 @@ std::unique_ptr<TextReader> DataSplit::OpenData() {
   const int32_t per_line = header.DVsPerLine;
   if (header.NFileGroups != raw_.NGroups) {
     StopWithMessage(
-        "Number of groups in data file does not match number specified by ANOVA design.");
+        "Number of groups in data file does not match number specified by ANOVA design.",
+        "The header of data file " + state_.DataFileName + " gives " +
+            std::to_string(header.NFileGroups) + " group(s); the \"Data File:\" section of " +
+            state_.LogFileName + " makes " + std::to_string(raw_.NGroups) + " (" +
+            BetweenFactorList(raw_) + ").");
   }
   // Subjects are copied line by line, one condition per line with one value
   // per DV; any other split of the values would be misread.

@@ -243,8 +243,11 @@ TEST_F(GroupRuns, HeaderThatDisagreesWithTheDesignStopsBeforeAnyRun) {
         DataLines({1, 1, 1, 1, 1, 1}, 2, 1, 4));
   Prepare();
   Fatal fatal = CatchFatal([&] { RunGroups(); });
-  EXPECT_EQ(fatal.lines, (std::vector<std::string>{"Number of groups in data file does not match "
-                                                   "number specified by ANOVA design."}));
+  EXPECT_EQ(fatal.lines,
+            (std::vector<std::string>{
+                "Number of groups in data file does not match number specified by ANOVA design.",
+                "The header of data file study.RPT gives 4 group(s); the \"Data File:\" section "
+                "of study.LGF makes 6 (A 2 x B 3)."}));
   EXPECT_EQ(fatal.status, kStatusInputError);
   EXPECT_TRUE(runner_.runs.empty());
 

@@ -120,6 +120,16 @@ LGFDesigns ReadLGFFile(DriverState& state) {
 }
 
 void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunner& runner) {
+  switch (RequestOf(args)) {
+    case TriskRequest::kHelp:
+      for (const std::string& line : TriskUsageLines()) console.Out(line);
+      return;
+    case TriskRequest::kVersion:
+      console.Out(kTriskVersion);
+      return;
+    case TriskRequest::kRun:
+      break;
+  }
   const TriskCommand command = ParseTriskCommandLine(args);
   DriverState state(console, command, runner);
   const Trace& trace = state.trace;
@@ -169,6 +179,7 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   if (!state.DebugMode) CleanUpWorkFiles(console, work_dir, SmallLGFName, FinalDesign.NGroups);
   report.Commit();
   RawDesign.TraceDestruct();
+  console.Out("Report written to " + command.ReportFileName + ".");
   console.Out("trisk ended normally.");
 }
 

@@ -44,7 +44,19 @@ void CheckNames(const TriskCommand& command) {
 std::vector<std::string> TriskUsageLines() {
   return {"USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug]",
           "              DataFile name used for LogFile & Outfiles if they are omitted.",
-          "                         LogFile name used for Outfiles if it is omitted."};
+          "                         LogFile name used for Outfiles if it is omitted.",
+          "Options, only at the end, in lower case and in this order:",
+          "  -jkn      passed to the per-group runs of anvel (jackknife values)",
+          "  -debug    trace every stage and keep the work files",
+          "  -nodebug  accepted last and ignored",
+          "trisk -h or --help shows this text; trisk --version shows the version."};
+}
+
+TriskRequest RequestOf(const std::vector<std::string>& args) {
+  if (args.size() != 1) return TriskRequest::kRun;
+  if (args[0] == "--help" || args[0] == "-h") return TriskRequest::kHelp;
+  if (args[0] == "--version") return TriskRequest::kVersion;
+  return TriskRequest::kRun;
 }
 
 TriskCommand ParseTriskCommandLine(const std::vector<std::string>& args) {

@@ -15,8 +15,15 @@ struct TriskCommand {
   bool JknRequested = false;   // "-jkn"
 };
 
-// The three usage lines.
+constexpr const char* kTriskVersion = "trisk 1.0";
+
+// The usage text: the three usage lines, then one line per option.
 std::vector<std::string> TriskUsageLines();
+
+// "--help" or "-h" alone asks for the usage text, "--version" alone for the
+// version; anything else is a run.
+enum class TriskRequest { kRun, kHelp, kVersion };
+TriskRequest RequestOf(const std::vector<std::string>& args);
 
 // Reads the arguments (without the program name). Options are whole,
 // case-sensitive arguments taken from the end: "-nodebug", then "-debug",

@@ -13,7 +13,12 @@ namespace {
 const std::vector<std::string> kUsage = {
     "USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug]",
     "              DataFile name used for LogFile & Outfiles if they are omitted.",
-    "                         LogFile name used for Outfiles if it is omitted."};
+    "                         LogFile name used for Outfiles if it is omitted.",
+    "Options, only at the end, in lower case and in this order:",
+    "  -jkn      passed to the per-group runs of anvel (jackknife values)",
+    "  -debug    trace every stage and keep the work files",
+    "  -nodebug  accepted last and ignored",
+    "trisk -h or --help shows this text; trisk --version shows the version."};
 
 TEST(TriskCommandLine, NamesAndOptions) {
   struct Case {
@@ -64,6 +69,16 @@ TEST(TriskCommandLine, WrongArgumentCountsGiveTheUsageWithStatusOne) {
     EXPECT_EQ(fatal.lines, kUsage) << testing::PrintToString(args);
     EXPECT_EQ(fatal.status, kStatusConsoleFatal);
   }
+}
+
+TEST(TriskCommandLine, HelpAndVersionAreAskedForAlone) {
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(RequestOf(Args{"--help"}), TriskRequest::kHelp);
+  EXPECT_EQ(RequestOf(Args{"-h"}), TriskRequest::kHelp);
+  EXPECT_EQ(RequestOf(Args{"--version"}), TriskRequest::kVersion);
+  EXPECT_EQ(RequestOf(Args{"-h", "x"}), TriskRequest::kRun);
+  EXPECT_EQ(RequestOf(Args{"exp"}), TriskRequest::kRun);
+  EXPECT_EQ(RequestOf(Args{}), TriskRequest::kRun);
 }
 
 TEST(TriskCommandLine, AReportThatWouldReplaceAnInputIsRefused) {

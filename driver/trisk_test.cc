@@ -152,6 +152,7 @@ TEST(TriskEndToEnd, ReportOfTheUnequalStudyMatchesItsReviewedCopy) {
             "Performing overall ANOVA...\n"
             "Writing output file...\n"
             "Cleaning up work files...\n"
+            "Report written to unequal.FPR.\n"
             "trisk ended normally.\n");
   EXPECT_EQ(console.err, "");
   EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
@@ -292,18 +293,40 @@ TEST(ReadLGFFile, NotesAreStoredUnderTheirHeadingAndEchoedWithoutWaiting) {
 
 // --- trisk as a process ---
 
+const std::string kUsageText =
+    "USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug]\n"
+    "              DataFile name used for LogFile & Outfiles if they are omitted.\n"
+    "                         LogFile name used for Outfiles if it is omitted.\n"
+    "Options, only at the end, in lower case and in this order:\n"
+    "  -jkn      passed to the per-group runs of anvel (jackknife values)\n"
+    "  -debug    trace every stage and keep the work files\n"
+    "  -nodebug  accepted last and ignored\n"
+    "trisk -h or --help shows this text; trisk --version shows the version.\n";
+
 TEST(TriskProcess, WrongArgumentCountsShowTheUsageWithStatusOne) {
   ScratchDir dir;
   for (const char* args : {"", " a b c d", " -jkn -debug"}) {
     ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + args);
     EXPECT_EQ(r.status, 1) << args;
-    EXPECT_EQ(r.err,
-              "USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug]\n"
-              "              DataFile name used for LogFile & Outfiles if they are omitted.\n"
-              "                         LogFile name used for Outfiles if it is omitted.\n")
-        << args;
+    EXPECT_EQ(r.err, kUsageText) << args;
     EXPECT_EQ(r.out, "");
   }
+}
+
+TEST(TriskProcess, HelpAndVersionSucceedOnStandardOutput) {
+  ScratchDir dir;
+  for (const char* asked : {" --help", " -h"}) {
+    ProcessResult help = RunInDir(dir.str(), std::string(TRISK_PATH) + asked);
+    EXPECT_EQ(help.status, 0) << asked;
+    EXPECT_EQ(help.out, kUsageText) << asked;
+    EXPECT_EQ(help.err, "") << asked;
+  }
+  ProcessResult version = RunInDir(dir.str(), std::string(TRISK_PATH) + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "trisk 1.0\n");
+  // Beside other arguments the words are file names, as before.
+  ProcessResult named = RunInDir(dir.str(), std::string(TRISK_PATH) + " -h x");
+  EXPECT_EQ(named.status, kStatusIoFailure) << named.err;
 }
 
 TEST(TriskProcess, FindsTheAnvelBesideItAndEchoesRunsInDebugMode) {
@@ -328,7 +351,7 @@ TEST(TriskProcess, FindsTheAnvelBesideItAndEchoesRunsInDebugMode) {
   EXPECT_TRUE(
       r.out.ends_with("Passed WriteFPR;\nDestruct before loop 1.\nDestruct before loop "
                       "2.\nDestruct before rawlevels.\nDestruct before anovadesign.\nLeaving "
-                      "Destruct.\ntrisk ended normally.\n"))
+                      "Destruct.\nReport written to twoway.FPR.\ntrisk ended normally.\n"))
       << r.out;
   // Every work file stays in debug mode, in the work directory.
   for (const char* name : {"zzqwr1tg.LGF", "zzqwr1tg.RPT", "zzqwr1tg.FPR", "zzqwr1tg.FBK",

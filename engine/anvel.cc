@@ -95,7 +95,7 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
 
   AnalysisResults results;
   Allocate(design, results);
-  const std::string mismatch = CheckDesignAgainstData(design, header);
+  const DesignMismatch mismatch = CheckDesignAgainstData(design, header);
   if (!mismatch.empty()) ReportDesignMismatch(mismatch);
   // Built once the result arrays have shown that the design's counts fit.
   const SourceCatalogue sources(design);
@@ -122,7 +122,9 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   // while writing either leaves the older pair, never one new file beside
   // an older one of another study.
   TextWriter::CommitTogether({&report, &backup});
-  if (!options.DriverMode) ShowClosingNotice(console);
+  if (!options.DriverMode) {
+    ShowClosingNotice(console, files.ReportFileName, files.BackupFileName);
+  }
 }
 
 }  // namespace

@@ -9,7 +9,17 @@ namespace {
 const std::string kUsage =
     "USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]\n"
     "              DataFile name used for LogFile & Outfiles if they are omitted.\n"
-    "                         LogFile name used for Outfiles if it is omitted.\n";
+    "                         LogFile name used for Outfiles if it is omitted.\n"
+    "Options, after the file names, in any letter case (the last of a pair wins):\n"
+    "  +A / -A   ANOVA tables (on)\n"
+    "  +M / -M   tables of means (on)\n"
+    "  +S / -S   standard errors of contrasts and confidence halfwidths (off)\n"
+    "  +V / -V   proportion of variance accounted for by each source (off)\n"
+    "  +E / -E   Greenhouse-Geisser epsilon table (off)\n"
+    "  -JKN      error mean squares scaled for jackknife (leave-one-out) values\n"
+    "  -TRISK    a child run of trisk: no closing notice, full means layout\n"
+    "Environment: KALVO containing \"B-\" selects the compact means layout.\n"
+    "anvel -h or --help shows this text; anvel --version shows the version.\n";
 
 }  // namespace
 
@@ -25,9 +35,12 @@ TEST(AnvelProcess, WrongArgumentCountsShowTheUsageWithStatusOne) {
 
 TEST(AnvelProcess, HelpAndVersionSucceedOnStandardOutput) {
   ScratchDir dir;
-  ProcessResult help = RunInDir(dir.str(), std::string(ANVEL_PATH) + " --help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, kUsage);
+  for (const char* asked : {" --help", " -h"}) {
+    ProcessResult help = RunInDir(dir.str(), std::string(ANVEL_PATH) + asked);
+    EXPECT_EQ(help.status, 0) << asked;
+    EXPECT_EQ(help.out, kUsage) << asked;
+    EXPECT_EQ(help.err, "") << asked;
+  }
   ProcessResult version = RunInDir(dir.str(), std::string(ANVEL_PATH) + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "anvel 1.0\n");

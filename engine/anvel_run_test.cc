@@ -55,8 +55,15 @@ TEST(AnvelRun, DesignThatDoesNotFitTheDataWritesTheErrorFile) {
             "FATAL ERROR DETECTED in ANOVA DESIGN\r\n"
             "ANOVA Design and (Translated) Data File\r\n"
             " do not match with respect to number of data values per subject: 3 <> 6.\r\n");
+  // Standard error shows the file's lines, then which number is whose.
   EXPECT_EQ(run.console.err,
-            "anvel: the run stopped; the reason is in the error file " + (dir / "s.FER") + ".\n");
+            "FATAL ERROR DETECTED in ANOVA DESIGN\n"
+            "ANOVA Design and (Translated) Data File\n"
+            " do not match with respect to number of data values per subject: 3 <> 6.\n"
+            "The first number, 3, is the design's: 3 within-subjects condition(s) x 1 DV(s); the "
+            "second, 6, is the data file's: 6 line(s) per subject x 1 value(s) per line.\n"
+            "anvel: the run stopped; the reason is in the error file " +
+                (dir / "s.FER") + ".\n");
   EXPECT_EQ(run.console.out, "");
   EXPECT_EQ(ReadFile(dir / "s.FPR"), "older report");
   EXPECT_FALSE(std::filesystem::exists(dir / "s.FBK"));
@@ -70,9 +77,16 @@ TEST(AnvelRun, GroupCountMismatchNamesTheGroups) {
             "Factor(s)\nTime 3\nDVs\nScore\nANOVA:\n1 Between Ss Factor(s)\nGroup 3\n1 Within Ss "
             "Factor(s)\nTime 3\n");
   WriteFile(dir / "s.RPT", Data(" 2 3 1"));
-  EXPECT_EQ(RunEngine(dir).status, 3);
+  RunResult run = RunEngine(dir);
+  EXPECT_EQ(run.status, 3);
   EXPECT_NE(ReadFile(dir / "s.FER").find(" do not match with respect to number of groups.\r\n"),
             std::string::npos);
+  EXPECT_NE(run.console.err.find(" do not match with respect to number of groups.\n"
+                                 "The design has 3 group(s), the product of its between-subjects "
+                                 "factors' levels; the data file supplies 2, its header's number "
+                                 "of groups.\n"),
+            std::string::npos)
+      << run.console.err;
 }
 
 TEST(AnvelRun, TransformationRangeErrorWritesTheErrorFile) {
@@ -86,6 +100,10 @@ TEST(AnvelRun, TransformationRangeErrorWritesTheErrorFile) {
   EXPECT_EQ(ReadFile(dir / "s.FER"),
             "Warning! range error in log transformation.\r\n"
             "     Input value =  0.000000000000000E+000\r\n");
+  EXPECT_TRUE(
+      run.console.err.starts_with("Warning! range error in log transformation.\n"
+                                  "     Input value =  0.000000000000000E+000\n"))
+      << run.console.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "s.FPR"));
   EXPECT_FALSE(std::filesystem::exists(dir / "s.FBK"));
 }

@@ -1,11 +1,15 @@
 // Banner and terms-of-use notice of the engine.
 #include "engine/closing_notice.h"
 
-void ShowClosingNotice(Console& console) {
+#include <string>
+
+void ShowClosingNotice(Console& console, std::string_view report_file,
+                       std::string_view backup_file) {
   console.SetColour(ConsoleColour::kLightCyan);
   console.Out("anvel 1.0 -- analysis of variance for between- and within-subjects designs");
   console.Out("  equal group sizes, several DVs, Greenhouse-Geisser adjusted p values");
-  console.Out("  report (.FPR) and backup (.FBK) files written beside the log file name");
+  console.Out("  report " + std::string(report_file) + " and backup " + std::string(backup_file) +
+              " written");
   console.SetColour(ConsoleColour::kDefault);
   console.Out("");
   console.Out("This program is offered for research and teaching, free of charge and");

@@ -1,13 +1,16 @@
 // The notice printed at the end of a successful run that the driver did not
-// start: a three-line banner in light cyan on a terminal, then the terms of
-// use.
+// start: a three-line banner in light cyan on a terminal, whose last line
+// names the report and backup files written, then the terms of use.
 #ifndef ENGINE_CLOSING_NOTICE_H_
 #define ENGINE_CLOSING_NOTICE_H_
+
+#include <string_view>
 
 #include "support/console.h"
 
 constexpr const char* kAnvelVersion = "anvel 1.0";
 
-void ShowClosingNotice(Console& console);
+void ShowClosingNotice(Console& console, std::string_view report_file,
+                       std::string_view backup_file);
 
 #endif  // ENGINE_CLOSING_NOTICE_H_

@@ -33,12 +33,22 @@ std::string EngineFiles::ErrorFileName() const {
 std::vector<std::string> UsageLines() {
   return {"USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]",
           "              DataFile name used for LogFile & Outfiles if they are omitted.",
-          "                         LogFile name used for Outfiles if it is omitted."};
+          "                         LogFile name used for Outfiles if it is omitted.",
+          "Options, after the file names, in any letter case (the last of a pair wins):",
+          "  +A / -A   ANOVA tables (on)",
+          "  +M / -M   tables of means (on)",
+          "  +S / -S   standard errors of contrasts and confidence halfwidths (off)",
+          "  +V / -V   proportion of variance accounted for by each source (off)",
+          "  +E / -E   Greenhouse-Geisser epsilon table (off)",
+          "  -JKN      error mean squares scaled for jackknife (leave-one-out) values",
+          "  -TRISK    a child run of trisk: no closing notice, full means layout",
+          "Environment: KALVO containing \"B-\" selects the compact means layout.",
+          "anvel -h or --help shows this text; anvel --version shows the version."};
 }
 
 EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args) {
   EngineCommand command;
-  if (args.size() == 1 && args[0] == "--help") {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     command.action = CommandAction::kHelp;
     return command;
   }

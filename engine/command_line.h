@@ -41,14 +41,14 @@ struct EngineCommand {
   std::vector<std::string> positional;  // the first PositionalCount arguments
 };
 
-// The three usage lines.
+// The usage text: the three usage lines, then one line per option.
 std::vector<std::string> UsageLines();
 
 // Reads the options (later words override earlier ones; an option counts
 // wherever it stands, and the positional values are the first
 // PositionalCount arguments). Throws the usage Fatal (status 1) when there
-// are not 1 to 3 positional arguments. "--help" or "--version" alone ask for
-// the usage text or the version.
+// are not 1 to 3 positional arguments. "--help" or "-h" alone asks for the
+// usage text, "--version" alone for the version.
 EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args);
 
 EngineSettings InitialiseSettings(const EngineOptions& options,

@@ -44,8 +44,28 @@ TEST(ParseEngineCommandLine, WrongCountsGiveTheUsage) {
   EXPECT_TRUE(IsUsageFailure({"a", "b", "c", "d"}));
   EXPECT_FALSE(IsUsageFailure({"a", "b", "c", "+A"}));
   EXPECT_EQ(ParseEngineCommandLine({"--help"}).action, CommandAction::kHelp);
+  EXPECT_EQ(ParseEngineCommandLine({"-h"}).action, CommandAction::kHelp);
+  EXPECT_EQ(ParseEngineCommandLine({"-h", "x"}).action, CommandAction::kRun);
   EXPECT_EQ(ParseEngineCommandLine({"--version"}).action, CommandAction::kVersion);
   EXPECT_EQ(ParseEngineCommandLine({"--help", "x"}).action, CommandAction::kRun);
+}
+
+TEST(UsageLines, TheFixedLinesComeFirstThenOneLinePerOption) {
+  const std::vector<std::string> usage = UsageLines();
+  ASSERT_GT(usage.size(), 3u);
+  EXPECT_EQ(usage[0], "USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]");
+  // Each option word is named on exactly one line, and every word on its
+  // line is one the parser accepts.
+  for (const char* word :
+       {"+A / -A", "+M / -M", "+S / -S", "+V / -V", "+E / -E", "-JKN", "-TRISK", "KALVO"}) {
+    int lines = 0;
+    for (const std::string& line : usage) lines += line.find(word) != std::string::npos;
+    EXPECT_EQ(lines, 1) << word;
+  }
+  for (const char* letter : {"A", "M", "S", "V", "E"}) {
+    EXPECT_EQ(ParseEngineCommandLine({"d", std::string("+") + letter}).positional, Args{"d"});
+    EXPECT_EQ(ParseEngineCommandLine({"d", std::string("-") + letter}).positional, Args{"d"});
+  }
 }
 
 TEST(InitialiseSettings, KalvoSelectsCompactMeansUnlessDriven) {

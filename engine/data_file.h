@@ -8,14 +8,23 @@
 
 #include "design/analysed_design.h"
 
-// Empty when the design fits the header; else a short description of the
-// first mismatch ("number of groups", or "number of data values per
-// subject: " + required + " <> " + supplied). With translations, the raw
-// values that the log file's factors describe must also be the values a
-// subject of the file holds.
-std::string CheckDesignAgainstData(const AnalysedDesign& design, const DataHeader& header);
+struct DesignMismatch {
+  // The error file's short description of the first mismatch: "number of
+  // groups", or "number of data values per subject: " + required + " <> " +
+  // supplied. Empty when the design fits.
+  std::string description;
+  // For standard error: which number is the design's and which the data
+  // file's, and where each comes from.
+  std::string explanation;
+  bool empty() const { return description.empty(); }
+};
 
-// Throws the error-file Fatal with the three mismatch lines.
-[[noreturn]] void ReportDesignMismatch(const std::string& description);
+// With translations, the raw values that the log file's factors describe
+// must also be the values a subject of the file holds.
+DesignMismatch CheckDesignAgainstData(const AnalysedDesign& design, const DataHeader& header);
+
+// Throws the error-file Fatal with the three mismatch lines; the explanation
+// is shown on standard error only.
+[[noreturn]] void ReportDesignMismatch(const DesignMismatch& mismatch);
 
 #endif  // ENGINE_DATA_FILE_H_

@@ -26,17 +26,21 @@ struct Fatal {
   // For kErrorFile: the file the lines go to, filled in by the program's top
   // level, which knows the output name.
   std::string error_file;
+  // For kErrorFile: lines for standard error only, after the error file's
+  // own, where the file's fixed wording leaves something unsaid.
+  std::vector<std::string> console_only;
 };
 
 // Builders for the three kinds the programs raise.
 Fatal ConsoleFatal(std::vector<std::string> lines, int status = kStatusConsoleFatal);
-Fatal ErrorFileFatal(std::vector<std::string> lines);
+Fatal ErrorFileFatal(std::vector<std::string> lines, std::vector<std::string> console_only = {});
 Fatal IoFatal(const std::string& line);
 
 class Console;
 // What a program's main does with a Fatal: console lines go to standard
-// error; error-file lines are written to their file (created afresh) and one
-// line on standard error names it. Returns the exit status.
+// error; error-file lines are written to their file (created afresh) and
+// shown on standard error too, followed by the console_only lines and one
+// line that names the file. Returns the exit status.
 int ActOnFatal(const Fatal& fatal, std::string_view program, Console& console);
 
 #endif  // SUPPORT_FATAL_H_

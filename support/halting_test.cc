@@ -32,7 +32,19 @@ TEST(Halting, RamAbortGoesToTheErrorFile) {
   EXPECT_EQ(ActOnFatal(fatal, "anvel", console), kStatusErrorFile);
   EXPECT_EQ(ReadFile(fatal.error_file), "KALVO aborted due to lack of RAM.\r\n");
   EXPECT_EQ(console.err,
-            "anvel: the run stopped; the reason is in the error file " + fatal.error_file + ".\n");
+            "KALVO aborted due to lack of RAM.\n"
+            "anvel: the run stopped; the reason is in the error file " +
+                fatal.error_file + ".\n");
+}
+
+TEST(Halting, AnErrorFileThatCannotBeWrittenKeepsItsReasonOnTheConsole) {
+  Fatal fatal = CatchFatal([] { RamAbort(); });
+  ScratchDir dir;
+  fatal.error_file = dir / "no-such-folder/halting_test.FER";
+  StringConsole console;
+  EXPECT_EQ(ActOnFatal(fatal, "anvel", console), kStatusIoFailure);
+  EXPECT_TRUE(console.err.starts_with("KALVO aborted due to lack of RAM.\n")) << console.err;
+  EXPECT_NE(console.err.find(fatal.error_file), std::string::npos) << console.err;
 }
 
 TEST(Halting, WarningsAndProblems) {
