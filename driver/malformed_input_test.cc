@@ -216,7 +216,9 @@ std::vector<Case> Catalogue() {
 
       // The header against the log file.
       Expect("header with 4 groups, log file with 3", kStatusInputError,
-             {"Number of groups in data file does not match number specified by ANOVA design."})
+             {"Number of groups in data file does not match number specified by ANOVA design.\n"
+              "The header of data file s.RPT gives 4 group(s); the \"Data File:\" section of "
+              "s.LGF makes 3 (Group 3).\n"})
           .Data(WithLine(data, 6, " 4 2 1")),
       // The label "S1" then stands for the header: its "1" is the group count.
       Expect("header line missing", kStatusInputError,
@@ -236,6 +238,33 @@ std::vector<Case> Catalogue() {
       Expect("log file cut inside a factor line", kStatusConsoleFatal,
              {"Error reading number of levels for factor Gro"})
           .RawLog(Lines(FirstLines(log, 3), true) + "Gro"),
+
+      // Slips of spacing in the log file: the fixed message, then the line
+      // with its place and its tabs and stray blanks marked.
+      Expect("tab between a factor name and its count", kStatusConsoleFatal,
+             {"Error reading number of levels for factor Time?2\n",
+              "s.LGF:7: the line reads \"Time<TAB>2\" (<TAB> marks a tab); words are separated "
+              "by exactly one blank.\n"})
+          .Log(WithLine(log, 7, "Time\t2")),
+      Expect("tab in the by-group line", kStatusConsoleFatal,
+             {"By-Group not found by ANOVADesign.ReadFromLGFFile: Found By-Group:?0\n",
+              "s.LGF:5: the line reads \"By-Group:<TAB>0\" (<TAB> marks a tab)"})
+          .Log(WithLine(log, 5, "By-Group:\t0")),
+      Expect("blank before Data File:", kStatusConsoleFatal,
+             {"The log file s.LGF has no line \"Data File:\".\n",
+              "s.LGF:2: the line reads \"<SP>Data File:\" (<SP> marks a blank out of place); "
+              "write \"Data File:\" alone on its line, from the first column.\n"})
+          .Log(WithLine(log, 2, " Data File:")),
+      Expect("trailing blank after DVs", kStatusConsoleFatal,
+             {"DVs line not found by DataDesign.ReadFromLGFFile.\n",
+              "s.LGF:8: the line reads \"DVs<SP>\" (<SP> marks a blank out of place); write "
+              "\"DVs\" alone on its line.\n"})
+          .Log(WithLine(log, 8, "DVs ")),
+      Expect("trailing tab after ANOVA:", kStatusConsoleFatal,
+             {"The log file s.LGF has no line \"ANOVA:\".\n",
+              "s.LGF:10: the line reads \"ANOVA:<TAB>\" (<TAB> marks a tab); write \"ANOVA:\" "
+              "alone on its line, from the first column.\n"})
+          .Log(WithLine(log, 10, "ANOVA:\t")),
 
       // Binary garbage and names.
       Expect("binary garbage as data file", kStatusInputError,
@@ -522,6 +551,37 @@ TEST(MalformedInput, DataFileThatGrowsWhileItIsSplitIsWarnedAbout) {
                              std::to_string(size + 17) +
                              " now); if it is still being written, run again once it is "
                              "complete.\n");
+}
+
+// Runs that succeed: the closing lines name the report written, wherever
+// the output name sends it; two blanks between a factor name and its count
+// are read as one.
+TEST(MalformedInput, SuccessfulRunsNameTheirReport) {
+  struct Run {
+    std::string name;
+    std::string args;
+    std::string report;
+    std::vector<std::string> log = LogFile();
+  };
+  const Run runs[] = {
+      {"plain", "s", "s.FPR"},
+      {"output name given", "s s elsewhere", "elsewhere.FPR"},
+      {"two blanks in a factor line", "s", "s.FPR", WithLine(LogFile(), 7, "Time  2")},
+  };
+  ScratchDir dir;
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    dir.Empty();
+    WriteStudy(Case{}.Log(run.log));
+    const std::map<std::string, std::string> before = Snapshot();
+    ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " " + run.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.ends_with("Report written to " + run.report + ".\ntrisk ended normally.\n"))
+        << r.out;
+    EXPECT_TRUE(Exists(run.report));
+    EXPECT_EQ(ReadFile("s.LGF"), before.at("s.LGF"));
+    EXPECT_EQ(ReadFile("s.RPT"), before.at("s.RPT"));
+  }
 }
 
 // A backup file that an engine run left cut short: the real anvel runs, then

@@ -17,6 +17,7 @@
 
 #include "engine/anvel.h"
 #include "support/fatal.h"
+#include "support/text_utils.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
@@ -71,7 +72,9 @@ struct Case {
   // When not 0, no file written by the run can grow beyond this many bytes,
   // as on a disk that is full.
   rlim_t file_size_limit = 0;
-  std::string warns = {};  // when not empty, a warning that must come on standard error too
+  // When not empty, a piece that must come on standard error: a warning, or
+  // the second part of a message.
+  std::string warns = {};
 };
 
 // While it lives, a write beyond `bytes` fails with EFBIG (the signal that
@@ -242,9 +245,38 @@ std::vector<Case> Catalogue() {
        "anvel: warning: the factors PresentationA and PresentationB are both shown as "
        "\"Presentation\" in the report"},
       {"log of zero", WithLine(kData, " 1\n 2\n 3\n", " 0\n 2\n 3\n"),
-       WithLine(kLog, "Score\n", "Score LNX\n"), 3, "Warning! range error in log transformation."},
+       WithLine(kLog, "Score\n", "Score LNX\n"), 3, "Warning! range error in log transformation.",
+       // The error file's lines are shown on standard error too (LF ends).
+       {}, 0, "Warning! range error in log transformation.\n     Input value =  0.000000000000000E+000\n"},
       {"design that does not fit the data", WithLine(kData, " 2 3 1", " 2 6 1"), kLog, 3,
-       "number of data values per subject: 3 <> 6."},
+       "number of data values per subject: 3 <> 6.", {}, 0,
+       " do not match with respect to number of data values per subject: 3 <> 6.\nThe first "
+       "number, 3, is the design's: 3 within-subjects condition(s) x 1 DV(s); the second, 6, is "
+       "the data file's: 6 line(s) per subject x 1 value(s) per line.\n"},
+      {"analysed design with more groups than the file", kData,
+       kLog + "1 Between Ss Factor(s)\nGroup 3\n1 Within Ss Factor(s)\nTime 3\n", 3,
+       " do not match with respect to number of groups.\nThe design has 3 group(s), the product "
+       "of its between-subjects factors' levels; the data file supplies 2, its header's number of "
+       "groups.\n"},
+      // Slips of spacing in the log file: the fixed message, then the line
+      // with its place and its tabs and stray blanks marked.
+      {"tab between a factor name and its count", kData, WithLine(kLog, "Time 3", "Time\t3"), 1,
+       "ERROR: In str to num on levels for within factor - \n", {}, 0,
+       "s.LGF:7: the line reads \"Time<TAB>3\" (<TAB> marks a tab); words are separated by "
+       "exactly one blank.\n"},
+      {"two blanks between a factor name and its count", kData, WithLine(kLog, "Time 3", "Time  3"),
+       1, "ERROR: In str to num on levels for within factor - Time\n", {}, 0,
+       "s.LGF:7: the line reads \"Time<SP><SP>3\" (<SP> marks a blank out of place); words are "
+       "separated by exactly one blank.\n"},
+      {"trailing blank after the by-group value", kData,
+       WithLine(kLog, "By-Group: 0", "By-Group: 0 "), 1, "ERROR: In str to num for ByGroup.\n", {}, 0,
+       "s.LGF:5: the line reads \"By-Group: 0<SP>\" (<SP> marks a blank out of place); words are "
+       "separated by exactly one blank.\n"},
+      {"blank before Data File:", kData, WithLine(kLog, "Data File:", " Data File:"), 2,
+       "s.LGF:10: expected the number of DVs (a whole number), found \"ANOVA:\".\n", {}, 0,
+       "s.LGF:2: the line reads \"<SP>Data File:\" (<SP> marks a blank out of place); a first "
+       "character other than \"D\" selects the older layout: begin the line with \"Data "
+       "File:\".\n"},
       {"missing data file", "<none>", kLog, 2, "Cannot open the file"},
       {"missing log file", kData, "<none>", 2, "Cannot open the file"},
       {"disk full after the report, while the backup file is written",
@@ -436,4 +468,47 @@ TEST(MalformedInput, LongNamesAreCutNotRefused) {
   StringConsole console;
   EXPECT_EQ(AnvelMain({dir / "s"}, std::nullopt, console), 0) << console.err;
   EXPECT_NE(ReadFile(dir / "s.FPR").find("ANOVA For SSSSSSSSSSSS\r\n"), std::string::npos);
+}
+
+// The closing notice names the report and backup files written, wherever
+// the output name sends them; a child run of the driver shows no notice.
+TEST(MalformedInput, TheClosingNoticeNamesTheFilesWritten) {
+  struct Run {
+    std::vector<std::string> args;  // after the scratch folder's path
+    std::string out;                // the output name, "" for no notice
+  };
+  const Run runs[] = {
+      {{"s"}, "s"},
+      {{"s", "s", "elsewhere"}, "elsewhere"},
+      {{"s.RPT", "s.LGF", "other"}, "other"},
+      {{"s", "s", "quiet", "-TRISK"}, ""},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.args.back());
+    ScratchDir dir;
+    WriteFile(dir / "s.RPT", kData);
+    WriteFile(dir / "s.LGF", kLog);
+    std::vector<std::string> args;
+    for (size_t i = 0; i < run.args.size(); ++i) {
+      args.push_back(i < 3 && run.args[i][0] != '-' ? dir / run.args[i] : run.args[i]);
+    }
+    StringConsole console;
+    EXPECT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
+    EXPECT_EQ(ReadFile(dir / "s.RPT"), kData);
+    EXPECT_EQ(ReadFile(dir / "s.LGF"), kLog);
+    if (run.out.empty()) {
+      EXPECT_EQ(console.out, "");
+      continue;
+    }
+    std::string report = dir / run.out;
+    std::string backup = report;
+    DefaultExtension(report, "FPR");
+    DefaultExtension(backup, "FBK");
+    EXPECT_TRUE(std::filesystem::exists(report));
+    EXPECT_TRUE(std::filesystem::exists(backup));
+    EXPECT_NE(console.out.find("\n  report " + report + " and backup " + backup + " written\n"),
+              std::string::npos)
+        << console.out;
+    EXPECT_EQ(console.out.find("beside"), std::string::npos) << console.out;
+  }
 }
