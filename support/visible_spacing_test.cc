@@ -20,7 +20,9 @@ TEST(VisibleSpacing, MarksTabsAndBlanksOutOfPlaceOnly) {
       {"\tData File:", "\"<TAB>Data File:\"", true},
       {" ", "\"<SP>\"", true},
       {"", "\"\"", false},
-      {"a\x01" "b", "\"a?b\"", false},
+      {"a\x01"
+       "b",
+       "\"a?b\"", false},
       {"Time \t3", "\"Time<SP><TAB>3\"", true},
   };
   for (const Case& c : cases) {
@@ -39,10 +41,12 @@ TEST(VisibleSpacing, ExplainsTheMarksOnlyWhenThereAreAny) {
   EXPECT_EQ(ShowLineAt("s.LGF:7", "Time\t3"),
             "s.LGF:7: the line reads \"Time<TAB>3\" (<TAB> marks a tab); words are separated by "
             "exactly one blank.");
-  EXPECT_EQ(ShowLineAt("s.LGF:7", "Time  3"),
-            "s.LGF:7: the line reads \"Time<SP><SP>3\" (<SP> marks a blank out of place); words are "
-            "separated by exactly one blank.");
-  EXPECT_EQ(ShowLineAt("s.LGF:2", "\t Data File:", "write it alone."),
-            "s.LGF:2: the line reads \"<TAB><SP>Data File:\" (<TAB> marks a tab, <SP> marks a blank "
-            "out of place); write it alone.");
+  EXPECT_EQ(
+      ShowLineAt("s.LGF:7", "Time  3"),
+      "s.LGF:7: the line reads \"Time<SP><SP>3\" (<SP> marks a blank out of place); words are "
+      "separated by exactly one blank.");
+  EXPECT_EQ(
+      ShowLineAt("s.LGF:2", "\t Data File:", "write it alone."),
+      "s.LGF:2: the line reads \"<TAB><SP>Data File:\" (<TAB> marks a tab, <SP> marks a blank "
+      "out of place); write it alone.");
 }
