@@ -43,26 +43,31 @@ std::vector<std::string> FatalLines(Analysis& a, const std::string& data) {
 
 }  // namespace
 
-TEST(AccumulateSubject, OneSubjectTwoConditions) {
-  // Values 3 and 5: error term 1 gains 2 * 4^2 = 32; centred -1 and 1 give
-  // error term 2 (-1)^2 + 1^2 = 2.
+TEST(AccumulateSubject, SumsDeviationsFromTheFirstSubjectScaledByAPowerOfTwo) {
+  // The first subject (3, 5) gives the provisional values and, with 5 =
+  // 0.625 * 2^3, the scale 2^-3; it adds nothing. The second (7, 13)
+  // deviates by (4, 8), scaled (0.5, 1): error term 1 gains 2 * 0.75^2 =
+  // 1.125; centred -0.25 and 0.25 give error term 2 0.125.
   Analysis a{MakeDesign({2}, {}, 1)};
-  Analyse(a, " 1 2 1\n 3\n 5\n", false);
-  EXPECT_DOUBLE_EQ(a.sums.ErrorSums(1)[1], 32);
-  EXPECT_DOUBLE_EQ(a.sums.ErrorSums(1)[2], 2);
-  EXPECT_EQ(a.sums.NPerGroup, 1);
+  Analyse(a, " 1 2 1\n 3\n 5\n 7\n 13\n", false);
+  EXPECT_EQ(a.sums.scale_exponent[1], 3);
+  EXPECT_EQ(a.sums.Provisional(2, 1, 1), 5);
+  EXPECT_DOUBLE_EQ(a.sums.CellSums(1)[2], 1);
+  EXPECT_DOUBLE_EQ(a.sums.ErrorSums(1)[1], 1.125);
+  EXPECT_DOUBLE_EQ(a.sums.ErrorSums(1)[2], 0.125);
+  EXPECT_EQ(a.sums.NPerGroup, 2);
 }
 
 TEST(RawSourceSums, TwoGroupsWithCellMeansTwoAndFour) {
   // GM = 3; source 1 = 3 * 2 * 9 = 54; source 2 = 3 * ((-1)^2 + 1^2) = 6.
   Analysis a{MakeDesign({}, {2}, 1)};
   const double means[3] = {0, 2, 4};
-  double centred[3], cell_means[3], raw[3];
+  double centred[3], raw[3];
   ContrastSummer summer(a.design.NFactors, a.design.Levels.data());
-  RawSourceSums(a.design, 3, means, summer, centred, cell_means, raw);
+  RawSourceSums(a.design, 3, means, summer, centred, raw);
   EXPECT_DOUBLE_EQ(raw[1], 54);
   EXPECT_DOUBLE_EQ(raw[2], 6);
-  EXPECT_DOUBLE_EQ(cell_means[1], 2);
+  EXPECT_DOUBLE_EQ(centred[1], -1);
 }
 
 TEST(Summarize, OneBetweenFactor) {
@@ -199,9 +204,9 @@ TEST(SubjectDataPass, GroupsByCycleOrBlocks) {
 
 TEST(SubjectDataPass, SkipsNoteAndLabelLinesInsideASubject) {
   Analysis a{MakeDesign({2}, {}, 2)};
-  Analyse(a, "*n\n 1 2 2\nSubject 1\n 1 10\n*between lines\n\n 3 30\n 5 50\n 7 70\n", false);
-  EXPECT_DOUBLE_EQ(a.sums.CellSums(1)[1], 6);    // 1 + 5
-  EXPECT_DOUBLE_EQ(a.sums.CellSums(2)[2], 100);  // 30 + 70
+  Analyse(a, "*n\n 1 2 2\nSubject 1\n 1 10\n*between lines\n\n 3 30\n 5 50\n 7 70\n");
+  EXPECT_DOUBLE_EQ(a.results.dv[1].CellMeans[1], 3);   // (1 + 5) / 2
+  EXPECT_DOUBLE_EQ(a.results.dv[2].CellMeans[2], 50);  // (30 + 70) / 2
 }
 
 TEST(SubjectDataPass, UnequalGroupsHaltWithTheSixLines) {
@@ -343,10 +348,12 @@ TEST(Summarize, ResultsThatAreNotFiniteStopTheRunNamingTheDV) {
 }
 
 TEST(Summarize, NegativeSumsOfSquaresAreZeroedAndReported) {
-  // Groups with means 2 and 5 (NPerGroup 3): the raw sums of the sources are
-  // 73.5 (mean) and 13.5 (groups). The raw error sum is set to 1, far below
-  // them, as rounding or overflow could leave it: its sum of squares comes
-  // out as 1 - 13.5 - 73.5 = -86.
+  // Groups with means 2 and 5 (NPerGroup 3). The pass sums the deviations
+  // from the first value, 1, halved (1 = 0.5 * 2^1): group means 0.5 and 2,
+  // whose raw source sums are 9.375 (mean) and 3.375 (groups). The raw
+  // error sum is set to 1, far below them, as rounding or overflow could
+  // leave it: its sum of squares comes out as 1 - 3.375 - 9.375 = -11.75,
+  // that is -47 in the data's units (times 2^2).
   Analysis a{MakeDesign({}, {2}, 1)};
   Analyse(a, " 2 1 1\n 1\n 4\n 2\n 5\n 3\n 6\n", false);
   a.sums.ErrorSums(1)[1] = 1;  // effect 3
@@ -359,7 +366,7 @@ TEST(Summarize, NegativeSumsOfSquaresAreZeroedAndReported) {
       "to 0, and computation will continue.\nAffected sources are listed below:\n\n        "
       "Number of source      Computed\nDV.     in ANOVA table.     sum of sqrs.\n"
       // DV in 2 columns, effect in 16, 15 blanks, the sum.
-      " 1               3               -8.600000000000000E+001\n");
+      " 1               3               -4.700000000000000E+001\n");
   Analysis driven{MakeDesign({}, {2}, 1)};
   Analyse(driven, " 2 1 1\n 1\n 4\n 2\n 5\n 3\n 6\n", false);
   driven.sums.ErrorSums(1)[1] = 1;

@@ -1,6 +1,8 @@
 // Reading, grouping, transforming, translating and accumulating subjects.
 #include "engine/subject_pass.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -119,6 +121,10 @@ class Pass {
     }
     const int32_t p = design_.NWithinConditions;
     const int32_t n_dvs = design_.NDVs;
+    if (scale_.empty()) TakeProvisionalValues(values);
+    const double* __restrict provisional = sums_.provisional.data();
+    const double* __restrict scale = scale_.data();
+    for (int32_t i = 1; i <= p * n_dvs; ++i) values[i] = (values[i] - provisional[i]) * scale[i];
     // The cross-products wait in batches of subjects (in order), so that
     // each matrix element is loaded and stored once per batch.
     double* batched =
@@ -128,6 +134,30 @@ class Pass {
     }
     if (++pending_count_ == kCrossProductBatch) FlushCrossProducts();
     AccumulateSubject(g, values);
+  }
+
+  // The first analysed subject's values become the provisional ones, and
+  // each DV's scale the power of two that brings its largest provisional
+  // value into [0.5, 1) (kept within the range where the scale and its
+  // inverse are normal doubles).
+  void TakeProvisionalValues(const double* values) {
+    const int32_t p = design_.NWithinConditions;
+    const int32_t n_dvs = design_.NDVs;
+    sums_.provisional.assign(values, values + static_cast<size_t>(p) * n_dvs + 1);
+    scale_.assign(sums_.provisional.size(), 1.0);
+    for (int32_t d = 1; d <= n_dvs; ++d) {
+      double largest = 0;
+      for (int32_t c = 1; c <= p; ++c) {
+        largest = std::max(largest, std::fabs(sums_.Provisional(c, d, n_dvs)));
+      }
+      int exponent = 0;
+      if (std::isfinite(largest) && largest > 0) std::frexp(largest, &exponent);
+      exponent = std::clamp(exponent, -1021, 1021);
+      sums_.scale_exponent[static_cast<size_t>(d)] = exponent;
+      for (int32_t c = 1; c <= p; ++c) {
+        scale_[static_cast<size_t>((c - 1) * n_dvs + d)] = std::ldexp(1.0, -exponent);
+      }
+    }
   }
 
   void FlushCrossProducts() {
@@ -200,6 +230,9 @@ class Pass {
   int32_t pending_count_ = 0;
   std::vector<double> error_sums_;
   std::vector<int64_t> group_sizes_;
+  // Per value of a subject: the power of two its deviation is scaled by;
+  // empty until the first analysed subject sets the provisional values.
+  std::vector<double> scale_;
 };
 
 }  // namespace

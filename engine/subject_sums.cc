@@ -9,4 +9,7 @@ SubjectSums::SubjectSums(const AnalysedDesign& design) {
                std::vector<double>(static_cast<size_t>(design.NCells) + 1, 0.0));
   errors.assign(static_cast<size_t>(design.NDVs),
                 std::vector<double>(static_cast<size_t>(design.NErrorTerms) + 1, 0.0));
+  provisional.assign(
+      static_cast<size_t>(design.NWithinConditions) * static_cast<size_t>(design.NDVs) + 1, 0.0);
+  scale_exponent.assign(static_cast<size_t>(design.NDVs) + 1, 0);
 }

@@ -2,6 +2,16 @@
 // DV the sums of every cell over its subjects, the raw sums of the error
 // terms and the cross-products of the within-subjects conditions, and the
 // number of subjects in each group. Nothing here is a result yet.
+//
+// Every sum is taken of deviations, not of the values themselves: each
+// value first loses a provisional value of its DV and condition (those of
+// the first analysed subject) and is then scaled by a power of two that
+// brings the DV's provisional values near 1. Squares of values with a large
+// common offset thus keep the digits that carry the data, and squares of
+// values near the ends of the double range neither overflow nor underflow;
+// the power of two loses nothing. The summary adds the provisional values
+// back where a result depends on them (the cell means, the Mean and the
+// purely within-subjects sources) and undoes the scale.
 #ifndef ENGINE_SUBJECT_SUMS_H_
 #define ENGINE_SUBJECT_SUMS_H_
 
@@ -34,7 +44,17 @@ struct SubjectSums {
   // factors; term 1 also gets the subject's mean squared times the
   // conditions. The summary removes the lower-order effects from them.
   std::vector<std::vector<double>> errors;
-  CrossProducts cross_products;  // the lower triangles, raw
+  CrossProducts cross_products;  // the lower triangles, of the deviations
+  // The provisional values, laid out as a subject's values after
+  // translation: [(c - 1) * NDVs + d] for condition c and DV d (1-based).
+  std::vector<double> provisional;
+  // Per DV [1..NDVs]: the deviations are the values' distances from the
+  // provisional ones times 2^-scale_exponent[d].
+  std::vector<int> scale_exponent;
+
+  double Provisional(int32_t condition, int32_t d, int32_t n_dvs) const {
+    return provisional[static_cast<size_t>((condition - 1) * n_dvs + d)];
+  }
 };
 
 #endif  // ENGINE_SUBJECT_SUMS_H_

@@ -19,6 +19,10 @@ namespace {
 
 constexpr double kFloorF = 1E-5;
 constexpr double kCeilingF = 10000;
+// How far below 0 a difference of sums of squares may come out by rounding
+// alone, relative to the sums it was formed from: far above the rounding
+// of any pass (2^-52 per addition) and far below any real fault.
+constexpr double kRoundingOfSums = 1E-10;
 
 [[noreturn]] void ZeroDfAbort() {
   throw ConsoleFatal({"ANOVA aborted: Encountered a term with 0 degrees of freedom!"});
@@ -69,16 +73,23 @@ class Summary {
   }
 
  private:
-  // The plain cell means (sums over NPerGroup) serve three ends and live
-  // only here: they pool each DV's cross-products into its covariance
-  // matrix, and centred on the grand mean they give the raw sums of the
-  // sources and, rebased, the reported cell means.
+  // The pass's sums are of scaled deviations from provisional values (see
+  // subject_sums.h). Their cell means pool each DV's cross-products into its
+  // covariance matrix and give the raw source sums of the deviations, from
+  // which the error terms lose their lower-order effects. The reported
+  // sources need the data's own cell means: centred on the grand mean, they
+  // are the provisional values' spread about their mean plus the
+  // deviations' spread about theirs, each formed in extended precision, so
+  // that a common offset of the data never enters a square. Everything
+  // stays in the DV's scaled units until the results are stored.
   void FromCellSums() {
     ContrastSummer summer(design_.NFactors, design_.Levels.data());
     std::vector<double> plain(static_cast<size_t>(design_.NCells) + 1);
     std::vector<double> centred(static_cast<size_t>(design_.NCells) + 1);
-    raw_sources_.assign(static_cast<size_t>(design_.NDVs),
-                        std::vector<double>(static_cast<size_t>(design_.NExptlSources) + 1));
+    const size_t n_sources = static_cast<size_t>(design_.NExptlSources) + 1;
+    raw_deviations_.assign(static_cast<size_t>(design_.NDVs), std::vector<double>(n_sources));
+    raw_sources_.assign(static_cast<size_t>(design_.NDVs), std::vector<double>(n_sources));
+    const int32_t p = design_.NWithinConditions;
     for (int32_t d = 1; d <= design_.NDVs; ++d) {
       const double* cell_sums = sums_.CellSums(d);
       for (int32_t c = 1; c <= design_.NCells; ++c) {
@@ -86,55 +97,107 @@ class Summary {
       }
       PoolCovariance(sums_.cross_products[static_cast<size_t>(d - 1)], design_.NGroups,
                      results_.NPerGroup, plain.data());
+      std::vector<double>& raw_deviations = raw_deviations_[static_cast<size_t>(d - 1)];
+      std::vector<double>& raw = raw_sources_[static_cast<size_t>(d - 1)];
       RawSourceSums(design_, results_.NPerGroup, plain.data(), summer, centred.data(),
-                    results_.dv[d].CellMeans.data(),
-                    raw_sources_[static_cast<size_t>(d - 1)].data());
+                    raw_deviations.data());
+
+      const int exponent = sums_.scale_exponent[static_cast<size_t>(d)];
+      long double provisional_total = 0;
+      for (int32_t c = 1; c <= p; ++c) provisional_total += sums_.Provisional(c, d, design_.NDVs);
+      const long double provisional_mean = provisional_total / p;
+      long double deviation_total = 0;
+      for (int32_t c = 1; c <= design_.NCells; ++c)
+        deviation_total += plain[static_cast<size_t>(c)];
+      const long double deviation_mean = deviation_total / design_.NCells;
+      RealArray& cell_means = results_.dv[d].CellMeans;
+      for (int32_t c = 1; c <= design_.NCells; ++c) {
+        const int32_t condition = (c - 1) % p + 1;
+        const long double provisional = sums_.Provisional(condition, d, design_.NDVs);
+        const long double deviation = plain[static_cast<size_t>(c)];
+        centred[static_cast<size_t>(c)] = static_cast<double>(
+            std::ldexp(provisional - provisional_mean, -exponent) + (deviation - deviation_mean));
+        cell_means[c] = static_cast<double>(provisional + std::ldexp(deviation, exponent));
+      }
+      summer.Sums(1, 1, centred.data(), raw.data());
+      const long double grand_mean = std::ldexp(provisional_mean, -exponent) + deviation_mean;
+      raw[1] = static_cast<double>(grand_mean * grand_mean * design_.NCells);
+      for (size_t s = 1; s < n_sources; ++s) raw[s] *= results_.NPerGroup;
     }
   }
 
   // Inclusion-exclusion: every effect's raw sum less the sums of squares of
-  // the effects it contains.
+  // the effects it contains. The error terms lose the sources of the
+  // deviations, the sources they were summed with; the reported sources are
+  // those of the data. A negative result within rounding of the sums it
+  // came from is an exact 0 (parallel profiles, say).
   void SumsOfSquares() {
     const int32_t sources = design_.NExptlSources;
     const int32_t errors = design_.NErrorTerms;
     const int32_t between_sets = 1 << (design_.NFactors - design_.NWithinFactors);
+    std::vector<double> deviation_ss(static_cast<size_t>(sources) + 1);
+    scaled_ss_.assign(static_cast<size_t>(design_.NDVs),
+                      std::vector<double>(static_cast<size_t>(design_.NEffects) + 1));
     for (int32_t d = 1; d <= design_.NDVs; ++d) {
-      const std::vector<double>& raw = raw_sources_[static_cast<size_t>(d - 1)];
       const double* raw_errors = sums_.ErrorSums(d);
-      RealArray& ss = results_.dv[d].SumOfSquares;
-      // Sources: every subset of a source has a smaller number, so its
-      // lower-order effects are final when it is reached. The Mean and the
-      // first factor contain nothing (their sums lose an exact 0).
-      for (int32_t s = 1; s <= sources; ++s) {
-        double lower = 0;
-        for (int32_t r = 2; r <= s - 1; ++r) {
-          if (IsSubset(r - 1, s - 1)) lower += ss[r];
-        }
-        ss[s] = raw[static_cast<size_t>(s)] - lower;
-      }
+      std::vector<double>& ss = scaled_ss_[static_cast<size_t>(d - 1)];
+      SourceSums(raw_deviations_[static_cast<size_t>(d - 1)], deviation_ss.data());
+      SourceSums(raw_sources_[static_cast<size_t>(d - 1)], ss.data());
       // Error terms: first the sources made of the term's within-subjects
       // effects crossed with each set of between-subjects factors, set by
       // set, then the lower within-subjects error terms; the first term
       // finally loses the Mean.
       for (int32_t e = 1; e <= errors; ++e) {
         double sum = raw_errors[e];
+        double magnitude = std::fabs(sum);
+        auto subtract = [&](double value) {
+          sum -= value;
+          magnitude += std::fabs(value);
+        };
         for (int32_t c = 1; c <= between_sets; ++c) {
           const int32_t base = (c - 1) * errors;
           if (e == 1) {
-            if (base > 0) sum -= ss[base + 1];
+            if (base > 0) subtract(deviation_ss[static_cast<size_t>(base + 1)]);
             continue;
           }
           for (int32_t r = 2; r <= e; ++r) {
-            if (IsSubset(r - 1, e - 1)) sum -= ss[base + r];
+            if (IsSubset(r - 1, e - 1)) subtract(deviation_ss[static_cast<size_t>(base + r)]);
           }
         }
         for (int32_t r = 2; r <= e - 1; ++r) {
-          if (IsSubset(r - 1, e - 1)) sum -= ss[sources + r];
+          if (IsSubset(r - 1, e - 1)) subtract(ss[static_cast<size_t>(sources + r)]);
         }
-        if (e == 1) sum -= ss[1];
-        ss[sources + e] = sum;
+        if (e == 1) subtract(deviation_ss[1]);
+        ss[static_cast<size_t>(sources + e)] = WithinRounding(sum, magnitude);
+      }
+      const int unit_exponent = 2 * sums_.scale_exponent[static_cast<size_t>(d)];
+      for (int32_t t = 1; t <= design_.NEffects; ++t) {
+        results_.dv[d].SumOfSquares[t] = InUnits(ss[static_cast<size_t>(t)], unit_exponent);
       }
     }
+  }
+
+  // Sources: every subset of a source has a smaller number, so its
+  // lower-order effects are final when it is reached. The Mean and the
+  // first factor contain nothing (their sums lose an exact 0).
+  void SourceSums(const std::vector<double>& raw, double* ss) const {
+    for (int32_t s = 1; s <= design_.NExptlSources; ++s) {
+      double lower = 0;
+      double magnitude = std::fabs(raw[static_cast<size_t>(s)]);
+      for (int32_t r = 2; r <= s - 1; ++r) {
+        if (IsSubset(r - 1, s - 1)) {
+          lower += ss[r];
+          magnitude += std::fabs(ss[r]);
+        }
+      }
+      ss[s] = WithinRounding(raw[static_cast<size_t>(s)] - lower, magnitude);
+    }
+  }
+
+  // A difference of sums that comes out negative by no more than their
+  // rounding is 0; a larger negative one stays, to be reported.
+  static double WithinRounding(double difference, double magnitude) {
+    return difference < 0 && -difference <= kRoundingOfSums * magnitude ? 0.0 : difference;
   }
 
   // A result that double precision could not hold (data values of about
@@ -172,19 +235,25 @@ class Summary {
 
   // Sums of squares over degrees of freedom; a negative sum (rounding or
   // overflow) is reported and gives 0. Under -JKN the error terms' mean
-  // squares are then scaled by (NPerGroup - 1)^2.
+  // squares are then scaled by (NPerGroup - 1)^2. The results are stored in
+  // the data's units; the F ratios come from the scaled mean squares.
   void MeanSquares() {
     const bool quiet = modes_.driver_mode;
     const double jkn_factor =
         static_cast<double>(results_.NPerGroup - 1) * (results_.NPerGroup - 1);
     bool reported = false;
+    scaled_ms_.assign(static_cast<size_t>(design_.NDVs),
+                      std::vector<double>(static_cast<size_t>(design_.NEffects) + 1));
     for (int32_t d = 1; d <= design_.NDVs; ++d) {
+      const std::vector<double>& scaled_ss = scaled_ss_[static_cast<size_t>(d - 1)];
+      std::vector<double>& scaled_ms = scaled_ms_[static_cast<size_t>(d - 1)];
+      const int unit_exponent = 2 * sums_.scale_exponent[static_cast<size_t>(d)];
       const RealArray& ss = results_.dv[d].SumOfSquares;
       RealArray& ms = results_.dv[d].MeanSquare;
       for (int32_t t = 1; t <= design_.NEffects; ++t) {
         double mean_square = 0;
         if (ss[t] >= 0) {
-          mean_square = ss[t] / results_.EffectDF[t];
+          mean_square = scaled_ss[static_cast<size_t>(t)] / results_.EffectDF[t];
         } else if (!quiet) {
           if (!reported) {
             for (const char* line :
@@ -202,16 +271,24 @@ class Summary {
           console_.Err(IntField(d, 2) + IntField(t, 16) + std::string(15, ' ') + ExpForm(ss[t]));
         }
         if (modes_.jkn_mode && t > design_.NExptlSources) mean_square *= jkn_factor;
-        ms[t] = mean_square;
+        scaled_ms[static_cast<size_t>(t)] = mean_square;
+        ms[t] = InUnits(mean_square, unit_exponent);
       }
     }
+  }
+
+  // A scaled sum of squares or mean square in the data's units.
+  static double InUnits(double scaled, int unit_exponent) {
+    return static_cast<double>(std::ldexp(static_cast<long double>(scaled), unit_exponent));
   }
 
   void FRatios() {
     for (int32_t d = 1; d <= design_.NDVs; ++d) {
       DVResults& r = results_.dv[d];
+      const std::vector<double>& ms = scaled_ms_[static_cast<size_t>(d - 1)];
       for (int32_t s = 1; s <= design_.NExptlSources; ++s) {
-        r.FRatio[s] = ClampedFRatio(r.MeanSquare[s], r.MeanSquare[sources_.ErrorTermOf(s)]);
+        r.FRatio[s] = ClampedFRatio(ms[static_cast<size_t>(s)],
+                                    ms[static_cast<size_t>(sources_.ErrorTermOf(s))]);
       }
     }
   }
@@ -276,20 +353,25 @@ class Summary {
   AnalysisResults& results_;
   ProblemState problems_;
   FDistribution distribution_;
-  std::vector<std::vector<double>> raw_sources_;  // per DV [1..NExptlSources]
-  std::vector<int32_t> within_of_source_;         // [1..NWithinFactors]: 1 when in the source
+  // Per DV, in its scaled units: the raw sums of the sources of the
+  // deviations and of the data [1..NExptlSources], and the sums of squares
+  // and mean squares of every effect [1..NEffects].
+  std::vector<std::vector<double>> raw_deviations_;
+  std::vector<std::vector<double>> raw_sources_;
+  std::vector<std::vector<double>> scaled_ss_;
+  std::vector<std::vector<double>> scaled_ms_;
+  std::vector<int32_t> within_of_source_;  // [1..NWithinFactors]: 1 when in the source
 };
 
 }  // namespace
 
 void RawSourceSums(const AnalysedDesign& design, int32_t n_per_group, const double* means,
-                   ContrastSummer& summer, double* centred, double* cell_means, double* raw) {
+                   ContrastSummer& summer, double* centred, double* raw) {
   double total = 0;
   for (int32_t c = 1; c <= design.NCells; ++c) total += means[c];
   const double gm = total / design.NCells;
   for (int32_t c = 1; c <= design.NCells; ++c) centred[c] = means[c] - gm;
   summer.Sums(1, 1, centred, raw);
-  for (int32_t c = 1; c <= design.NCells; ++c) cell_means[c] = centred[c] + gm;
   raw[1] = gm * gm;
   for (int32_t i = 1; i <= design.NFactors; ++i) raw[1] *= design.Levels[i];
   for (int32_t s = 1; s <= design.NExptlSources; ++s) raw[s] *= n_per_group;

@@ -30,15 +30,12 @@ void Summarize(const AnalysedDesign& design, const SourceCatalogue& sources, Sub
 // column stays readable.
 double ClampedFRatio(double effect_ms, double error_ms);
 
-// One DV's share of the first step, exposed for tests. From the plain cell
-// means[1..NCells] (cell sums over NPerGroup): raw[1..NExptlSources], each
-// source's sum of squared marginal means of the means centred on the grand
-// mean (the Mean source: the grand mean's square times the cells) times
-// NPerGroup; and cell_means[1..NCells], the centred means with the grand
-// mean added back, which are the means every output shows (the round trip
-// can move a last bit, and the outputs have always kept it). centred is
-// scratch for NCells + 1 values; summer is made over all the factors.
+// From the plain cell means[1..NCells] (cell sums over NPerGroup):
+// raw[1..NExptlSources], each source's sum of squared marginal means of the
+// means centred on the grand mean (the Mean source: the grand mean's square
+// times the cells) times NPerGroup. centred is scratch for NCells + 1
+// values; summer is made over all the factors. Exposed for tests.
 void RawSourceSums(const AnalysedDesign& design, int32_t n_per_group, const double* means,
-                   ContrastSummer& summer, double* centred, double* cell_means, double* raw);
+                   ContrastSummer& summer, double* centred, double* raw);
 
 #endif  // ENGINE_SUMMARY_H_
