@@ -11,7 +11,11 @@
 // values near the ends of the double range neither overflow nor underflow;
 // the power of two loses nothing. The summary adds the provisional values
 // back where a result depends on them (the cell means, the Mean and the
-// purely within-subjects sources) and undoes the scale.
+// purely within-subjects sources) and undoes the scale. Accuracy: a sum of
+// squares keeps close to the full precision of the deviations, so data
+// whose common offset is k times their spread lose only the digits that
+// the data file's doubles themselves cannot hold (about 1E-16 k of the
+// spread); raw sums of squares lost 1E-16 k^2, all of it beyond k = 10^8.
 #ifndef ENGINE_SUBJECT_SUMS_H_
 #define ENGINE_SUBJECT_SUMS_H_
 
