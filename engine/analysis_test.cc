@@ -374,3 +374,28 @@ TEST(Summarize, NegativeSumsOfSquaresAreZeroedAndReported) {
             driven.console, driven.results);
   EXPECT_EQ(driven.console.err, "");
 }
+
+TEST(Summarize, ParallelProfilesGiveAnExactZeroWithoutTheNegativeSumsReport) {
+  // Every subject rises by 0.1 and then 0.2: the interaction and the error
+  // term of Time are 0, which raw sums of the decimals computed as
+  // -1.8E-15 and reported as negative.
+  Analysis a{MakeDesign({3}, {2}, 1)};
+  Analyse(a,
+          " 2 3 1\n 6.2\n 6.3\n 6.5\n 8.9\n 9.0\n 9.2\n 7.4\n 7.5\n 7.7\n 8.1\n 8.2\n 8.4\n"
+          " 8.4\n 8.5\n 8.7\n 9.3\n 9.4\n 9.6\n");
+  EXPECT_EQ(a.console.err.find("NEGATIVE"), std::string::npos) << a.console.err;
+  const RealArray& ss = a.results.dv[1].SumOfSquares;
+  for (int32_t t = 1; t <= a.design.NEffects; ++t) EXPECT_GE(ss[t], 0) << t;
+  EXPECT_EQ(ss[4], 0);  // Time by Group
+}
+
+TEST(Summarize, ACellOfOnePointFiveBesideOneOf1E17KeepsItsMean) {
+  // Whichever group comes first, and so gives the provisional value.
+  for (const std::string order : {"1.5\n 1E17\n", "1E17\n 1.5\n"}) {
+    Analysis a{MakeDesign({}, {2}, 1)};
+    Analyse(a, " 2 1 1\n " + order + " " + order);
+    const bool small_first = order[0] == '1' && order[1] == '.';
+    EXPECT_EQ(a.results.dv[1].CellMeans[small_first ? 1 : 2], 1.5) << order;
+    EXPECT_EQ(a.results.dv[1].CellMeans[small_first ? 2 : 1], 1e17) << order;
+  }
+}

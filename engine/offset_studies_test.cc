@@ -127,8 +127,8 @@ TEST(OffsetStudies, EverySourceButTheMeanIsBlindToACommonOffset) {
     const std::string data = ReadFile(folder + "/" + study.name + ".RPT");
     const auto r_rows = ReadCsv(folder + "/reference.csv").rows;
     for (double in_spreads : kOffsetsInSpreads) {
-      const std::string name = study.name + "_" + std::to_string(static_cast<int>(
-                                                       std::log10(in_spreads)));
+      const std::string name =
+          study.name + "_" + std::to_string(static_cast<int>(std::log10(in_spreads)));
       const std::string studies = offset_dir / "studies";
       WriteFile(studies + "/" + name + ".RPT", WithOffset(data, in_spreads));
       std::filesystem::copy_file(folder + "/" + study.name + ".LGF", studies + "/" + name + ".LGF");
@@ -144,8 +144,8 @@ TEST(OffsetStudies, EverySourceButTheMeanIsBlindToACommonOffset) {
           ExpectClose(b.mean_square[t], a.mean_square[t], name + " MS " + std::to_string(t + 1));
         }
         for (size_t s = 1; s < a.p_value.size(); ++s) {
-          const std::string where = name + " DV " + std::to_string(d + 1) + " source " +
-                                    std::to_string(s + 1);
+          const std::string where =
+              name + " DV " + std::to_string(d + 1) + " source " + std::to_string(s + 1);
           const size_t e = static_cast<size_t>(plain->error_term_of[s] - 1);
           ExpectClose(b.mean_square[s] / b.mean_square[e], a.mean_square[s] / a.mean_square[e],
                       where + " F");
@@ -159,6 +159,83 @@ TEST(OffsetStudies, EverySourceButTheMeanIsBlindToACommonOffset) {
         CsvRow shifted_row = row;
         shifted_row["study"] = name;
         reference::CheckSourceRow(*shifted, shifted_row, kAgainstR);
+      }
+    }
+  }
+}
+
+namespace {
+
+// The data file's text with every value times 10^power, written with all
+// its digits.
+std::string Magnified(const std::string& data, int power) {
+  std::stringstream in(data);
+  std::string text;
+  bool header = true;
+  for (std::string line; std::getline(in, line);) {
+    if (!IsDataLine(line) || header) {
+      header = header && !IsDataLine(line);
+      text += line + "\n";
+      continue;
+    }
+    std::stringstream words(line);
+    for (std::string word; words >> word;) {
+      char value[64];
+      std::snprintf(value, sizeof value, " %.17g",
+                    static_cast<double>(std::stod(word) * std::pow(10.0L, power)));
+      text += value;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+void ExpectSame(double actual, double expected, const std::string& what) {
+  EXPECT_LE(std::fabs(actual - expected), 1e-9 * std::fabs(expected) + 1e-300)
+      << what << ": " << actual << " vs " << expected;
+}
+
+}  // namespace
+
+// Values anywhere from just above the smallest normal double to 1E150: F,
+// p and epsilon are those of the study as it stands (their squares would
+// have underflowed or overflowed), and so are the mean squares, times
+// 10^(2 power), wherever a double can hold them.
+TEST(MagnitudeStudies, FPAndEpsilonDoNotDependOnTheScaleOfTheData) {
+  ScratchDir plain_dir, scaled_dir;
+  std::filesystem::create_directories(scaled_dir / "studies");
+  const std::string studies = scaled_dir / "studies";
+  for (const Study& study : {Study{"reference", "mixed"}, Study{"reference", "within"},
+                             Study{"random", "r004"}, Study{"random", "r010"}}) {
+    const std::string folder = kTestData + "/" + study.folder;
+    reference::StudyRuns plain_runs(plain_dir, folder);
+    const BackupContents* plain = plain_runs.Of(study.name);
+    ASSERT_NE(plain, nullptr) << study.name;
+    const std::string data = ReadFile(folder + "/" + study.name + ".RPT");
+    for (int power : {-306, -300, -200, -100, -50, 50, 100, 150}) {
+      const std::string name = study.name + "_e" + std::to_string(power + 400);
+      WriteFile(studies + "/" + name + ".RPT", Magnified(data, power));
+      std::filesystem::copy_file(folder + "/" + study.name + ".LGF", studies + "/" + name + ".LGF");
+      ScratchDir run_dir;
+      reference::StudyRuns scaled_runs(run_dir, studies);
+      const BackupContents* scaled = scaled_runs.Of(name);
+      ASSERT_NE(scaled, nullptr) << name;
+      for (size_t d = 0; d < plain->dv.size(); ++d) {
+        const BackupDV& a = plain->dv[d];
+        const BackupDV& b = scaled->dv[d];
+        for (size_t s = 0; s < a.p_value.size(); ++s) {
+          const std::string where =
+              name + " DV " + std::to_string(d + 1) + " source " + std::to_string(s + 1);
+          ExpectSame(b.p_value[s], a.p_value[s], where + " p");
+          ExpectSame(b.gg_p[s], a.gg_p[s], where + " G-G p");
+          ExpectSame(b.gg_epsilon[s], a.gg_epsilon[s], where + " epsilon");
+        }
+        if (std::abs(power) > 140) continue;
+        for (size_t t = 0; t < a.mean_square.size(); ++t) {
+          ExpectSame(b.mean_square[t],
+                     static_cast<double>(a.mean_square[t] * std::pow(10.0L, 2 * power)),
+                     name + " MS " + std::to_string(t + 1));
+        }
       }
     }
   }

@@ -121,6 +121,12 @@ class Pass {
     }
     const int32_t p = design_.NWithinConditions;
     const int32_t n_dvs = design_.NDVs;
+    const int32_t base = p * (g - 1);
+    for (int32_t d = 1; d <= n_dvs; ++d) {
+      double* cell = sums_.ValueSums(d) + base;
+      const double* value = values + d;
+      for (int32_t c = 1; c <= p; ++c, value += n_dvs) cell[c] += *value;
+    }
     if (scale_.empty()) TakeProvisionalValues(values);
     const double* __restrict provisional = sums_.provisional.data();
     const double* __restrict scale = scale_.data();

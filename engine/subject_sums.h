@@ -10,8 +10,9 @@
 // common offset thus keep the digits that carry the data, and squares of
 // values near the ends of the double range neither overflow nor underflow;
 // the power of two loses nothing. The summary adds the provisional values
-// back where a result depends on them (the cell means, the Mean and the
-// purely within-subjects sources) and undoes the scale. Accuracy: a sum of
+// back where a result depends on them (the Mean and the purely
+// within-subjects sources) and undoes the scale; the cell means come from
+// sums of the values themselves. Accuracy: a sum of
 // squares keeps close to the full precision of the deviations, so data
 // whose common offset is k times their spread lose only the digits that
 // the data file's doubles themselves cannot hold (about 1E-16 k of the
@@ -35,14 +36,21 @@ struct SubjectSums {
 
   // The 1-based arrays of DV d (from 1).
   double* CellSums(int32_t d) { return cells[static_cast<size_t>(d - 1)].data(); }
+  double* ValueSums(int32_t d) { return values[static_cast<size_t>(d - 1)].data(); }
+  const double* ValueSums(int32_t d) const { return values[static_cast<size_t>(d - 1)].data(); }
   double* ErrorSums(int32_t d) { return errors[static_cast<size_t>(d - 1)].data(); }
   const double* CellSums(int32_t d) const { return cells[static_cast<size_t>(d - 1)].data(); }
   const double* ErrorSums(int32_t d) const { return errors[static_cast<size_t>(d - 1)].data(); }
 
   int32_t NPerGroup = 0;  // subjects in design group 1 (the pass checks the others)
   int64_t subjects = 0;   // subjects read, those of groups left out included
-  // Per DV [1..NCells]: each cell's values summed over its group's subjects.
+  // Per DV [1..NCells]: each cell's deviations summed over its group's
+  // subjects.
   std::vector<std::vector<double>> cells;
+  // Per DV [1..NCells]: each cell's values themselves summed, for the cell
+  // means, which must not pass through a deviation: a cell of 1.5 beside a
+  // provisional value of 1E17 keeps its 1.5.
+  std::vector<std::vector<double>> values;
   // Per DV [1..NErrorTerms]: each subject's values centred on the subject's
   // own mean, summed as squared marginal means over the error term's
   // factors; term 1 also gets the subject's mean squared times the

@@ -73,7 +73,8 @@ class Summary {
   }
 
  private:
-  // The pass's sums are of scaled deviations from provisional values (see
+  // The cell means are the sums of the values over NPerGroup. The pass's
+  // other sums are of scaled deviations from provisional values (see
   // subject_sums.h). Their cell means pool each DV's cross-products into its
   // covariance matrix and give the raw source sums of the deviations, from
   // which the error terms lose their lower-order effects. The reported
@@ -117,7 +118,7 @@ class Summary {
         const long double deviation = plain[static_cast<size_t>(c)];
         centred[static_cast<size_t>(c)] = static_cast<double>(
             std::ldexp(provisional - provisional_mean, -exponent) + (deviation - deviation_mean));
-        cell_means[c] = static_cast<double>(provisional + std::ldexp(deviation, exponent));
+        cell_means[c] = sums_.ValueSums(d)[c] / results_.NPerGroup;
       }
       summer.Sums(1, 1, centred.data(), raw.data());
       const long double grand_mean = std::ldexp(provisional_mean, -exponent) + deviation_mean;
@@ -129,46 +130,54 @@ class Summary {
   // Inclusion-exclusion: every effect's raw sum less the sums of squares of
   // the effects it contains. The error terms lose the sources of the
   // deviations, the sources they were summed with; the reported sources are
-  // those of the data. A negative result within rounding of the sums it
-  // came from is an exact 0 (parallel profiles, say).
+  // those of the data. Each result carries the size of the sums it came
+  // from, raw sums and the sizes behind what they lost: a negative result
+  // within rounding of that is an exact 0 (parallel profiles, say).
   void SumsOfSquares() {
     const int32_t sources = design_.NExptlSources;
     const int32_t errors = design_.NErrorTerms;
     const int32_t between_sets = 1 << (design_.NFactors - design_.NWithinFactors);
-    std::vector<double> deviation_ss(static_cast<size_t>(sources) + 1);
+    const size_t n_sources = static_cast<size_t>(sources) + 1;
+    std::vector<double> deviation_ss(n_sources), deviation_size(n_sources);
+    std::vector<double> size(static_cast<size_t>(design_.NEffects) + 1);
     scaled_ss_.assign(static_cast<size_t>(design_.NDVs),
                       std::vector<double>(static_cast<size_t>(design_.NEffects) + 1));
     for (int32_t d = 1; d <= design_.NDVs; ++d) {
       const double* raw_errors = sums_.ErrorSums(d);
       std::vector<double>& ss = scaled_ss_[static_cast<size_t>(d - 1)];
-      SourceSums(raw_deviations_[static_cast<size_t>(d - 1)], deviation_ss.data());
-      SourceSums(raw_sources_[static_cast<size_t>(d - 1)], ss.data());
+      SourceSums(raw_deviations_[static_cast<size_t>(d - 1)], deviation_ss.data(),
+                 deviation_size.data());
+      SourceSums(raw_sources_[static_cast<size_t>(d - 1)], ss.data(), size.data());
       // Error terms: first the sources made of the term's within-subjects
       // effects crossed with each set of between-subjects factors, set by
       // set, then the lower within-subjects error terms; the first term
       // finally loses the Mean.
       for (int32_t e = 1; e <= errors; ++e) {
         double sum = raw_errors[e];
-        double magnitude = std::fabs(sum);
-        auto subtract = [&](double value) {
+        double sum_size = std::fabs(sum);
+        auto subtract = [&](double value, double value_size) {
           sum -= value;
-          magnitude += std::fabs(value);
+          sum_size += value_size;
         };
         for (int32_t c = 1; c <= between_sets; ++c) {
-          const int32_t base = (c - 1) * errors;
+          const size_t base = static_cast<size_t>((c - 1) * errors);
           if (e == 1) {
-            if (base > 0) subtract(deviation_ss[static_cast<size_t>(base + 1)]);
+            if (base > 0) subtract(deviation_ss[base + 1], deviation_size[base + 1]);
             continue;
           }
           for (int32_t r = 2; r <= e; ++r) {
-            if (IsSubset(r - 1, e - 1)) subtract(deviation_ss[static_cast<size_t>(base + r)]);
+            const size_t t = base + static_cast<size_t>(r);
+            if (IsSubset(r - 1, e - 1)) subtract(deviation_ss[t], deviation_size[t]);
           }
         }
         for (int32_t r = 2; r <= e - 1; ++r) {
-          if (IsSubset(r - 1, e - 1)) subtract(ss[static_cast<size_t>(sources + r)]);
+          const size_t t = static_cast<size_t>(sources + r);
+          if (IsSubset(r - 1, e - 1)) subtract(ss[t], size[t]);
         }
-        if (e == 1) subtract(deviation_ss[1]);
-        ss[static_cast<size_t>(sources + e)] = WithinRounding(sum, magnitude);
+        if (e == 1) subtract(deviation_ss[1], deviation_size[1]);
+        const size_t t = static_cast<size_t>(sources + e);
+        ss[t] = WithinRounding(sum, sum_size);
+        size[t] = sum_size;
       }
       const int unit_exponent = 2 * sums_.scale_exponent[static_cast<size_t>(d)];
       for (int32_t t = 1; t <= design_.NEffects; ++t) {
@@ -180,17 +189,17 @@ class Summary {
   // Sources: every subset of a source has a smaller number, so its
   // lower-order effects are final when it is reached. The Mean and the
   // first factor contain nothing (their sums lose an exact 0).
-  void SourceSums(const std::vector<double>& raw, double* ss) const {
+  void SourceSums(const std::vector<double>& raw, double* ss, double* size) const {
     for (int32_t s = 1; s <= design_.NExptlSources; ++s) {
       double lower = 0;
-      double magnitude = std::fabs(raw[static_cast<size_t>(s)]);
+      size[s] = std::fabs(raw[static_cast<size_t>(s)]);
       for (int32_t r = 2; r <= s - 1; ++r) {
         if (IsSubset(r - 1, s - 1)) {
           lower += ss[r];
-          magnitude += std::fabs(ss[r]);
+          size[s] += size[r];
         }
       }
-      ss[s] = WithinRounding(raw[static_cast<size_t>(s)] - lower, magnitude);
+      ss[s] = WithinRounding(raw[static_cast<size_t>(s)] - lower, size[s]);
     }
   }
 
