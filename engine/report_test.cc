@@ -408,15 +408,22 @@ TEST(WriteReport, WideNumbersKeepTheirColumnsApart) {
   StringConsole console;
   ASSERT_EQ(AnvelMain({dir / "work", "+S", "-M"}, std::nullopt, console), 0) << console.err;
   std::vector<std::string> expected = Header(dir);
+  // The mean squares print all their integer digits, the last of which are
+  // rounding: the rows must hold the same fields, the mean squares agreeing
+  // to 1E-14 relative, and every other field and line exactly.
+  const std::vector<std::string> anova = {
+      "Mean           1 123338888888888880.0    4 572222222222220.0     215.54  0.000         ***",
+      "Time           2 4538888888888889.0    8 172222222222222.0     26.355  0.000  0.001  ***",
+      "Group          1 2938888888888889.0    4 572222222222220.0     5.1359  0.086         *",
+      "TG             2 38888888888889.0    8 172222222222222.0    0.22581  0.803  0.779  ",
+  };
   for (const char* line : {
            "ANOVA For Score",
            "Source        df         MS    dfe        MSe          F      P    G-G P",
-           "Mean           1 123338888888888880.0    4 572222222222220.0     215.54  0.000         "
-           "***",
-           "Time           2 4538888888888889.0    8 172222222222222.0     26.355  0.000  0.001  "
-           "***",
-           "Group          1 2938888888888889.0    4 572222222222220.0     5.1359  0.086         *",
-           "TG             2 38888888888889.0    8 172222222222222.0    0.22581  0.803  0.779  ",
+           "",
+           "",
+           "",
+           "",
            "",
            "Standard error of contrast and confidence interval halfwidths for Score",
            "--- Unpooled ---- | ---- Pooled ----",
@@ -430,7 +437,31 @@ TEST(WriteReport, WideNumbersKeepTheirColumnsApart) {
        }) {
     expected.push_back(line);
   }
-  EXPECT_EQ(ReadFile(dir / "work.FPR"), Crlf(expected));
+  std::vector<std::string> actual;
+  std::stringstream report(ReadFile(dir / "work.FPR"));
+  for (std::string line; std::getline(report, line);)
+    actual.push_back(line.substr(0, line.size() - 1));
+  ASSERT_EQ(actual.size(), expected.size());
+  const size_t first_row = expected.size() - 16 + 2;
+  for (size_t i = 0; i < anova.size(); ++i) {
+    std::string& row = actual[first_row + i];
+    std::stringstream got(row), want(anova[i]);
+    std::vector<std::string> got_fields, want_fields;
+    for (std::string field; got >> field;) got_fields.push_back(field);
+    for (std::string field; want >> field;) want_fields.push_back(field);
+    ASSERT_EQ(got_fields.size(), want_fields.size()) << row;
+    for (size_t f : {size_t{2}, size_t{4}}) {
+      EXPECT_NEAR(std::stod(got_fields[f]), std::stod(want_fields[f]),
+                  1e-14 * std::stod(want_fields[f]))
+          << row;
+      got_fields[f] = want_fields[f];
+    }
+    EXPECT_EQ(got_fields, want_fields) << row;
+    EXPECT_EQ(row.size(), anova[i].size()) << row;
+    row = anova[i];
+    expected[first_row + i] = anova[i];
+  }
+  EXPECT_EQ(actual, expected);
 }
 
 // Counts that fill their fields: a df of 1000 after a label of 12
