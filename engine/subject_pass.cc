@@ -121,16 +121,17 @@ class Pass {
     }
     const int32_t p = design_.NWithinConditions;
     const int32_t n_dvs = design_.NDVs;
-    const int32_t base = p * (g - 1);
-    for (int32_t d = 1; d <= n_dvs; ++d) {
-      double* cell = sums_.ValueSums(d) + base;
-      const double* value = values + d;
-      for (int32_t c = 1; c <= p; ++c, value += n_dvs) cell[c] += *value;
-    }
     if (scale_.empty()) TakeProvisionalValues(values);
+    // One walk adds each value to its cell's sum and turns it into its
+    // scaled deviation.
+    double* __restrict value_sums =
+        sums_.value_sums.data() + static_cast<size_t>(g - 1) * static_cast<size_t>(p) * n_dvs;
     const double* __restrict provisional = sums_.provisional.data();
     const double* __restrict scale = scale_.data();
-    for (int32_t i = 1; i <= p * n_dvs; ++i) values[i] = (values[i] - provisional[i]) * scale[i];
+    for (int32_t i = 1; i <= p * n_dvs; ++i) {
+      value_sums[i] += values[i];
+      values[i] = (values[i] - provisional[i]) * scale[i];
+    }
     // The cross-products wait in batches of subjects (in order), so that
     // each matrix element is loaded and stored once per batch.
     double* batched =

@@ -7,7 +7,7 @@ SubjectSums::SubjectSums(const AnalysedDesign& design) {
   }
   cells.assign(static_cast<size_t>(design.NDVs),
                std::vector<double>(static_cast<size_t>(design.NCells) + 1, 0.0));
-  values = cells;
+  value_sums.assign(static_cast<size_t>(design.NCells) * static_cast<size_t>(design.NDVs) + 1, 0.0);
   errors.assign(static_cast<size_t>(design.NDVs),
                 std::vector<double>(static_cast<size_t>(design.NErrorTerms) + 1, 0.0));
   provisional.assign(

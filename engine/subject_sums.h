@@ -36,8 +36,6 @@ struct SubjectSums {
 
   // The 1-based arrays of DV d (from 1).
   double* CellSums(int32_t d) { return cells[static_cast<size_t>(d - 1)].data(); }
-  double* ValueSums(int32_t d) { return values[static_cast<size_t>(d - 1)].data(); }
-  const double* ValueSums(int32_t d) const { return values[static_cast<size_t>(d - 1)].data(); }
   double* ErrorSums(int32_t d) { return errors[static_cast<size_t>(d - 1)].data(); }
   const double* CellSums(int32_t d) const { return cells[static_cast<size_t>(d - 1)].data(); }
   const double* ErrorSums(int32_t d) const { return errors[static_cast<size_t>(d - 1)].data(); }
@@ -47,10 +45,11 @@ struct SubjectSums {
   // Per DV [1..NCells]: each cell's deviations summed over its group's
   // subjects.
   std::vector<std::vector<double>> cells;
-  // Per DV [1..NCells]: each cell's values themselves summed, for the cell
-  // means, which must not pass through a deviation: a cell of 1.5 beside a
-  // provisional value of 1E17 keeps its 1.5.
-  std::vector<std::vector<double>> values;
+  // Each cell's values themselves summed, for the cell means, which must
+  // not pass through a deviation (a cell of 1.5 beside a provisional value
+  // of 1E17 keeps its 1.5); laid out as a subject's values, group by group:
+  // [(cell - 1) * NDVs + d] (1-based).
+  std::vector<double> value_sums;
   // Per DV [1..NErrorTerms]: each subject's values centred on the subject's
   // own mean, summed as squared marginal means over the error term's
   // factors; term 1 also gets the subject's mean squared times the
@@ -64,6 +63,9 @@ struct SubjectSums {
   // provisional ones times 2^-scale_exponent[d].
   std::vector<int> scale_exponent;
 
+  double ValueSum(int32_t cell, int32_t d, int32_t n_dvs) const {
+    return value_sums[static_cast<size_t>((cell - 1) * n_dvs + d)];
+  }
   double Provisional(int32_t condition, int32_t d, int32_t n_dvs) const {
     return provisional[static_cast<size_t>((condition - 1) * n_dvs + d)];
   }

@@ -118,7 +118,7 @@ class Summary {
         const long double deviation = plain[static_cast<size_t>(c)];
         centred[static_cast<size_t>(c)] = static_cast<double>(
             std::ldexp(provisional - provisional_mean, -exponent) + (deviation - deviation_mean));
-        cell_means[c] = sums_.ValueSums(d)[c] / results_.NPerGroup;
+        cell_means[c] = sums_.ValueSum(c, d, design_.NDVs) / results_.NPerGroup;
       }
       summer.Sums(1, 1, centred.data(), raw.data());
       const long double grand_mean = std::ldexp(provisional_mean, -exponent) + deviation_mean;
