@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/f_tail.h"
 #include "testing/catch_fatal.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
@@ -35,6 +36,10 @@ TEST_F(FinalReport, RowsAlignUnderTheHeading) {
        "T              2     0.00000    4     0.00000   0.00000  1.000" + nine + "???"},
       {"ST", 3, 30, 1000, 1001, 1000, 0.07,
        "ST             3     1000.00   30      1001.0   1000.00  0.070" + nine + "*"},
+      // The F of 1000 given to a positive MS over a zero error MS: its tail
+      // was once 1 - P(F <= 1000) = -1.08E-19 and printed as -0.000.
+      {"Z", 3, 101, 6, 0, 1000, FUpperTail(1000, 3, 101),
+       "Z              3      6.0000  101     0.00000   1000.00  0.000" + nine + "***"},
   };
   for (const Case& c : cases) {
     ANOVALine line;

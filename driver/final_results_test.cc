@@ -39,7 +39,7 @@ TEST(FinalResults, LinesOfTheFinalTable) {
   EXPECT_EQ(line.mse, 5);
   EXPECT_EQ(line.f, 10);
   EXPECT_DOUBLE_EQ(line.p, FUpperTail(10, 1, 2));
-  EXPECT_NEAR(line.p, 0.0871290708, 1e-9);  // 1 - sqrt(10/12) by the F(1, 2) closed form
+  EXPECT_NEAR(line.p, 1 - std::sqrt(10.0 / 12), 1e-15);  // the F(1, 2) closed form, 0.0871290708
 
   line = ComputeLine(d, r, 2, 1);  // positive MS over a zero error MS
   EXPECT_EQ(line.error_term, 2);
@@ -47,6 +47,7 @@ TEST(FinalResults, LinesOfTheFinalTable) {
   EXPECT_EQ(line.mse, 0);
   EXPECT_EQ(line.f, 1000);
   EXPECT_LT(line.p, 1e-5);
+  EXPECT_GE(line.p, 0.0);
 
   line = ComputeLine(d, r, 4, 1);  // both zero
   EXPECT_EQ(line.f, 0);

@@ -6,7 +6,9 @@
 //
 // Tolerances: every number is compared with the R value to the digits it is
 // printed with (within half a unit of its last printed digit); labels and
-// df exactly; the marker must be the one the R p value gets.
+// df exactly; P exactly as R's p rounds to three decimals (a tail computed
+// as 1 - P(F <= x) once came out a hair below 0 and printed as -0.000 for
+// p = 1.4E-70); the marker must be the one the R p value gets.
 #ifndef DRIVER_UNWEIGHTED_COMPARE_H_
 #define DRIVER_UNWEIGHTED_COMPARE_H_
 
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -83,6 +86,12 @@ inline void ExpectPrinted(const std::string& printed, const std::string& referen
       << what << ": printed " << printed << ", reference " << reference;
 }
 
+inline std::string ThreeDecimals(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", x);
+  return text;
+}
+
 // Every row of every DV's table against the study's reference rows, in
 // order; the tables hold exactly the reference rows.
 inline void ExpectTablesMatch(const std::vector<std::vector<Row>>& tables,
@@ -103,6 +112,7 @@ inline void ExpectTablesMatch(const std::vector<std::vector<Row>>& tables,
       ExpectPrinted(row.fields[4], ref.at("mse"), what + " MSe");
       ExpectPrinted(row.fields[5], ref.at("F"), what + " F");
       ExpectPrinted(row.fields[6], ref.at("p"), what + " P");
+      EXPECT_EQ(row.fields[6], ThreeDecimals(std::stod(ref.at("p")))) << what;
       EXPECT_EQ(row.marker, PMarker(std::stod(ref.at("p")))) << what;
     }
   }

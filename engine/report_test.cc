@@ -393,6 +393,8 @@ TEST(WriteBackupFile, WorkedStudyLineByLine) {
 // ("5638273.115654355.9 |5638273.1..."). The worked study with every value
 // times 1E7: mean squares 1E14 times theirs, standard errors and halfwidths
 // 1E7 times theirs (0.563827 and 1.565436 for Mean), wider than their fields.
+// The halfwidths are R's SE * sqrt(df1 * qf(0.95, df1, df2)) to the digit
+// (15654355.727 for Mean).
 TEST(WriteReport, WideNumbersKeepTheirColumnsApart) {
   ScratchDir dir;
   std::string data = kWorkedData;
@@ -429,10 +431,10 @@ TEST(WriteReport, WideNumbersKeepTheirColumnsApart) {
            "--- Unpooled ---- | ---- Pooled ----",
            "    SE       HW   |    SE       HW    Source      Error Term(s)",
            " -------  ------- | -------  -------  -------     -------------",
-           "5638273.1 15654355.9 | 5638273.1 15654355.9  Mean        Ss",
-           "7576767.6 22626441.4 | 7576767.6 22626441.4  Time        T*Ss",
-           "11276546.2 31308711.8 | 11276546.2 31308711.8  Group       Ss",
-           "10715167.5 31998620.3 | 10715167.5 31998620.3  TG          T*Ss",
+           "5638273.1 15654355.7 | 5638273.1 15654355.7  Mean        Ss",
+           "7576767.6 22626440.9 | 7576767.6 22626440.9  Time        T*Ss",
+           "11276546.2 31308711.5 | 11276546.2 31308711.5  Group       Ss",
+           "10715167.5 31998619.6 | 10715167.5 31998619.6  TG          T*Ss",
            "",
        }) {
     expected.push_back(line);

@@ -1,81 +1,141 @@
-// Exact F tail for integer degrees of freedom.
+// F tail and critical F by Boost.Math (header-only).
 //
-// FUpperTail sums the finite series of the F distribution function for whole
-// degrees of freedom (the classical odd/even decomposition: an arctangent or
-// square-root start term, then one recurrence over the denominator df and one
-// over the numerator df). All intermediate values are 80-bit extended; the
-// work is about (m + n) / 2 passes, with no special function beyond square
-// root and arctangent. CriticalF inverts it by bisection on [1E-6, 99999].
+// Implementation details: every Boost call goes through the policy below,
+// under which an error returns a value (NaN, infinity or the best estimate)
+// instead of throwing or setting errno; the callers' checks keep such values
+// out of the results. The inverse incomplete beta can still throw from its
+// internal Newton iteration (Boost 1.74 raises "no root" there whatever the
+// policy), so it is only a first guess inside a try block: the critical F
+// is the root of ln P(F > e^t) - ln alpha in t = ln F, bracketed around that
+// guess and solved by TOMS algorithm 748 (Alefeld, Potra and Shi, 1995).
+// Working on logarithms keeps the root's relative accuracy for tails down
+// to 1E-300 and F values far from 1.
 #include "support/f_tail.h"
 
+#include <algorithm>
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/policies/policy.hpp>
+#include <boost/math/special_functions/beta.hpp>
+#include <boost/math/tools/toms748_solve.hpp>
+#include <cerrno>
 #include <cmath>
+#include <exception>
+#include <limits>
 
 namespace {
 
-constexpr long double kInversePi = 0.31830988618379067154L;
-constexpr double kBisectionTolerance = 0.000001;
-constexpr double kBisectionLow = 0.000001;
-constexpr double kBisectionHigh = 99999;
+namespace policies = boost::math::policies;
+using QuietPolicy = policies::policy<policies::domain_error<policies::ignore_error>,
+                                     policies::pole_error<policies::ignore_error>,
+                                     policies::overflow_error<policies::ignore_error>,
+                                     policies::underflow_error<policies::ignore_error>,
+                                     policies::denorm_error<policies::ignore_error>,
+                                     policies::evaluation_error<policies::ignore_error>,
+                                     policies::rounding_error<policies::ignore_error>,
+                                     policies::indeterminate_result_error<policies::ignore_error>>;
+using FDist = boost::math::fisher_f_distribution<long double, QuietPolicy>;
+
+constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+
+// The search for the critical F stays within the positive normal doubles.
+const long double kLowestLogF =
+    std::log(static_cast<long double>(std::numeric_limits<double>::min()));
+const long double kHighestLogF =
+    std::log(static_cast<long double>(std::numeric_limits<double>::max()));
+// The first bracket is the guess times e^(+-kFirstStep); each widening
+// multiplies the step by kWidening, so a useless guess costs a few steps.
+constexpr long double kFirstStep = 1E-3L;
+constexpr long double kWidening = 4;
+// ln F is solved to this absolute width, a relative 1E-15 of F, well above
+// the spacing of extended precision at |ln F| <= 710 (8E-17).
+constexpr long double kLogFWidth = 1E-15L;
+constexpr std::uintmax_t kMaxSolverSteps = 200;
+
+// The policy keeps Boost from setting errno, but the C library's exp and pow
+// below it set ERANGE when an intermediate term underflows (Boost's inverse
+// incomplete beta does for F(1, 100) at 0.05); the caller's errno is kept.
+class KeepErrno {
+ public:
+  KeepErrno() : saved_(errno) {}
+  ~KeepErrno() { errno = saved_; }
+  KeepErrno(const KeepErrno&) = delete;
+  KeepErrno& operator=(const KeepErrno&) = delete;
+
+ private:
+  int saved_;
+};
+
+bool UsableDf(long double df) { return df > 0 && std::isfinite(df); }
+
+// Boost's own quantile, ibetac_inv with the F transformation, when it
+// returns a positive normal double; otherwise 1, the bracket then widens
+// from there.
+long double CriticalFGuess(long double df1, long double df2, long double alpha) {
+  long double guess = 1;
+  try {
+    long double y = 0;  // 1 - the beta quantile, kept for its own precision
+    const long double z = boost::math::ibetac_inv(df1 / 2, df2 / 2, alpha, &y, QuietPolicy());
+    guess = df2 * z / (df1 * y);
+  } catch (const std::exception&) {
+    return 1;
+  }
+  if (!(guess >= std::exp(kLowestLogF) && guess <= std::exp(kHighestLogF))) return 1;
+  return guess;
+}
 
 }  // namespace
 
-double FUpperTail(double x_in, int32_t m, int32_t n) {
-  if (x_in <= 0 || m < 1 || n < 1) return 1;
-  const long double x = x_in;
-  const int a = (m % 2 == 1) ? 1 : 2;
-  const int b = (n % 2 == 1) ? 1 : 2;
-  const long double w = x * m / n;
-  long double z = 1 / (1 + w);
-  long double d;
-  long double p;
-  if (a == 1) {
-    if (b == 1) {
-      d = z * kInversePi / std::sqrt(w);
-      p = 2 * kInversePi * std::atan(std::sqrt(w));
-    } else {
-      d = std::sqrt(w * z) * z / (2 * w);
-      p = std::sqrt(w * z);
-    }
-  } else {
-    if (b == 1) {
-      d = z * std::sqrt(z) / 2;
-      p = 1 - std::sqrt(z);
-    } else {
-      d = z * z;
-      p = w * z;
-    }
-  }
-  long double y = 2 * w / z;
-  for (int64_t j = b + 2; j <= n; j += 2) {
-    d = (1 + static_cast<long double>(a) / (j - 2)) * z * d;
-    if (a == 1) {
-      p = p + y * d / (j - 1);
-    } else {
-      p = (w + p) * z;
-    }
-  }
-  y = z * w;
-  z = 2 / z;
-  for (int64_t i = a + 2; i <= m; i += 2) {
-    const int64_t j = i + n - 2;
-    d = y * d * j / (i - 2);
-    p = p - z * d / j;
-  }
-  return static_cast<double>(1 - p);
+long double FUpperTailExtended(long double x, long double df1, long double df2) {
+  if (std::isnan(x) || !UsableDf(df1) || !UsableDf(df2)) return kNaN;
+  if (x <= 0) return 1;
+  if (std::isinf(x)) return 0;
+  const KeepErrno keep_errno;
+  const long double p = boost::math::cdf(boost::math::complement(FDist(df1, df2), x));
+  return std::clamp(p, 0.0L, 1.0L);
+}
+
+double FUpperTail(double x, int32_t m, int32_t n) {
+  if (x <= 0 || m < 1 || n < 1) return 1;
+  return static_cast<double>(FUpperTailExtended(x, m, n));
 }
 
 double CriticalF(int32_t df1, int32_t df2, double alpha) {
-  if (alpha <= 0 || alpha >= 1) return 0;
-  double hi = kBisectionHigh;
-  double lo = kBisectionLow;
-  double x = 1 / alpha;  // the first probe; every later one is a midpoint
-  while (std::fabs(hi - lo) > kBisectionTolerance) {
-    if (FUpperTail(x, df1, df2) < alpha) {
-      hi = x;
-    } else {
-      lo = x;
-    }
-    x = (hi + lo) / 2;
+  if (!(alpha > 0 && alpha < 1)) return 0;
+  if (df1 < 1 || df2 < 1) return std::numeric_limits<double>::quiet_NaN();
+  const KeepErrno keep_errno;
+  const long double log_alpha = std::log(static_cast<long double>(alpha));
+  // Decreasing in t; a tail that underflows extended precision counts as
+  // its smallest value, so that the solver never meets -infinity.
+  auto excess = [&](long double t) {
+    const long double p = FUpperTailExtended(std::exp(t), df1, df2);
+    return std::log(std::max(p, std::numeric_limits<long double>::denorm_min())) - log_alpha;
+  };
+  const long double t = std::log(CriticalFGuess(df1, df2, alpha));
+  long double step = kFirstStep;
+  long double lo = std::max(t - step, kLowestLogF);
+  long double hi = std::min(t + step, kHighestLogF);
+  long double excess_lo = excess(lo);
+  long double excess_hi = excess(hi);
+  while (excess_lo < 0) {  // the root lies below lo
+    if (lo == kLowestLogF) return 0;
+    hi = lo;
+    excess_hi = excess_lo;
+    step *= kWidening;
+    lo = std::max(lo - step, kLowestLogF);
+    excess_lo = excess(lo);
   }
-  return x;
+  while (excess_hi > 0) {  // the root lies above hi
+    if (hi == kHighestLogF) return std::numeric_limits<double>::infinity();
+    lo = hi;
+    excess_lo = excess_hi;
+    step *= kWidening;
+    hi = std::min(hi + step, kHighestLogF);
+    excess_hi = excess(hi);
+  }
+  std::uintmax_t steps = kMaxSolverSteps;
+  const auto root = boost::math::tools::toms748_solve(
+      excess, lo, hi, excess_lo, excess_hi,
+      [](long double a, long double b) { return std::fabs(b - a) <= kLogFWidth; }, steps,
+      QuietPolicy());
+  return static_cast<double>(std::exp((root.first + root.second) / 2));
 }

@@ -1,12 +1,77 @@
-// Exact F tail and critical F.
-// References: the 5% critical values are those of standard F tables
-// (e.g. 4.9646 for F(1, 10)), to the four decimals given; FUpperTail(x, 2, n)
+// F tail and critical F.
+// References: testdata/f_tail (40-digit values of the incomplete beta and
+// of the critical F, with R's pf and qf beside them; see its README), to
+// 1E-12 relative on every row; the 5% critical values of standard F tables
+// (e.g. 4.9646 for F(1, 10)) to the four decimals given; FUpperTail(x, 2, n)
 // has the closed form (1 + 2x/n)^(-n/2).
 #include "support/f_tail.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <tuple>
+
+#include "testing/csv_table.h"
+
+namespace {
+
+const std::string kFTailDir = std::string(SUPPORT_TESTDATA) + "/f_tail";
+constexpr double kRelative = 1e-12;
+constexpr double kSmallestTail = 1e-300;
+
+double Relative(double actual, double expected) {
+  return std::fabs(actual - expected) / std::fabs(expected);
+}
+
+bool WholeNumber(double df) { return df == std::floor(df); }
+
+TEST(FUpperTail, AgreesWithExactValuesOnEveryWholeDfRowOfTheTable) {
+  const auto rows = ReadCsv(kFTailDir + "/f_tail_exact.csv").rows;
+  ASSERT_EQ(rows.size(), 4055u);
+  int compared = 0;
+  for (const CsvRow& row : rows) {
+    const double df1 = std::stod(row.at("df1")), df2 = std::stod(row.at("df2"));
+    const double p = std::stod(row.at("p_exact"));
+    if (!WholeNumber(df1) || !WholeNumber(df2) || p < kSmallestTail) continue;
+    const double f = std::stod(row.at("f"));
+    EXPECT_LE(Relative(FUpperTail(f, static_cast<int32_t>(df1), static_cast<int32_t>(df2)), p),
+              kRelative)
+        << df1 << "," << df2 << "," << row.at("f");
+    ++compared;
+  }
+  EXPECT_GT(compared, 1500);
+}
+
+TEST(FUpperTailExtended, AgreesWithExactValuesOnEveryRowOfTheTable) {
+  const auto rows = ReadCsv(kFTailDir + "/f_tail_exact.csv").rows;
+  ASSERT_EQ(rows.size(), 4055u);
+  for (const CsvRow& row : rows) {
+    const double p = std::stod(row.at("p_exact"));
+    if (p < kSmallestTail) continue;
+    const long double tail = FUpperTailExtended(std::stod(row.at("f")), std::stod(row.at("df1")),
+                                                std::stod(row.at("df2")));
+    EXPECT_LE(Relative(static_cast<double>(tail), p), kRelative)
+        << row.at("df1") << "," << row.at("df2") << "," << row.at("f");
+  }
+}
+
+TEST(CriticalF, AgreesWithExactValuesOnEveryRowOfTheTable) {
+  const auto rows = ReadCsv(kFTailDir + "/critical_f_exact.csv").rows;
+  ASSERT_EQ(rows.size(), 2023u);
+  const auto start = std::chrono::steady_clock::now();
+  for (const CsvRow& row : rows) {
+    const double expected = std::stod(row.at("f_exact"));
+    const double f =
+        CriticalF(std::stoi(row.at("df1")), std::stoi(row.at("df2")), std::stod(row.at("alpha")));
+    EXPECT_LE(Relative(f, expected), kRelative)
+        << row.at("df1") << "," << row.at("df2") << "," << row.at("alpha");
+  }
+  // A few critical values per report: the whole table is far below this.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
 
 TEST(CriticalF, MatchesTablesToFourDecimals) {
   struct Case {
@@ -19,10 +84,30 @@ TEST(CriticalF, MatchesTablesToFourDecimals) {
   }
 }
 
+// Boost's inverse incomplete beta throws for the median of F(10, 10) and is
+// far off for (4, 1) at 1E-12; the bracket around the guess mends both.
+TEST(CriticalF, WhereBoostsQuantileFailsTheRootIsStillFound) {
+  EXPECT_LE(Relative(CriticalF(10, 10, 0.5), 1), kRelative);
+  EXPECT_LE(Relative(CriticalF(4, 1, 1e-12), 5.6250000000000002e+23), kRelative);
+  // P(F(2, 2) > x) = 1 / (1 + x).
+  EXPECT_LE(Relative(CriticalF(2, 2, 1e-12), 1e12 - 1), kRelative);
+}
+
 TEST(CriticalF, AlphaOutsideTheOpenUnitIntervalGivesZero) {
   EXPECT_EQ(CriticalF(3, 12, 0), 0);
   EXPECT_EQ(CriticalF(3, 12, 1), 0);
   EXPECT_EQ(CriticalF(3, 12, -0.5), 0);
+  EXPECT_EQ(CriticalF(3, 12, std::nan("")), 0);
+}
+
+TEST(CriticalF, DfBelowOneHasNoCriticalValue) {
+  EXPECT_TRUE(std::isnan(CriticalF(0, 12, 0.05)));
+  EXPECT_TRUE(std::isnan(CriticalF(3, 0, 0.05)));
+}
+
+TEST(CriticalF, ARootBeyondTheDoubleRangeIsInfinite) {
+  // P(F(1, 1) > x) is about 2 / (pi sqrt(x)): 1E-300 needs x near 4E599.
+  EXPECT_EQ(CriticalF(1, 1, 1e-300), std::numeric_limits<double>::infinity());
 }
 
 TEST(FUpperTail, TwoNumeratorDfHasClosedForm) {
@@ -37,10 +122,19 @@ TEST(FUpperTail, TwoNumeratorDfHasClosedForm) {
 TEST(FUpperTail, AgreesWithOtherKnownValues) {
   // F(1, n) is t squared: P(F(1,1) > 1) = 1/2; P(F(1, 10) > 4.9646) about .05.
   EXPECT_NEAR(FUpperTail(1, 1, 1), 0.5, 1e-15);
-  // Reference from R: pf(4.5, 3, 27, lower.tail = FALSE).
-  EXPECT_NEAR(FUpperTail(4.5, 3, 27), 0.0109902, 5e-7);
+  // 40-digit value (testdata/f_tail/exact.py); R's pf gives 0.01099046254.
+  EXPECT_LE(Relative(FUpperTail(4.5, 3, 27), 0.010990462542548478), kRelative);
   // Symmetry: P(F(m,n) > x) = 1 - P(F(n,m) > 1/x).
   EXPECT_NEAR(FUpperTail(2.5, 5, 8), 1 - FUpperTail(1 / 2.5, 8, 5), 1e-14);
+}
+
+// The F of 1000 that the driver gives a source over a zero error mean square
+// had its tail computed as 1 - P(F <= x), which came out as -1.08E-19 for
+// (3, 101) df and printed as -0.000.
+TEST(FUpperTail, TailOfAnFOf1000IsItsTinyPositiveValueNotANegativeDifference) {
+  const double p = FUpperTail(1000, 3, 101);
+  EXPECT_GE(p, 0.0);
+  EXPECT_LE(Relative(p, 6.2754718827830825e-75), kRelative);  // exact.py
 }
 
 TEST(FUpperTail, DegenerateArgumentsGiveOne) {
@@ -49,3 +143,19 @@ TEST(FUpperTail, DegenerateArgumentsGiveOne) {
   EXPECT_EQ(FUpperTail(2, 0, 4), 1);
   EXPECT_EQ(FUpperTail(2, 3, 0), 1);
 }
+
+TEST(FUpperTailExtended, EveryTailLiesInTheUnitIntervalAndNaNOutsideTheDomain) {
+  EXPECT_EQ(FUpperTailExtended(0, 2.5L, 7.5L), 1);
+  EXPECT_EQ(FUpperTailExtended(-3, 2.5L, 7.5L), 1);
+  EXPECT_EQ(FUpperTailExtended(std::numeric_limits<long double>::infinity(), 2.5L, 7.5L), 0);
+  EXPECT_EQ(FUpperTailExtended(1E300L, 1E7L, 1E7L), 0);  // underflows extended precision
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const long double inf = std::numeric_limits<long double>::infinity();
+  for (auto [x, df1, df2] :
+       {std::tuple{nan, 2.0L, 3.0L}, std::tuple{1.0L, 0.0L, 3.0L}, std::tuple{1.0L, 2.0L, -1.0L},
+        std::tuple{1.0L, inf, 3.0L}, std::tuple{1.0L, 2.0L, nan}}) {
+    EXPECT_TRUE(std::isnan(FUpperTailExtended(x, df1, df2))) << static_cast<double>(df1);
+  }
+}
+
+}  // namespace
