@@ -84,7 +84,9 @@ TEST(Summarize, OneBetweenFactor) {
   EXPECT_EQ(a.results.EffectDF[3], 4);
   EXPECT_EQ(SourceCatalogue(a.design).ErrorTermOf(2), 3);
   EXPECT_NEAR(r.FRatio[2], 13.5, 1e-12);
-  EXPECT_NEAR(r.PValue[2], 0.02131164113, 1e-6);  // pf(13.5, 1, 4, lower.tail = FALSE)
+  // pf(13.5, 1, 4, lower.tail = FALSE) = 0.02131164113; 17 digits from
+  // support/testdata/f_tail/exact.py, as below.
+  EXPECT_NEAR(r.PValue[2], 0.021311641128756727, 1e-12 * 0.0213);
   EXPECT_EQ(r.GGEpsilon[2], -1.0);
   EXPECT_EQ(r.GGP[2], r.PValue[2]);
 }
@@ -103,14 +105,15 @@ TEST(Summarize, MixedTwoByTwo) {
     EXPECT_NEAR(r.MeanSquare[t] * df[t - 1], ss[t - 1], 1e-12) << t;
   }
   EXPECT_NEAR(r.FRatio[2], 5.0, 1e-12);
-  // p values from R's pf(F, 1, 2, lower.tail = FALSE).
-  EXPECT_NEAR(r.PValue[2], 0.1548457453, 1e-6);
+  // p values: R's pf(F, 1, 2, lower.tail = FALSE) (0.1548457453, 0.2998599580,
+  // 0.6984886554, 0.04215851131), here to 17 digits by exact.py.
+  EXPECT_NEAR(r.PValue[2], 0.15484574527148343, 1e-12 * 0.155);
   EXPECT_NEAR(r.FRatio[3], 12.5 / 6.5, 1e-12);
-  EXPECT_NEAR(r.PValue[3], 0.2998599580, 1e-6);
+  EXPECT_NEAR(r.PValue[3], 0.29985995798599507, 1e-12 * 0.3);
   EXPECT_NEAR(r.FRatio[4], 0.2, 1e-12);
-  EXPECT_NEAR(r.PValue[4], 0.6984886554, 1e-6);
+  EXPECT_NEAR(r.PValue[4], 0.69848865542223637, 1e-12 * 0.698);
   EXPECT_NEAR(r.FRatio[1], 144.5 / 6.5, 1e-12);
-  EXPECT_NEAR(r.PValue[1], 0.04215851131, 1e-6);
+  EXPECT_NEAR(r.PValue[1], 0.042158511307681217, 1e-12 * 0.0422);
   for (int32_t s = 1; s <= 4; ++s) EXPECT_EQ(r.GGEpsilon[s], -1.0) << s;
 }
 

@@ -1,29 +1,14 @@
-// The F distribution's upper tail for fractional degrees of freedom, by the
-// regularised incomplete beta function, in 80-bit extended precision. Every
-// p value of the engine (plain and Greenhouse-Geisser adjusted) comes from
-// FTestProbability.
+// The F distribution's upper tail for fractional degrees of freedom, as the
+// engine asks for it: every p value of the engine (plain and
+// Greenhouse-Geisser adjusted) comes from FTestProbability. The tail itself
+// is support/f_tail's FUpperTailExtended (Boost.Math's incomplete beta in
+// 80-bit extended precision, within 1E-12 relative for df up to 1E7 and
+// tails down to 1E-300); this file adds the engine's checks and messages.
 #ifndef ENGINE_F_DISTRIBUTION_H_
 #define ENGINE_F_DISTRIBUTION_H_
 
 #include "support/console.h"
 #include "support/halting.h"
-
-// ln Gamma(x) for x > 0: the six-term Lanczos series (constants as in
-// Numerical Recipes' gammln), about 1E-10 relative accuracy.
-long double LogGamma(long double x);
-
-// The regularised incomplete beta function I_x(p, q) for p, q > 0 and
-// 0 <= x <= 1, by the series method of Bosten and Battiste (an infinite
-// series in y and a finite sum over q, rescaled to avoid underflow). The
-// infinite series stops at the relative tolerance 1E-6 (EPS); the finite sum
-// runs until its geometric remainder is below extended precision. A p value
-// is thus good to about 1E-6 of the series' part, absolutely far finer than
-// the three decimals the report prints. The result is not clipped to
-// [0, 1]. Shapes above 16383.5 (degrees of freedom above 32767, which only
-// big studies reach) are evaluated by the continued fraction instead, whose
-// cost does not grow with the df. Illegal arguments (NaN and infinite shapes
-// among them) throw the BetaI halting Fatal (status 1).
-long double BetaI(long double p, long double q, long double x);
 
 class FDistribution {
  public:
@@ -35,8 +20,13 @@ class FDistribution {
   void SetParameters(long double df_numer, long double df_denom);
   bool valid() const { return valid_; }
 
-  // P(F <= x) = 1 - I_{d/(d + n x)}(d/2, n/2), x >= 0.
-  long double CDF(long double x) const;
+  // P(F > x) for x >= 0 (1 at x = 0, 0 at x = +infinity), within [0, 1].
+  // The tail is the incomplete beta I_z(df_denom/2, df_numer/2) at
+  // z = df_denom / (x df_numer + df_denom); when z lies outside [0, 1] (a
+  // negative x), or anything is NaN, or a shape is not positive or not
+  // finite (SetParameters let it through, or was not asked), it throws the
+  // incomplete beta's halting Fatal (status 1), naming both shapes and z.
+  long double UpperTail(long double x) const;
 
  private:
   ProblemState& problems_;
@@ -46,11 +36,11 @@ class FDistribution {
   bool valid_ = false;
 };
 
-// The upper tail used by the ANOVA: parameters (df1, df2), then 1 - CDF(F),
-// so tails below the resolution of extended precision come out as exactly
-// 0; the result is kept within [0, 1]. Returns 1 when the degrees of
-// freedom are not positive; an F or degrees of freedom that are NaN meet
-// BetaI's refusal (the summary refuses non-finite results before this).
+// The upper tail used by the ANOVA: parameters (df1, df2), then UpperTail(F).
+// A tail below the double range comes out as exactly 0. Returns 1 when the
+// degrees of freedom are not positive; an F or degrees of freedom that are
+// NaN meet UpperTail's refusal (the summary refuses non-finite results
+// before this).
 double FTestProbability(FDistribution& distribution, double f, long double df1, long double df2);
 
 #endif  // ENGINE_F_DISTRIBUTION_H_

@@ -7,8 +7,8 @@
 // study is compared with the engine's backup file.
 //
 // Tolerances: mean squares and cell means 1E-9 relative; F and epsilon 1E-7
-// relative; p values 2E-6 absolute, since the incomplete beta stops each of
-// its sums at a relative 1E-6.
+// relative; p values 1E-9 absolute and 1E-9 relative (the tail itself is
+// good to 1E-12 relative; the largest difference seen is 2E-12).
 //
 // Deliberate difference: the engine floors epsilon at 0.1. Where R's epsilon
 // is below 0.1 the engine must report 0.1 and an adjusted p with 0.1 times
@@ -31,8 +31,8 @@ constexpr reference::Tolerances kTolerances = {
     /*f=*/1e-7,
     /*epsilon=*/1e-7,
     /*cell_mean=*/1e-9,
-    /*p_absolute=*/2e-6,
-    /*p_relative=*/0,
+    /*p_absolute=*/1e-9,
+    /*p_relative=*/1e-9,
 };
 
 }  // namespace

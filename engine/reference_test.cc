@@ -4,8 +4,9 @@
 // make_reference.R). Every df, mean square, F, p, epsilon and adjusted p of
 // every source, and every cell mean, is compared with the backup file.
 // Tolerances: F, mean squares, epsilon and cell means 1E-9 relative; p
-// values 1E-6 absolute and 2E-5 relative: the incomplete beta stops each of
-// its sums at a relative 1E-6, and a tail near 0.01 is a difference of sums.
+// values 1E-9 absolute and 1E-9 relative (the tail itself is good to 1E-12
+// relative and R's pf to about 1E-14 on such tails; the largest difference
+// seen is 2E-12, from the last digits of F and of the 15-digit values).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,8 +22,8 @@ constexpr reference::Tolerances kTolerances = {
     /*f=*/1e-9,
     /*epsilon=*/1e-9,
     /*cell_mean=*/1e-9,
-    /*p_absolute=*/1e-6,
-    /*p_relative=*/2e-5,
+    /*p_absolute=*/1e-9,
+    /*p_relative=*/1e-9,
 };
 
 }  // namespace
