@@ -553,6 +553,37 @@ TEST(MalformedInput, DataFileThatGrowsWhileItIsSplitIsWarnedAbout) {
                              "complete.\n");
 }
 
+// Runs trisk on the default study with the backup file of the engine run
+// `run` edited as it is written, and checks that trisk stops with `status`
+// and every fragment on standard error, and leaves the older files as they
+// were and nothing of its own behind.
+void StopsWithEditedBackup(const std::string& name, const std::string& run, int status,
+                           const std::vector<std::string>& fragments,
+                           const std::function<void(std::vector<std::string>&)>& edit) {
+  ScratchDir dir;
+  WriteStudy(Case{});
+  const std::map<std::string, std::string> before = Snapshot();
+  FakeEngineRunner runner;
+  AnvelRunner anvel(ANVEL_PATH);
+  runner.on_run = [&](const std::vector<std::string>& args) {
+    anvel.Run(args);
+    if (fs::path(args.at(0)).filename() != run) return;
+    const std::string backup = args.at(0) + ".FBK";
+    std::vector<std::string> lines = FileLines(backup);
+    edit(lines);
+    WriteFile(backup, Lines(lines, true));
+  };
+  StringConsole console;
+  EXPECT_EQ(TriskMain({"s"}, console, runner), status) << console.err;
+  for (const std::string& fragment : fragments) {
+    EXPECT_NE(console.err.find(fragment), std::string::npos) << "no \"" << fragment << "\" in:\n"
+                                                             << console.err;
+  }
+  EXPECT_EQ(console.out.find("trisk ended normally."), std::string::npos);
+  ExpectOlderFilesKept(before, name);
+  EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
+}
+
 // Runs that succeed: the closing lines name the report written, wherever
 // the output name sends it; two blanks between a factor name and its count
 // are read as one.
@@ -634,29 +665,11 @@ TEST(MalformedInput, BackupFilesCutShortStopTheRun) {
   };
   for (const CutBackup& cut : cuts) {
     SCOPED_TRACE(cut.name);
-    ScratchDir dir;
-    WriteStudy(Case{});
-    const std::map<std::string, std::string> before = Snapshot();
-    FakeEngineRunner runner;
-    AnvelRunner anvel(ANVEL_PATH);
-    runner.on_run = [&](const std::vector<std::string>& args) {
-      anvel.Run(args);
-      if (fs::path(args.at(0)).filename() != cut.run) return;
-      const std::string backup = args.at(0) + ".FBK";
-      std::vector<std::string> lines = FileLines(backup);
-      ASSERT_GT(lines.size(), cut.keep_lines);
-      lines.resize(cut.keep_lines);
-      WriteFile(backup, Lines(lines, true));
-    };
-    StringConsole console;
-    EXPECT_EQ(TriskMain({"s"}, console, runner), cut.status) << console.err;
-    for (const std::string& fragment : cut.fragments) {
-      EXPECT_NE(console.err.find(fragment), std::string::npos) << "no \"" << fragment << "\" in:\n"
-                                                               << console.err;
-    }
-    EXPECT_EQ(console.out.find("trisk ended normally."), std::string::npos);
-    ExpectOlderFilesKept(before, cut.name);
-    EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
+    StopsWithEditedBackup(cut.name, cut.run, cut.status, cut.fragments,
+                          [&](std::vector<std::string>& lines) {
+                            ASSERT_GT(lines.size(), cut.keep_lines);
+                            lines.resize(cut.keep_lines);
+                          });
   }
 }
 
@@ -684,28 +697,8 @@ TEST(MalformedInput, BackupValuesBeyondDoublePrecisionStopTheRun) {
   };
   for (const ChangedBackup& change : changes) {
     SCOPED_TRACE(change.name);
-    ScratchDir dir;
-    WriteStudy(Case{});
-    const std::map<std::string, std::string> before = Snapshot();
-    FakeEngineRunner runner;
-    AnvelRunner anvel(ANVEL_PATH);
-    runner.on_run = [&](const std::vector<std::string>& args) {
-      anvel.Run(args);
-      if (fs::path(args.at(0)).filename() != "zzqwr1t2") return;
-      const std::string backup = args.at(0) + ".FBK";
-      std::vector<std::string> lines = FileLines(backup);
-      lines.at(21) = change.new_text;
-      WriteFile(backup, Lines(lines, true));
-    };
-    StringConsole console;
-    EXPECT_EQ(TriskMain({"s"}, console, runner), change.status) << console.err;
-    for (const std::string& fragment : change.fragments) {
-      EXPECT_NE(console.err.find(fragment), std::string::npos) << "no \"" << fragment << "\" in:\n"
-                                                               << console.err;
-    }
-    EXPECT_EQ(console.out.find("trisk ended normally."), std::string::npos);
-    ExpectOlderFilesKept(before, change.name);
-    EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
+    StopsWithEditedBackup(change.name, "zzqwr1t2", change.status, change.fragments,
+                          [&](std::vector<std::string>& lines) { lines.at(21) = change.new_text; });
   }
 }
 
