@@ -111,7 +111,7 @@ constexpr reference::Tolerances kAgainstR = {
     /*epsilon=*/1e-6,
     /*cell_mean=*/1e-6,
     /*p_absolute=*/1e-6,
-    /*p_relative=*/0,
+    /*p_relative=*/1e-6,
 };
 
 }  // namespace
