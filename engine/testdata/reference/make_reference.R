@@ -1,5 +1,6 @@
 # Generates the reference studies (NAME.RPT data file + NAME.LGF design file)
-# and the expected results (reference.csv, cellmeans.csv) computed in R.
+# and the expected results (reference.csv, cellmeans.csv, statistics.csv)
+# computed in R.
 #
 # Run from this folder:  Rscript make_reference.R
 #
@@ -15,6 +16,11 @@
 # numbers: the source sums of squares are compared with base R's aov() with
 # Error() strata, and every epsilon is recomputed from the pooled within-group
 # covariance matrix with normalised Helmert contrasts.
+#
+# statistics.csv adds, per source, the Huynh-Feldt and lower-bound
+# corrections, Mauchly's test, partial eta squared with its 90 % interval and
+# generalized eta squared (see ../reference_helpers.R), each cross-checked
+# against car, afex, effectsize or a computation of its own.
 
 suppressPackageStartupMessages(library(car))
 options(contrasts = c("contr.sum", "contr.poly"), stringsAsFactors = FALSE)
@@ -370,6 +376,8 @@ analyse_dv <- function(d, bnames, wnames) {
       e <- gg_direct(S, idata, src)
       if (abs(e - tab$gg_eps[i]) > 1e-10) stop("epsilon mismatch for ", terms[i])
     }
+    # car's fit and summary, for the sphericity statistics of statistics.csv.
+    attr(tab, "mlm") <- list(fit = fit, summary = s, idata = idata)
   }
   # Check the source sums of squares against aov().
   ref <- aov_ss(d, bnames, wnames)
@@ -390,6 +398,7 @@ analyse_dv <- function(d, bnames, wnames) {
 
 ref_rows <- c("study,dv,source,df,ss,dfe,sse,F,p,gg_eps,gg_p")
 cm_rows <- c("study,dv,cell,mean")
+stat_jobs <- list()
 for (st in studies) {
   b <- build_study(st)
   long <- analysed_long(st, b)
@@ -406,9 +415,13 @@ for (st in studies) {
                                   fmt15(tab$gg_eps), fmt15(tab$gg_p), sep = ","))
     cm <- cell_means(d, c(bnames, wnames))
     cm_rows <- c(cm_rows, paste(st$name, dv, cm$cell, fmt15(cm$mean), sep = ","))
+    stat_jobs[[length(stat_jobs) + 1]] <- list(study = st$name, dv = dv, tab = tab, d = d,
+                                               bnames = bnames, wnames = wnames)
   }
 }
 write_lines(ref_rows, "reference.csv", "\n")
 write_lines(cm_rows, "cellmeans.csv", "\n")
-cat("R", R.version$major, ".", R.version$minor, ", car ",
-    as.character(packageVersion("car")), "\n", sep = "")
+write_statistics(stat_jobs, "statistics.csv")
+cat("R ", R.version$major, ".", R.version$minor, ", car ", as.character(packageVersion("car")),
+    ", afex ", as.character(packageVersion("afex")),
+    ", effectsize ", as.character(packageVersion("effectsize")), "\n", sep = "")
