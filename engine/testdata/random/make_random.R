@@ -1,5 +1,6 @@
 # Generates randomized studies (rNNN.RPT data file + rNNN.LGF design file)
-# and their expected results (reference.csv, cellmeans.csv) computed in R.
+# and their expected results (reference.csv, cellmeans.csv, statistics.csv)
+# computed in R.
 #
 # Run from this folder:  Rscript make_random.R [SEED [NUMBER_OF_STUDIES]]
 #
@@ -32,6 +33,10 @@
 #
 # A study whose F ratios leave 1E-4..1E4 (the program limits F to that range)
 # or whose epsilon lies within 1E-6 of 0.1 is drawn again with new data.
+#
+# statistics.csv (sphericity corrections, Mauchly's test, effect sizes; see
+# ../reference_helpers.R) is computed once every study is drawn, so that it
+# cannot change a draw.
 
 suppressPackageStartupMessages(library(car))
 options(contrasts = c("contr.sum", "contr.poly"), stringsAsFactors = FALSE)
@@ -499,6 +504,8 @@ analyse_dv <- function(d, bnames, wnames) {
         stop("epsilon mismatch for ", terms[i])
       }
     }
+    # car's fit and summary, for the sphericity statistics of statistics.csv.
+    attr(tab, "mlm") <- list(fit = fit, summary = s, idata = idata)
   }
   ref <- aov_ss(d, bnames, wnames)
   for (i in which(tab$source != "Mean")) {
@@ -558,7 +565,7 @@ run_study <- function(st) {
         ok <- FALSE
         break
       }
-      tabs[[dv]] <- list(tab = tab, cm = cell_means(d, c(bnames, wnames)))
+      tabs[[dv]] <- list(tab = tab, cm = cell_means(d, c(bnames, wnames)), d = d)
     }
     if (ok) {
       write_study(st, text, grp)
@@ -579,6 +586,7 @@ features <- setNames(numeric(0), character(0))
 count <- function(name, yes) if (yes) features[name] <<- (if (is.na(features[name])) 0 else features[name]) + 1
 eps_all <- c()
 direct <- 0
+stat_jobs <- list()
 for (i in seq_len(N_STUDIES)) {
   st <- draw_study(i)
   res <- run_study(st)
@@ -592,6 +600,9 @@ for (i in seq_len(N_STUDIES)) {
     cm_rows <- c(cm_rows, paste(st$name, dv, cm$cell, fmt15(cm$mean), sep = ","))
     eps_all <- c(eps_all, tab$gg_eps[!is.na(tab$gg_eps)])
     direct <- direct + sum(tab$direct)
+    stat_jobs[[length(stat_jobs) + 1]] <- list(
+      study = st$name, dv = dv, tab = tab, d = res$tabs[[dv]]$d,
+      bnames = vapply(st$between, `[[`, "", "name"), wnames = vapply(st$within, `[[`, "", "name"))
   }
   count("between factors", length(st$between) > 0)
   count("within factors", length(st$within) > 0)
@@ -612,5 +623,9 @@ cat(N_STUDIES, "studies,", length(ref_rows) - 1, "source rows,", length(cm_rows)
 print(features)
 cat(sprintf("epsilon: %d values from %.4f to %.4f, %d below %.1f, %d from the direct computation\n",
             length(eps_all), min(eps_all), max(eps_all), sum(eps_all < EPS_FLOOR), EPS_FLOOR, direct))
+# After the last draw, so that nothing the statistics call (afex,
+# effectsize) can move a random draw.
+write_statistics(stat_jobs, "statistics.csv")
 cat("R ", R.version$major, ".", R.version$minor, ", car ", as.character(packageVersion("car")),
-    "\n", sep = "")
+    ", afex ", as.character(packageVersion("afex")),
+    ", effectsize ", as.character(packageVersion("effectsize")), "\n", sep = "")
