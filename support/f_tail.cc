@@ -13,7 +13,9 @@
 #include "support/f_tail.h"
 
 #include <algorithm>
+#include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/non_central_f.hpp>
 #include <boost/math/policies/policy.hpp>
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/tools/toms748_solve.hpp>
@@ -138,4 +140,43 @@ double CriticalF(int32_t df1, int32_t df2, double alpha) {
       [](long double a, long double b) { return std::fabs(b - a) <= kLogFWidth; }, steps,
       QuietPolicy());
   return static_cast<double>(std::exp((root.first + root.second) / 2));
+}
+
+double ChiSquareUpperTail(double x, double df) {
+  if (std::isnan(x) || !UsableDf(df)) return std::numeric_limits<double>::quiet_NaN();
+  if (x <= 0) return 1;
+  if (std::isinf(x)) return 0;
+  const KeepErrno keep_errno;
+  const boost::math::chi_squared_distribution<double, QuietPolicy> chi_square(df);
+  return std::clamp(boost::math::cdf(boost::math::complement(chi_square, x)), 0.0, 1.0);
+}
+
+double NoncentralityForLevel(double f, double df1, double df2, double level) {
+  constexpr double kNaNDouble = std::numeric_limits<double>::quiet_NaN();
+  if (!std::isfinite(f) || std::isnan(level) || !UsableDf(df1) || !UsableDf(df2)) {
+    return kNaNDouble;
+  }
+  const KeepErrno keep_errno;
+  auto below = [&](double lambda) {
+    if (lambda == 0) return static_cast<double>(1 - FUpperTailExtended(f, df1, df2));
+    const boost::math::non_central_f_distribution<double, QuietPolicy> noncentral(df1, df2, lambda);
+    return boost::math::cdf(noncentral, std::max(f, 0.0));
+  };
+  if (below(0) <= level) return 0;
+  // The root lies above lo; hi doubles from about the F's own noncentrality
+  // until the probability falls to the level.
+  double lo = 0;
+  double hi = std::max(1.0, f * df1);
+  double excess_hi = below(hi) - level;
+  while (excess_hi > 0) {
+    if (hi > 1E300) return std::numeric_limits<double>::infinity();
+    lo = hi;
+    hi *= 2;
+    excess_hi = below(hi) - level;
+  }
+  std::uintmax_t steps = kMaxSolverSteps;
+  const auto root = boost::math::tools::toms748_solve(
+      [&](double lambda) { return below(lambda) - level; }, lo, hi, below(lo) - level, excess_hi,
+      boost::math::tools::eps_tolerance<double>(47), steps, QuietPolicy());
+  return (root.first + root.second) / 2;
 }

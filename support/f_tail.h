@@ -1,7 +1,9 @@
 // The upper tail of the F distribution and its inverse, the critical F:
 // every p value of both programs (plain, Greenhouse-Geisser adjusted with
 // fractional degrees of freedom, and the driver's final table) and the
-// critical values of the contrast table. The only user of Boost.Math.
+// critical values of the contrast table; the chi-square tail of the
+// sphericity test and the noncentral F behind the effect sizes' confidence
+// intervals. The only user of Boost.Math.
 #ifndef SUPPORT_F_TAIL_H_
 #define SUPPORT_F_TAIL_H_
 
@@ -30,5 +32,20 @@ double FUpperTail(double x, int32_t m, int32_t n);
 // below the smallest normal double or beyond the largest. Never throws and
 // leaves errno alone.
 double CriticalF(int32_t df1, int32_t df2, double alpha);
+
+// P(chi-square(df) > x) for real df > 0, from Boost's incomplete gamma: 1
+// for x <= 0, 0 for x = +infinity, NaN when x is NaN or df is not finite or
+// not above 0. Never throws and leaves errno alone.
+double ChiSquareUpperTail(double x, double df);
+
+// The noncentrality lambda at which P(F'(df1, df2, lambda) <= f) = level,
+// the noncentral F of Boost.Math (its noncentral beta), solved by TOMS
+// algorithm 748 to about 1E-14 relative. 0 when even lambda = 0 gives a
+// probability at or below `level`; +infinity when no lambda up to 1E300
+// brings it down to `level`; NaN when an argument is NaN, f is not finite
+// or a df is not above 0. The probability falls as lambda grows, so level
+// 0.95 gives the lower and 0.05 the upper end of a 90 % interval. Never
+// throws and leaves errno alone.
+double NoncentralityForLevel(double f, double df1, double df2, double level);
 
 #endif  // SUPPORT_F_TAIL_H_

@@ -158,4 +158,42 @@ TEST(FUpperTailExtended, EveryTailLiesInTheUnitIntervalAndNaNOutsideTheDomain) {
   }
 }
 
+// Noncentralities from 40-digit sums of the noncentral F's Poisson series
+// (testdata/f_tail/noncentral_exact.py), solved to 1E-30; R's
+// pf(..., ncp = lambda) stops its series at 1E-9, and its roots lie up to
+// 1.5E-8 away from these. Chi-square tails from R 4.2.2's
+// pchisq(x, df, lower.tail = FALSE).
+TEST(NoncentralityForLevel, BoundsOfANinetyPercentIntervalAgreeWithR) {
+  struct Case {
+    double f, df1, df2, lower, upper;
+  };
+  for (const Case& c : {Case{4.5, 2, 20, 0.61539665034519552, 21.67868603102346},
+                        Case{1.2, 3, 12, 0, 10.407798437459767},
+                        Case{50, 1, 100, 27.21594391796739, 79.10267995657891},
+                        Case{0.3, 4, 40, 0, 2.2630325208125278},
+                        Case{9.25, 2.5, 37.5, 7.1803258883185177, 42.6678839709222},
+                        Case{200, 6, 300, 1004.720146030136, 1399.031520316571},
+                        Case{3, 1, 5, 0, 12.416379503222537}}) {
+    const double lower = NoncentralityForLevel(c.f, c.df1, c.df2, 0.95);
+    const double upper = NoncentralityForLevel(c.f, c.df1, c.df2, 0.05);
+    if (c.lower == 0) {
+      EXPECT_EQ(lower, 0) << c.f;
+    } else {
+      EXPECT_LE(Relative(lower, c.lower), 1E-12) << c.f;
+    }
+    EXPECT_LE(Relative(upper, c.upper), 1E-12) << c.f;
+  }
+  EXPECT_TRUE(
+      std::isnan(NoncentralityForLevel(std::numeric_limits<double>::infinity(), 2, 3, 0.05)));
+  EXPECT_TRUE(std::isnan(NoncentralityForLevel(2, 0, 3, 0.05)));
+}
+
+TEST(ChiSquareUpperTail, AgreesWithR) {
+  EXPECT_LE(Relative(ChiSquareUpperTail(5.3, 2), 0.070651213060429596), 1E-13);
+  EXPECT_LE(Relative(ChiSquareUpperTail(40, 9), 7.5985252294642758e-06), 1E-13);
+  EXPECT_EQ(ChiSquareUpperTail(0, 14), 1);
+  EXPECT_EQ(ChiSquareUpperTail(std::numeric_limits<double>::infinity(), 3), 0);
+  EXPECT_TRUE(std::isnan(ChiSquareUpperTail(2, 0)));
+}
+
 }  // namespace
