@@ -8,9 +8,37 @@
 #define ENGINE_ANALYSIS_RESULTS_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "design/analysed_design.h"
 #include "support/bounded_array.h"
+
+// A source's statistics beyond the ANOVA table, for the results file and
+// the sphericity and effect-size tables; NaN where one does not apply.
+struct SourceStatistics {
+  double FRatio = 0;  // MS / MSe, not clamped: +infinity for MSe = 0 < MS
+  double PValue = 0;  // of FRatio
+  double GGP = 0;     // of FRatio with the Greenhouse-Geisser epsilon (floored)
+  // Where the Greenhouse-Geisser test applies: the Huynh-Feldt epsilon (not
+  // capped) and the p value with min(it, 1); the lower bound 1/k of the
+  // within-subjects part's k df and its p value. Mauchly's W and p where
+  // k > 1 (a mixed source repeats its within-subjects part's).
+  double HFEpsilon = 0;
+  double HFP = 0;
+  double LBEpsilon = 0;
+  double LBP = 0;
+  double MauchlyW = 0;
+  double MauchlyP = 0;
+  // SS / (SS + SSe), its 90 % confidence interval from the noncentral F
+  // (the noncentralities at which F's cdf is 0.95 and 0.05, each as
+  // lambda / (lambda + dfe)), and SS / (SS + the sum of every error term's
+  // SS), the generalized eta squared of a design whose factors are all
+  // manipulated.
+  double PartialEta2 = 0;
+  double PartialEta2Low = 0;
+  double PartialEta2High = 0;
+  double GeneralizedEta2 = 0;
+};
 
 struct DVResults {
   RealArray CellMeans;     // [1..NCells]
@@ -20,6 +48,8 @@ struct DVResults {
   RealArray PValue;        // [1..NExptlSources]
   RealArray GGP;           // [1..NExptlSources]
   RealArray GGEpsilon;     // [1..NExptlSources]; -1 where no adjusted test applies
+  // [1..NExptlSources] when the run asks for them ([0] unused), else empty.
+  std::vector<SourceStatistics> Further;
 };
 
 struct AnalysisResults {

@@ -15,6 +15,7 @@
 #include "engine/command_line.h"
 #include "engine/data_file.h"
 #include "engine/report_writer.h"
+#include "engine/results_file.h"
 #include "engine/subject_pass.h"
 #include "engine/summary.h"
 #include "support/data_file_reader.h"
@@ -108,7 +109,9 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
 
   SubjectSums sums = ReadSubjects(design, header, subjects, options.DriverMode, console);
   data.reset();
-  Summarize(design, sources, std::move(sums), SummaryModes{options.DriverMode, options.JknMode},
+  Summarize(design, sources, std::move(sums),
+            SummaryModes{options.DriverMode, options.JknMode,
+                         options.ShowFurther || options.WriteResults},
             console, results);
 
   const MarginalMeans means(design, sources, results);
@@ -118,12 +121,19 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   TextWriter backup(files.BackupFileName);
   WriteReport(report, notepad, context, options);
   WriteBackupFile(backup, notepad, design, sources, results);
-  // The backup file is the report's machine-readable twin: a run that fails
-  // while writing either leaves the older pair, never one new file beside
-  // an older one of another study.
-  TextWriter::CommitTogether({&report, &backup});
+  // The backup file is the report's machine-readable twin, and the results
+  // file its tidy one: a run that fails while writing any of them leaves
+  // the older set, never one new file beside an older one of another study.
+  if (options.WriteResults) {
+    TextWriter results_file(files.ResultsFileName);
+    WriteResultsFile(results_file, context);
+    TextWriter::CommitTogether({&report, &backup, &results_file});
+  } else {
+    TextWriter::CommitTogether({&report, &backup});
+  }
   if (!options.DriverMode) {
-    ShowClosingNotice(console, files.ReportFileName, files.BackupFileName);
+    ShowClosingNotice(console, files.ReportFileName, files.BackupFileName,
+                      options.WriteResults ? files.ResultsFileName : std::string());
   }
 }
 
@@ -142,7 +152,7 @@ void RunAnvel(const std::vector<std::string>& args, const std::optional<std::str
   }
   const EngineSettings settings = InitialiseSettings(command.options, kalvo);
   const EngineFiles files = DeriveFileNames(command.positional);
-  CheckOutputsSpareInputs(files);
+  CheckOutputsSpareInputs(files, command.options.WriteResults);
   try {
     try {
       Run(command, files, settings, console);

@@ -16,6 +16,8 @@ const std::string kUsage =
     "  +S / -S   standard errors of contrasts and confidence halfwidths (off)\n"
     "  +V / -V   proportion of variance accounted for by each source (off)\n"
     "  +E / -E   Greenhouse-Geisser epsilon table (off)\n"
+    "  +T / -T   sphericity tests, Huynh-Feldt epsilon and effect sizes (off)\n"
+    "  +R / -R   results file OutFilesName.results.csv, all numbers as CSV (off)\n"
     "  -JKN      error mean squares scaled for jackknife (leave-one-out) values\n"
     "  -TRISK    a child run of trisk: no closing notice, full means layout\n"
     "Environment: KALVO containing \"B-\" selects the compact means layout.\n"

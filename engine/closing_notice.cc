@@ -3,13 +3,18 @@
 
 #include <string>
 
-void ShowClosingNotice(Console& console, std::string_view report_file,
-                       std::string_view backup_file) {
+void ShowClosingNotice(Console& console, std::string_view report_file, std::string_view backup_file,
+                       std::string_view results_file) {
   console.SetColour(ConsoleColour::kLightCyan);
   console.Out("anvel 1.0 -- analysis of variance for between- and within-subjects designs");
   console.Out("  equal group sizes, several DVs, Greenhouse-Geisser adjusted p values");
-  console.Out("  report " + std::string(report_file) + " and backup " + std::string(backup_file) +
-              " written");
+  if (results_file.empty()) {
+    console.Out("  report " + std::string(report_file) + " and backup " + std::string(backup_file) +
+                " written");
+  } else {
+    console.Out("  report " + std::string(report_file) + ", backup " + std::string(backup_file) +
+                " and results " + std::string(results_file) + " written");
+  }
   console.SetColour(ConsoleColour::kDefault);
   console.Out("");
   console.Out("This program is offered for research and teaching, free of charge and");

@@ -1,6 +1,7 @@
 // The notice printed at the end of a successful run that the driver did not
 // start: a three-line banner in light cyan on a terminal, whose last line
-// names the report and backup files written, then the terms of use.
+// names the report and backup files written (and the results file, when one
+// was), then the terms of use.
 #ifndef ENGINE_CLOSING_NOTICE_H_
 #define ENGINE_CLOSING_NOTICE_H_
 
@@ -10,7 +11,7 @@
 
 constexpr const char* kAnvelVersion = "anvel 1.0";
 
-void ShowClosingNotice(Console& console, std::string_view report_file,
-                       std::string_view backup_file);
+void ShowClosingNotice(Console& console, std::string_view report_file, std::string_view backup_file,
+                       std::string_view results_file = {});
 
 #endif  // ENGINE_CLOSING_NOTICE_H_

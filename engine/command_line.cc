@@ -14,13 +14,13 @@ namespace {
 
 constexpr int kMaxPositional = 3;
 
-// The report's sections, switched on by "+" and off by "-" with a letter.
+// The report's sections and the results file, switched on by "+" and off by
+// "-" with a letter.
 constexpr std::pair<char, bool EngineOptions::*> kSectionOptions[] = {
-    {'A', &EngineOptions::ShowAnova},
-    {'M', &EngineOptions::ShowMeans},
-    {'S', &EngineOptions::ShowContrastErrors},
-    {'V', &EngineOptions::ShowPropVar},
-    {'E', &EngineOptions::ShowEpsilon}};
+    {'A', &EngineOptions::ShowAnova},          {'M', &EngineOptions::ShowMeans},
+    {'S', &EngineOptions::ShowContrastErrors}, {'V', &EngineOptions::ShowPropVar},
+    {'E', &EngineOptions::ShowEpsilon},        {'T', &EngineOptions::ShowFurther},
+    {'R', &EngineOptions::WriteResults}};
 
 }  // namespace
 
@@ -40,6 +40,8 @@ std::vector<std::string> UsageLines() {
           "  +S / -S   standard errors of contrasts and confidence halfwidths (off)",
           "  +V / -V   proportion of variance accounted for by each source (off)",
           "  +E / -E   Greenhouse-Geisser epsilon table (off)",
+          "  +T / -T   sphericity tests, Huynh-Feldt epsilon and effect sizes (off)",
+          "  +R / -R   results file OutFilesName.results.csv, all numbers as CSV (off)",
           "  -JKN      error mean squares scaled for jackknife (leave-one-out) values",
           "  -TRISK    a child run of trisk: no closing notice, full means layout",
           "Environment: KALVO containing \"B-\" selects the compact means layout.",
@@ -104,14 +106,16 @@ EngineFiles DeriveFileNames(const std::vector<std::string>& positional) {
   DefaultExtension(files.LogFileName, "LGF");
   DefaultExtension(files.ReportFileName, "FPR");
   DefaultExtension(files.BackupFileName, "FBK");
+  files.ResultsFileName = files.OutFilesName + ".results.csv";
   return files;
 }
 
-void CheckOutputsSpareInputs(const EngineFiles& files) {
-  const std::array<std::pair<std::string_view, std::string>, 3> outputs = {
-      {{"report", files.ReportFileName},
-       {"backup", files.BackupFileName},
-       {"error", files.ErrorFileName()}}};
+void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results) {
+  std::vector<std::pair<std::string_view, std::string>> outputs = {
+      {"report", files.ReportFileName},
+      {"backup", files.BackupFileName},
+      {"error", files.ErrorFileName()}};
+  if (with_results) outputs.emplace_back("results", files.ResultsFileName);
   const std::array<std::pair<std::string_view, const std::string*>, 2> inputs = {
       {{"data", &files.DataFileName}, {"log", &files.LogFileName}}};
   for (const auto& [output_kind, output] : outputs) {

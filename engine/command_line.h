@@ -16,6 +16,8 @@ struct EngineOptions {
   bool ShowContrastErrors = false;  // "+S" / "-S"
   bool ShowPropVar = false;         // "+V" / "-V"
   bool ShowEpsilon = false;         // "+E" / "-E"
+  bool ShowFurther = false;         // "+T" / "-T": sphericity tests and effect sizes
+  bool WriteResults = false;        // "+R" / "-R": the results file
 };
 
 struct EngineSettings {
@@ -30,6 +32,7 @@ struct EngineFiles {
   std::string OutFilesName;  // as typed, without an extension added
   std::string ReportFileName;
   std::string BackupFileName;
+  std::string ResultsFileName;  // the output name + ".results.csv", under "+R"
   std::string ErrorFileName() const;
 };
 
@@ -56,11 +59,13 @@ EngineSettings InitialiseSettings(const EngineOptions& options,
 
 // Data file: argument 1 with "RPT"; log file: argument 2 (else 1) with
 // "LGF"; output name: argument 3, else the log argument as typed; report and
-// backup: the output name with "FPR" and "FBK".
+// backup: the output name with "FPR" and "FBK"; results: the output name
+// with ".results.csv" appended.
 EngineFiles DeriveFileNames(const std::vector<std::string>& positional);
 
-// Refuses (status 1) when the report, backup or error file would be the data
-// or the log file, so that no input file is ever replaced.
-void CheckOutputsSpareInputs(const EngineFiles& files);
+// Refuses (status 1) when the report, backup, error or (when asked for)
+// results file would be the data or the log file, so that no input file is
+// ever replaced.
+void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results);
 
 #endif  // ENGINE_COMMAND_LINE_H_

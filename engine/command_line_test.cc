@@ -116,8 +116,10 @@ TEST(DeriveFileNames, FollowsTheArguments) {
 TEST(CheckOutputsSpareInputs, RefusesToReplaceAnInputFile) {
   ScratchDir dir;
   for (const Args& args : {Args{dir / "study.RPT"}, Args{dir / "study", dir / "design.LGF"},
-                           Args{dir / "study", dir / "design", dir / "study.RPT"}}) {
-    std::optional<Fatal> fatal = FatalFrom([&] { CheckOutputsSpareInputs(DeriveFileNames(args)); });
+                           Args{dir / "study", dir / "design", dir / "study.RPT"},
+                           Args{dir / "out.results.csv", dir / "design", dir / "out"}}) {
+    std::optional<Fatal> fatal =
+        FatalFrom([&] { CheckOutputsSpareInputs(DeriveFileNames(args), true); });
     if (!fatal) {
       ADD_FAILURE() << args.back();
       continue;
@@ -125,5 +127,8 @@ TEST(CheckOutputsSpareInputs, RefusesToReplaceAnInputFile) {
     EXPECT_EQ(fatal->status, kStatusConsoleFatal);
     EXPECT_NE(fatal->lines.at(0).find("would replace the"), std::string::npos);
   }
-  CheckOutputsSpareInputs(DeriveFileNames({dir / "study", dir / "design", dir / "out"}));
+  CheckOutputsSpareInputs(DeriveFileNames({dir / "study", dir / "design", dir / "out"}), true);
+  // Without "+R" a data file of that name is no output's.
+  CheckOutputsSpareInputs(DeriveFileNames({dir / "out.results.csv", dir / "design", dir / "out"}),
+                          false);
 }

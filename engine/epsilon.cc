@@ -125,14 +125,14 @@ void PoolCovariance(Matrix& m, int32_t n_groups, int32_t n_per_group, const doub
   SymmetrifyMatrix(m);
 }
 
-double EpsilonForSource(const Matrix& s, int32_t n_within, const int32_t* in_source,
-                        const int32_t* levels, bool quiet, Console& console) {
+SourceCovariance ProjectOntoSource(const Matrix& s, int32_t n_within, const int32_t* in_source,
+                                   const int32_t* levels) {
+  SourceCovariance v;
   const int32_t p = s.cols();
   // The source's conditions (q of them) and contrasts (k); reduced[c] is
   // the condition c of s (0-based, factor 1 fastest) with the averaged
   // factors dropped.
   int32_t q = 1;
-  long double k = 1;
   std::vector<int32_t> reduced(static_cast<size_t>(p), 0);
   for (int32_t i = 1, stride = 1; i <= n_within; stride *= levels[i], ++i) {
     if (in_source[i] != 1) continue;
@@ -140,7 +140,8 @@ double EpsilonForSource(const Matrix& s, int32_t n_within, const int32_t* in_sou
       reduced[static_cast<size_t>(c)] += (c / stride) % levels[i] * q;
     }
     q *= levels[i];
-    k *= levels[i] - 1;
+    v.contrasts *= levels[i] - 1;
+    v.levels.push_back(levels[i]);
   }
   // A power of two brings the largest covariance near 1, exactly, so that
   // neither the centred values nor their squares leave the range of a double
@@ -156,7 +157,8 @@ double EpsilonForSource(const Matrix& s, int32_t n_within, const int32_t* in_sou
       std::ldexp(1.0, std::min(-exponent, std::numeric_limits<double>::max_exponent - 1));
   // W: s summed over the averaged factors' levels (each a multiple m of the
   // projection's average, m cancelling from epsilon), then centred.
-  Matrix w(q, q);
+  Matrix& w = v.w;
+  w = Matrix(q, q);
   for (int32_t i = 1; i <= p; ++i) {
     const int32_t row = reduced[static_cast<size_t>(i - 1)] + 1;
     for (int32_t j = 1; j <= p; ++j) {
@@ -171,15 +173,31 @@ double EpsilonForSource(const Matrix& s, int32_t n_within, const int32_t* in_sou
     CentreColumns(w, stride, l_count);
     stride *= l_count;
   }
+  return v;
+}
+
+EpsilonParts EpsilonOf(const SourceCovariance& v) {
+  EpsilonParts parts;
+  const Matrix& w = v.w;
   long double trace = 0;
   long double squares = 0;
-  for (int32_t i = 1; i <= q; ++i) {
+  for (int32_t i = 1; i <= w.rows(); ++i) {
     trace += w.at(i, i);
-    const double* row = &w.at(i, 1);
-    for (int32_t j = 0; j < q; ++j) squares += static_cast<long double>(row[j]) * row[j];
+    for (int32_t j = 1; j <= w.cols(); ++j) {
+      const double element = w.at(i, j);
+      squares += static_cast<long double>(element) * element;
+    }
   }
-  const long double kq = k * squares;
-  const long double t2 = trace * trace;
+  parts.numerator = trace * trace;
+  parts.denominator = v.contrasts * squares;
+  return parts;
+}
+
+double EpsilonForSource(const Matrix& s, int32_t n_within, const int32_t* in_source,
+                        const int32_t* levels, bool quiet, Console& console) {
+  const EpsilonParts parts = EpsilonOf(ProjectOntoSource(s, n_within, in_source, levels));
+  const long double kq = parts.denominator;
+  const long double t2 = parts.numerator;
   if (kq > 0 && t2 >= kEpsilonFloor * kq) return static_cast<double>(t2 / kq);
   if (!quiet) console.Err("WARNING: GGEpsilon too small: set to .1.");
   return kEpsilonFloorStored;

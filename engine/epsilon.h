@@ -6,6 +6,7 @@
 #define ENGINE_EPSILON_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/matrix.h"
 #include "support/console.h"
@@ -21,6 +22,30 @@ void AddCrossProductsBatch(Matrix& m, const double* vectors, int32_t count);
 // (divisor n_per_group * n_groups) and makes it symmetric. means are the
 // DV's cell means, group g's conditions at (g-1)*p + c (1-based).
 void PoolCovariance(Matrix& m, int32_t n_groups, int32_t n_per_group, const double* means);
+
+// A within-subjects source's covariance matrix over its own conditions: the
+// pooled matrix summed over the levels of the within factors outside the
+// source, centred along each of the source's factors (rows and columns),
+// and multiplied by a power of two that brings its largest element near 1.
+// Its eigenvalues are those of the source's orthonormal contrasts' matrix,
+// times that power of two and the number of conditions summed into each,
+// and q - k zeros.
+struct SourceCovariance {
+  Matrix w;                     // q x q, the source's conditions, factor 1 fastest
+  long double contrasts = 1;    // k, the source's degrees of freedom
+  std::vector<int32_t> levels;  // the levels of the source's factors, factor 1 first
+};
+// Takes O(p^2 * n_within) time and one matrix of at most the size of s.
+SourceCovariance ProjectOntoSource(const Matrix& s, int32_t n_within, const int32_t* in_source,
+                                   const int32_t* levels);
+
+// Epsilon as numerator / denominator: tr(W)^2 and k tr(W W), each summed in
+// extended precision; both 0 when the source does not vary at all.
+struct EpsilonParts {
+  long double numerator = 0;
+  long double denominator = 0;
+};
+EpsilonParts EpsilonOf(const SourceCovariance& v);
 
 // Epsilon of the within-subjects source given by in_source[1..n_within]
 // (1 when within factor i belongs to it), with levels[1..n_within], from the

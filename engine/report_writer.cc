@@ -75,4 +75,5 @@ void WriteReport(TextWriter& file, const Notepad& notepad, const ReportContext& 
   if (options.ShowContrastErrors) WriteContrastErrors(file, context);
   if (options.ShowPropVar) WritePropVarTables(file, context);
   if (options.ShowEpsilon) WriteEpsilonTable(file, context);
+  if (options.ShowFurther) WriteFurtherStatistics(file, context);
 }

@@ -1,6 +1,7 @@
 // The report file (".FPR"): the notepad, then the sections switched on by
 // the options, in a fixed order: ANOVA tables, means tables, standard errors
-// of contrasts, proportions of variance, epsilon table. Also the trimmed
+// of contrasts, proportions of variance, epsilon table, sphericity and
+// effect sizes. Also the trimmed
 // names and decimals that every section shares; the sources' labels come
 // from the design's source catalogue.
 #ifndef ENGINE_REPORT_WRITER_H_
@@ -50,5 +51,6 @@ void WriteMeansTables(TextWriter& file, const ReportContext& context);
 void WriteContrastErrors(TextWriter& file, const ReportContext& context);
 void WritePropVarTables(TextWriter& file, const ReportContext& context);
 void WriteEpsilonTable(TextWriter& file, const ReportContext& context);
+void WriteFurtherStatistics(TextWriter& file, const ReportContext& context);
 
 #endif  // ENGINE_REPORT_WRITER_H_

@@ -10,6 +10,8 @@
 
 #include "engine/epsilon.h"
 #include "engine/f_distribution.h"
+#include "engine/sphericity.h"
+#include "support/f_tail.h"
 #include "support/fatal.h"
 #include "support/halting.h"
 #include "support/not_finite.h"
@@ -70,6 +72,7 @@ class Summary {
       }
     }
     Tests();
+    if (modes_.further) FurtherStatistics();
   }
 
  private:
@@ -352,6 +355,75 @@ class Summary {
       const long double eps = r.GGEpsilon[s];
       r.GGP[s] = FTestProbability(distribution_, r.FRatio[s], eps * df1, eps * df2);
     }
+  }
+
+  // The statistics beyond the table, DV by DV: a within-subjects part's
+  // sphericity is computed once, where the part is itself a source, and
+  // shared by the mixed sources that contain it (which come after it).
+  void FurtherStatistics() {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const int32_t error_df = design_.NGroups * (results_.NPerGroup - 1);
+    std::vector<Sphericity> sphericity(static_cast<size_t>(design_.NExptlSources) + 1);
+    for (int32_t d = 1; d <= design_.NDVs; ++d) {
+      DVResults& r = results_.dv[d];
+      r.Further.assign(static_cast<size_t>(design_.NExptlSources) + 1, SourceStatistics{});
+      const std::vector<double>& ss = scaled_ss_[static_cast<size_t>(d - 1)];
+      const std::vector<double>& ms = scaled_ms_[static_cast<size_t>(d - 1)];
+      double all_errors = 0;
+      for (int32_t e = 1; e <= design_.NErrorTerms; ++e) {
+        all_errors += ss[static_cast<size_t>(design_.NExptlSources + e)];
+      }
+      for (int32_t s = 1; s <= design_.NExptlSources; ++s) {
+        SourceStatistics& x = r.Further[static_cast<size_t>(s)];
+        const Source& source = sources_[s];
+        const int32_t e = source.error_term;
+        const double df1 = results_.EffectDF[s];
+        const double df2 = results_.EffectDF[e];
+        const double effect_ss = ss[static_cast<size_t>(s)];
+        const double error_ss = ss[static_cast<size_t>(e)];
+        x.FRatio = ms[static_cast<size_t>(s)] / ms[static_cast<size_t>(e)];
+        x.PValue = UpperTail(x.FRatio, df1, df2);
+        x.GGP = x.HFEpsilon = x.HFP = x.LBEpsilon = x.LBP = x.MauchlyW = x.MauchlyP = kNaN;
+        if (r.GGEpsilon[s] > 0) {
+          const int32_t w = source.within_part;
+          if (w == s) {
+            for (int32_t i = 1; i <= design_.NWithinFactors; ++i) {
+              within_of_source_[static_cast<size_t>(i)] = (source.bits >> (i - 1)) & 1;
+            }
+            sphericity[static_cast<size_t>(s)] =
+                SphericityOf(ProjectOntoSource(sums_.cross_products[static_cast<size_t>(d - 1)],
+                                               design_.NWithinFactors, within_of_source_.data(),
+                                               design_.Levels.data()),
+                             error_df, design_.NWithinConditions);
+          }
+          const Sphericity& v = sphericity[static_cast<size_t>(w)];
+          const double gg = r.GGEpsilon[s];
+          x.GGP = UpperTail(x.FRatio, gg * df1, gg * df2);
+          x.HFEpsilon = v.hf_epsilon;
+          const double hf = std::min(v.hf_epsilon, 1.0);
+          x.HFP = UpperTail(x.FRatio, hf * df1, hf * df2);
+          x.LBEpsilon = v.lower_bound;
+          x.LBP = UpperTail(x.FRatio, v.lower_bound * df1, v.lower_bound * df2);
+          x.MauchlyW = v.mauchly_w;
+          x.MauchlyP = v.mauchly_p;
+        }
+        x.PartialEta2 = effect_ss / (effect_ss + error_ss);
+        x.GeneralizedEta2 = effect_ss / (effect_ss + all_errors);
+        const double low = NoncentralityForLevel(x.FRatio, df1, df2, 0.95);
+        const double high = NoncentralityForLevel(x.FRatio, df1, df2, 0.05);
+        x.PartialEta2Low = low / (low + df2);
+        x.PartialEta2High = high / (high + df2);
+      }
+    }
+  }
+
+  // The tail of an F ratio that need not be finite; NaN where the ratio or
+  // a df is undefined (0 / 0, an epsilon of no variation).
+  static double UpperTail(double f, double df1, double df2) {
+    if (std::isnan(f) || std::isnan(df1) || std::isnan(df2)) {
+      return std::numeric_limits<double>::quiet_NaN();
+    }
+    return static_cast<double>(FUpperTailExtended(f, df1, df2));
   }
 
   const AnalysedDesign& design_;

@@ -3,7 +3,8 @@
 // (with the pooled covariance matrices and the raw sums of the sources), the
 // sums of squares by inclusion-exclusion, the degrees of freedom, the mean
 // squares, the F ratios, and per source the p value and the
-// Greenhouse-Geisser epsilon and adjusted p value.
+// Greenhouse-Geisser epsilon and adjusted p value; when asked for, the
+// sphericity tests and effect sizes after them.
 #ifndef ENGINE_SUMMARY_H_
 #define ENGINE_SUMMARY_H_
 
@@ -17,6 +18,7 @@
 struct SummaryModes {
   bool driver_mode = false;  // silences the negative-sums report and epsilon warnings
   bool jkn_mode = false;     // error-term mean squares scaled by (NPerGroup - 1)^2
+  bool further = false;      // the statistics beyond the table (DVResults::Further)
 };
 
 // Fills results (made by Allocate) from the pass's sums, which it uses up:

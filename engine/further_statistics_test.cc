@@ -1,0 +1,182 @@
+// The statistics beyond the ANOVA table against R, on the hand-picked and
+// the randomized studies: every row of the results file ("+R") is compared
+// with statistics.csv and reference.csv of its folder (made by the folders'
+// R scripts with car, afex and effectsize; see their README.md).
+//
+// Tolerances: F and the epsilons 1E-9 relative; p values 2E-12 relative
+// (the tail is good to 1E-12, and F itself differs from R's in its last
+// bits: near p = 0.92 that moved p by 1.2E-12), 1E-9 where adjusted by an
+// epsilon; effect sizes 1E-9 relative. The
+// confidence bounds of partial eta squared 1E-8 absolute: R's noncentral F
+// stops its series at 1E-9, and the scripts' bounds solved on it lie up to
+// 3.5E-9 from the exact ones (the engine's own solver is checked against
+// 40-digit values in support/f_tail_test.cc). Mauchly's W and p 1E-9
+// relative or 1E-13 absolute (a W of 4E-11 is a difference of two
+// determinants' logarithms).
+//
+// Where R has no value and the engine has one: a source whose within part
+// has 1 df has an adjusted test in the engine (epsilon 1), so its
+// Huynh-Feldt and lower-bound epsilons are 1 there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/anvel.h"
+#include "engine/results_file.h"
+#include "testing/csv_table.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
+
+namespace {
+
+// "A:B" with the names sorted, as the R scripts label a source.
+std::string SortedLabel(const std::string& full_name) {
+  if (full_name == "Mean") return full_name;
+  std::vector<std::string> names;
+  for (size_t start = 0;;) {
+    const size_t x = full_name.find(" x ", start);
+    names.push_back(full_name.substr(start, x - start));
+    if (x == std::string::npos) break;
+    start = x + 3;
+  }
+  std::sort(names.begin(), names.end());
+  std::string label;
+  for (const std::string& name : names) label += (label.empty() ? "" : ":") + name;
+  return label;
+}
+
+using RowKey = std::pair<std::string, std::string>;  // dv number, sorted source label
+
+// Runs each study of `folder` with "+R" once and keeps its results rows by
+// DV number (a DV's rows begin with its Mean) and sorted source label.
+class ResultsRuns {
+ public:
+  ResultsRuns(const ScratchDir& dir, std::string folder) : dir_(dir), folder_(std::move(folder)) {}
+
+  const std::map<RowKey, CsvRow>& Of(const std::string& study) {
+    auto found = runs_.find(study);
+    if (found != runs_.end()) return found->second;
+    std::map<RowKey, CsvRow>& rows = runs_[study];
+    for (const char* extension : {".RPT", ".LGF"}) {
+      std::filesystem::copy_file(folder_ + "/" + study + extension, dir_ / (study + extension));
+    }
+    StringConsole console;
+    const int status = AnvelMain({dir_ / study, "-trisk", "+R"}, std::nullopt, console);
+    const CsvTable table = ReadCsv(dir_ / (study + ".results.csv"));
+    EXPECT_EQ(status, 0) << study << console.err;
+    std::string header;
+    for (const std::string& column : table.columns) header += (header.empty() ? "" : ",") + column;
+    EXPECT_EQ(header, kResultsColumns) << study;
+    int dv = 0;
+    for (const CsvRow& row : table.rows) {
+      if (row.at("source") == "Mean") ++dv;
+      rows[{std::to_string(dv), SortedLabel(row.at("source"))}] = row;
+    }
+    return rows;
+  }
+
+ private:
+  const ScratchDir& dir_;
+  std::string folder_;
+  std::map<std::string, std::map<RowKey, CsvRow>> runs_;
+};
+
+struct Check {
+  const char* ours;
+  const char* theirs;
+  double relative;
+  double absolute;
+};
+
+// Columns of the results file against statistics.csv; a value R does not
+// give (NA) must be empty in the file, but for the 1-df within parts.
+constexpr Check kStatisticsChecks[] = {
+    {"eps_hf", "hf_eps", 1e-9, 0},       {"p_hf", "hf_p", 1e-9, 0},
+    {"eps_lb", "lb_eps", 1e-12, 0},      {"p_lb", "lb_p", 1e-9, 0},
+    {"mauchly_w", "mauchly_w", 1e-9, 1e-13}, {"mauchly_p", "mauchly_p", 1e-9, 1e-13},
+    {"pes", "pes", 1e-9, 0},             {"pes_low", "pes_low", 0, 1e-8},
+    {"pes_high", "pes_high", 0, 1e-8},   {"ges", "ges", 1e-9, 0},
+};
+
+void ExpectClose(const std::string& ours, const std::string& theirs, const Check& check,
+                 const std::string& where) {
+  if (theirs == "NA") {
+    const bool one_df_part = std::string(check.ours) == "eps_hf" ||
+                             std::string(check.ours) == "eps_lb";
+    if (!ours.empty() && one_df_part) {
+      EXPECT_NEAR(std::stod(ours), 1.0, 1e-12) << where << " " << check.ours;
+    } else if (!ours.empty() && std::string(check.ours).rfind("p_", 0) != 0) {
+      ADD_FAILURE() << where << " " << check.ours << ": " << ours << " where R has none";
+    }
+    return;
+  }
+  if (ours.empty()) {
+    ADD_FAILURE() << where << " " << check.ours << ": empty, R " << theirs;
+    return;
+  }
+  const double a = std::stod(ours), b = std::stod(theirs);
+  EXPECT_LE(std::fabs(a - b), check.relative * std::fabs(b) + check.absolute + 1e-300)
+      << where << " " << check.ours << ": " << ours << " vs " << theirs;
+}
+
+// Every row of statistics.csv and reference.csv of `folder` against the
+// results files; returns the number of rows compared.
+int CompareFolder(const std::string& folder) {
+  ScratchDir dir;
+  ResultsRuns runs(dir, folder);
+  int compared = 0;
+  for (const CsvRow& row : ReadCsv(folder + "/statistics.csv").rows) {
+    const auto& rows = runs.Of(row.at("study"));
+    const std::string where = row.at("study") + " DV " + row.at("dv") + " " + row.at("source");
+    auto found = rows.find({row.at("dv"), row.at("source")});
+    if (found == rows.end()) {
+      ADD_FAILURE() << where << ": no row in the results file";
+      continue;
+    }
+    for (const Check& check : kStatisticsChecks) {
+      ExpectClose(found->second.at(check.ours), row.at(check.theirs), check, where);
+    }
+    ++compared;
+  }
+  for (const CsvRow& row : ReadCsv(folder + "/reference.csv").rows) {
+    const auto& rows = runs.Of(row.at("study"));
+    const std::string where = row.at("study") + " DV " + row.at("dv") + " " + row.at("source");
+    auto found = rows.find({row.at("dv"), row.at("source")});
+    if (found == rows.end()) continue;  // reported above
+    const CsvRow& ours = found->second;
+    for (const Check& check : {Check{"df", "df", 0, 0}, Check{"df_error", "dfe", 0, 0},
+                               Check{"ss", "ss", 1e-9, 0}, Check{"ss_error", "sse", 1e-9, 0},
+                               Check{"F", "F", 1e-9, 0}, Check{"p", "p", 2e-12, 1e-300}}) {
+      ExpectClose(ours.at(check.ours), row.at(check.theirs), check, where);
+    }
+    // The Greenhouse-Geisser epsilon as the report has it: floored at 0.1,
+    // with the p value of the floor there.
+    if (row.at("gg_eps") == "NA") {
+      if (!ours.at("eps_gg").empty()) EXPECT_EQ(ours.at("eps_gg"), "1") << where;
+    } else if (std::stod(row.at("gg_eps")) < 0.1) {
+      EXPECT_EQ(ours.at("eps_gg"), "0.10000000000000001") << where;
+      ExpectClose(ours.at("p_gg"), row.at("gg_p_floor"), Check{"p_gg", "", 1e-9, 0}, where);
+    } else {
+      ExpectClose(ours.at("eps_gg"), row.at("gg_eps"), Check{"eps_gg", "", 1e-9, 0}, where);
+      ExpectClose(ours.at("p_gg"), row.at("gg_p"), Check{"p_gg", "", 1e-9, 0}, where);
+    }
+  }
+  return compared;
+}
+
+TEST(FurtherStatistics, ReferenceStudiesAgreeWithR) {
+  EXPECT_GE(CompareFolder(std::string(ENGINE_TESTDATA) + "/reference"), 50);
+}
+
+TEST(FurtherStatistics, RandomStudiesAgreeWithR) {
+  EXPECT_GE(CompareFolder(std::string(ENGINE_TESTDATA) + "/random"), 1000);
+}
+
+}  // namespace
