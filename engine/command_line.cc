@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "support/fatal.h"
+#include "support/results_format.h"
 #include "support/same_file.h"
 #include "support/text_utils.h"
 
@@ -106,7 +107,7 @@ EngineFiles DeriveFileNames(const std::vector<std::string>& positional) {
   DefaultExtension(files.LogFileName, "LGF");
   DefaultExtension(files.ReportFileName, "FPR");
   DefaultExtension(files.BackupFileName, "FBK");
-  files.ResultsFileName = files.OutFilesName + ".results.csv";
+  files.ResultsFileName = files.OutFilesName + std::string(results_format::kSuffix);
   return files;
 }
 

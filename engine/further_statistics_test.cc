@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "engine/anvel.h"
-#include "engine/results_file.h"
+#include "support/results_format.h"
 #include "testing/csv_table.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
@@ -73,7 +73,7 @@ class ResultsRuns {
     EXPECT_EQ(status, 0) << study << console.err;
     std::string header;
     for (const std::string& column : table.columns) header += (header.empty() ? "" : ",") + column;
-    EXPECT_EQ(header, kResultsColumns) << study;
+    EXPECT_EQ(header, results_format::kColumns) << study;
     int dv = 0;
     for (const CsvRow& row : table.rows) {
       if (row.at("source") == "Mean") ++dv;
@@ -98,18 +98,23 @@ struct Check {
 // Columns of the results file against statistics.csv; a value R does not
 // give (NA) must be empty in the file, but for the 1-df within parts.
 constexpr Check kStatisticsChecks[] = {
-    {"eps_hf", "hf_eps", 1e-9, 0},       {"p_hf", "hf_p", 1e-9, 0},
-    {"eps_lb", "lb_eps", 1e-12, 0},      {"p_lb", "lb_p", 1e-9, 0},
-    {"mauchly_w", "mauchly_w", 1e-9, 1e-13}, {"mauchly_p", "mauchly_p", 1e-9, 1e-13},
-    {"pes", "pes", 1e-9, 0},             {"pes_low", "pes_low", 0, 1e-8},
-    {"pes_high", "pes_high", 0, 1e-8},   {"ges", "ges", 1e-9, 0},
+    {"eps_hf", "hf_eps", 1e-9, 0},
+    {"p_hf", "hf_p", 1e-9, 0},
+    {"eps_lb", "lb_eps", 1e-12, 0},
+    {"p_lb", "lb_p", 1e-9, 0},
+    {"mauchly_w", "mauchly_w", 1e-9, 1e-13},
+    {"mauchly_p", "mauchly_p", 1e-9, 1e-13},
+    {"pes", "pes", 1e-9, 0},
+    {"pes_low", "pes_low", 0, 1e-8},
+    {"pes_high", "pes_high", 0, 1e-8},
+    {"ges", "ges", 1e-9, 0},
 };
 
 void ExpectClose(const std::string& ours, const std::string& theirs, const Check& check,
                  const std::string& where) {
   if (theirs == "NA") {
-    const bool one_df_part = std::string(check.ours) == "eps_hf" ||
-                             std::string(check.ours) == "eps_lb";
+    const bool one_df_part =
+        std::string(check.ours) == "eps_hf" || std::string(check.ours) == "eps_lb";
     if (!ours.empty() && one_df_part) {
       EXPECT_NEAR(std::stod(ours), 1.0, 1e-12) << where << " " << check.ours;
     } else if (!ours.empty() && std::string(check.ours).rfind("p_", 0) != 0) {
@@ -159,7 +164,9 @@ int CompareFolder(const std::string& folder) {
     // The Greenhouse-Geisser epsilon as the report has it: floored at 0.1,
     // with the p value of the floor there.
     if (row.at("gg_eps") == "NA") {
-      if (!ours.at("eps_gg").empty()) EXPECT_EQ(ours.at("eps_gg"), "1") << where;
+      if (!ours.at("eps_gg").empty()) {
+        EXPECT_EQ(ours.at("eps_gg"), "1") << where;
+      }
     } else if (std::stod(row.at("gg_eps")) < 0.1) {
       EXPECT_EQ(ours.at("eps_gg"), "0.10000000000000001") << where;
       ExpectClose(ours.at("p_gg"), row.at("gg_p_floor"), Check{"p_gg", "", 1e-9, 0}, where);

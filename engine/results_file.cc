@@ -2,8 +2,9 @@
 #include "engine/results_file.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
+
+#include "support/results_format.h"
 
 namespace {
 
@@ -12,39 +13,13 @@ std::string FullName(const std::string& padded) {
   return padded.substr(0, padded.find_last_not_of(' ') + 1);
 }
 
-void WriteRow(TextWriter& file, const std::vector<std::string>& fields) {
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) file.Write(',');
-    file.Write(fields[i]);
-  }
-  file.Write('\n');
-}
-
 }  // namespace
 
-std::string CsvNumber(double x) {
-  if (std::isnan(x)) return "";
-  if (std::isinf(x)) return x > 0 ? "Inf" : "-Inf";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", x);
-  return text;
-}
-
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
 std::string SourceFullName(const AnalysedDesign& design, const Source& source) {
-  if (source.factors.empty()) return "Mean";
+  if (source.factors.empty()) return std::string(results_format::kMeanSource);
   std::string name;
   for (int32_t i : source.factors) {
-    if (!name.empty()) name += " x ";
+    if (!name.empty()) name += results_format::kFactorJoin;
     name += FullName(design.FactorName[i].str());
   }
   return name;
@@ -53,43 +28,43 @@ std::string SourceFullName(const AnalysedDesign& design, const Source& source) {
 void WriteResultsFile(TextWriter& file, const ReportContext& context) {
   const AnalysedDesign& design = context.design;
   const AnalysisResults& results = context.results;
-  file.Write(kResultsColumns);
+  using results_format::Number;
+  file.Write(results_format::kColumns);
   file.Write('\n');
-  const std::string n_subjects =
-      CsvNumber(static_cast<double>(results.NPerGroup) * design.NGroups);
-  const std::string n_per_group = CsvNumber(results.NPerGroup);
+  const std::string n_subjects = Number(static_cast<double>(results.NPerGroup) * design.NGroups);
+  const std::string n_per_group = Number(results.NPerGroup);
   for (int32_t d = 1; d <= design.NDVs; ++d) {
     const DVResults& r = results.dv[d];
-    const std::string dv = CsvField(FullName(design.DVName[d].str()));
+    const std::string dv = results_format::Field(FullName(design.DVName[d].str()));
     for (int32_t s = 1; s <= design.NExptlSources; ++s) {
       const Source& source = context.sources[s];
       const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
       const int32_t e = source.error_term;
       const double gg = r.GGEpsilon[s] > 0 ? r.GGEpsilon[s] : std::nan("");
-      WriteRow(file, {dv,
-                      CsvField(SourceFullName(design, source)),
-                      CsvNumber(results.EffectDF[s]),
-                      CsvNumber(r.SumOfSquares[s]),
-                      CsvNumber(r.MeanSquare[s]),
-                      CsvNumber(results.EffectDF[e]),
-                      CsvNumber(r.SumOfSquares[e]),
-                      CsvNumber(r.MeanSquare[e]),
-                      CsvNumber(x.FRatio),
-                      CsvNumber(x.PValue),
-                      CsvNumber(gg),
-                      CsvNumber(x.GGP),
-                      CsvNumber(x.HFEpsilon),
-                      CsvNumber(x.HFP),
-                      CsvNumber(x.LBEpsilon),
-                      CsvNumber(x.LBP),
-                      CsvNumber(x.MauchlyW),
-                      CsvNumber(x.MauchlyP),
-                      CsvNumber(x.PartialEta2),
-                      CsvNumber(x.PartialEta2Low),
-                      CsvNumber(x.PartialEta2High),
-                      CsvNumber(x.GeneralizedEta2),
-                      n_subjects,
-                      n_per_group});
+      file.Write(results_format::Row({dv,
+                                      results_format::Field(SourceFullName(design, source)),
+                                      Number(results.EffectDF[s]),
+                                      Number(r.SumOfSquares[s]),
+                                      Number(r.MeanSquare[s]),
+                                      Number(results.EffectDF[e]),
+                                      Number(r.SumOfSquares[e]),
+                                      Number(r.MeanSquare[e]),
+                                      Number(x.FRatio),
+                                      Number(x.PValue),
+                                      Number(gg),
+                                      Number(x.GGP),
+                                      Number(x.HFEpsilon),
+                                      Number(x.HFP),
+                                      Number(x.LBEpsilon),
+                                      Number(x.LBP),
+                                      Number(x.MauchlyW),
+                                      Number(x.MauchlyP),
+                                      Number(x.PartialEta2),
+                                      Number(x.PartialEta2Low),
+                                      Number(x.PartialEta2High),
+                                      Number(x.GeneralizedEta2),
+                                      n_subjects,
+                                      n_per_group}));
     }
   }
 }

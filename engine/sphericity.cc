@@ -72,7 +72,8 @@ Sphericity SphericityOf(const SourceCovariance& v, int32_t error_df, int32_t con
   const double log_w = std::min(LogMauchlyW(v, trace), 0.0);
   result.mauchly_w = std::exp(log_w);
   const long double rho = 1 - (2 * k * k + k + 2) / (6 * k * n);
-  const long double w2 = (k + 2) * (k - 1) * (k - 2) * (2 * k * k * k + 6 * k * k + 3.0L * conditions + 2) /
+  const long double w2 = (k + 2) * (k - 1) * (k - 2) *
+                         (2 * k * k * k + 6 * k * k + 3.0L * conditions + 2) /
                          (288 * (n * k * rho) * (n * k * rho));
   const double z = static_cast<double>(-n * rho * log_w);
   const double f = static_cast<double>(k * (k + 1) / 2 - 1);

@@ -37,8 +37,8 @@ void WriteFurtherStatistics(TextWriter& file, const ReportContext& context) {
     for (int32_t s = 2; s <= design.NExptlSources; ++s) any_adjusted |= r.GGEpsilon[s] > 0;
     if (any_adjusted) {
       file.WriteLine("Sphericity For " + dv);
-      file.WriteLine(Heading({"Mauchly W", "P", "G-G eps", "G-G P", "H-F eps", "H-F P",
-                              "L-B eps", "L-B P"}));
+      file.WriteLine(
+          Heading({"Mauchly W", "P", "G-G eps", "G-G P", "H-F eps", "H-F P", "L-B eps", "L-B P"}));
       for (int32_t s = 2; s <= design.NExptlSources; ++s) {
         if (!(r.GGEpsilon[s] > 0)) continue;
         const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
