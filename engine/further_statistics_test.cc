@@ -186,4 +186,51 @@ TEST(FurtherStatistics, RandomStudiesAgreeWithR) {
   EXPECT_GE(CompareFolder(std::string(ENGINE_TESTDATA) + "/random"), 1000);
 }
 
+// Subjects that agree within their group leave no error: F is infinite
+// (not the report's clamped 10000), p 0, partial eta squared 1 and its
+// interval undefined; the report's tables leave those columns blank.
+TEST(FurtherStatistics, AStudyWithoutErrorGivesInfiniteFAndEmptyIntervals) {
+  ScratchDir dir;
+  WriteFile(dir / "s.LGF",
+            "* no error\nData File:\n1 Between Ss Factor(s)\nGroup 2\nBy-Group: 0\n"
+            "0 Within Ss Factor(s)\nDVs\nScore\nANOVA:\n");
+  WriteFile(dir / "s.RPT", "* data\n 2 1 1\n 1\n 3\n 1\n 3\n");
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({dir / "s", "+R", "+T"}, std::nullopt, console), 0) << console.err;
+  EXPECT_EQ(ReadFile(dir / "s.results.csv"),
+            std::string(results_format::kColumns) +
+                "\n"
+                "Score,Mean,1,16,16,2,0,0,Inf,0,,,,,,,,,1,,,1,4,2\n"
+                "Score,Group,1,4,4,2,0,0,Inf,0,,,,,,,,,1,,,1,4,2\n");
+  const std::string report = ReadFile(dir / "s.FPR");
+  EXPECT_NE(report.find("Effect sizes For Score\r\n"
+                        "Source          pEta2   90% CI             gEta2\r\n"
+                        "Group          1.0000                     1.0000\r\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(console.out.find("and results " + (dir / "s.results.csv") + " written"),
+            std::string::npos);
+}
+
+// The results file belongs to the report and the backup: when it cannot be
+// written, neither are they, and the older ones stay.
+TEST(FurtherStatistics, AResultsFileThatCannotBeWrittenLeavesTheOlderReportAndBackup) {
+  ScratchDir dir;
+  WriteFile(dir / "s.LGF",
+            "* one factor\nData File:\n0 Between Ss Factor(s)\nBy-Group: 0\n1 Within Ss Factor(s)\n"
+            "Time 3\nDVs\nScore\nANOVA:\n");
+  WriteFile(dir / "s.RPT", "* data\n 1 3 1\n 1\n 2\n 4\n 2\n 2\n 5\n 3\n 5\n 9\n");
+  WriteFile(dir / "s.FPR", "older report");
+  WriteFile(dir / "s.FBK", "older backup");
+  std::filesystem::create_directory(dir / "s.results.csv");
+  StringConsole console;
+  EXPECT_NE(AnvelMain({dir / "s", "+R"}, std::nullopt, console), 0);
+  EXPECT_EQ(ReadFile(dir / "s.FPR"), "older report");
+  EXPECT_EQ(ReadFile(dir / "s.FBK"), "older backup");
+  EXPECT_NE(console.err.find("s.results.csv"), std::string::npos) << console.err;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.str())) {
+    EXPECT_EQ(entry.path().string().find(".tmp~"), std::string::npos) << entry.path();
+  }
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "support/fatal.h"
 
@@ -102,5 +104,14 @@ void TextWriter::Commit() {
 
 void TextWriter::CommitTogether(std::initializer_list<TextWriter*> writers) {
   for (TextWriter* writer : writers) writer->Close();
+  // A directory in a file's place would refuse its rename after the others
+  // had been put in place; it is refused before any of them is.
+  for (TextWriter* writer : writers) {
+    std::error_code error;
+    if (std::filesystem::is_directory(writer->path_, error)) {
+      throw IoFatal("Cannot put the file " + writer->path_ + " in place: " + std::strerror(EISDIR) +
+                    ".");
+    }
+  }
   for (TextWriter* writer : writers) writer->Commit();
 }

@@ -49,8 +49,9 @@ class TextWriter {
   // Files that belong together (a report and its backup): every one is
   // written out and closed before the first is renamed, so that a failure
   // while writing any of them (a full disk) leaves all the older files in
-  // place and removes the temporary ones. Only a rename that fails after an
-  // earlier one worked, which a full disk does not cause, parts them.
+  // place and removes the temporary ones. A directory in the place of any
+  // of them is refused before the first rename. Only a rename that fails
+  // after an earlier one worked, which neither causes, parts them.
   static void CommitTogether(std::initializer_list<TextWriter*> writers);
 
   // Writes out what is gathered and closes the file, which stays under its

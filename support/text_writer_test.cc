@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/fatal.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
@@ -51,6 +52,30 @@ TEST(TextWriter, FilesCommittedTogetherAreAllInPlaceAndNoTemporaryIsLeft) {
     ++files;
   }
   EXPECT_EQ(files, 2u);
+}
+
+// A directory in the place of the last file used to be found by its
+// rename, after the report had already replaced the older one.
+TEST(TextWriter, ADirectoryInTheWayOfOneFileKeepsEveryOlderFile) {
+  ScratchDir dir;
+  WriteFile("s.FPR", "older report");
+  std::filesystem::create_directory("s.FBK");
+  {
+    TextWriter report("s.FPR");
+    TextWriter backup("s.FBK");
+    report.WriteLine("report");
+    backup.WriteLine("backup");
+    try {
+      TextWriter::CommitTogether({&report, &backup});
+      ADD_FAILURE() << "no refusal";
+    } catch (const Fatal& fatal) {
+      EXPECT_EQ(fatal.lines.at(0), "Cannot put the file s.FBK in place: Is a directory.");
+    }
+  }
+  EXPECT_EQ(ReadFile("s.FPR"), "older report");
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    EXPECT_FALSE(entry.path().string().ends_with(".tmp~")) << entry.path();
+  }
 }
 
 }  // namespace
