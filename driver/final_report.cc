@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "driver/stop_with_message.h"
-#include "driver/target_line.h"
 #include "driver/work_files.h"
 #include "support/means_section_format.h"
 #include "support/p_marker.h"
+#include "support/target_line.h"
 
 namespace {
 

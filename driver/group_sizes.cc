@@ -7,49 +7,38 @@
 #include <optional>
 
 #include "driver/stop_with_message.h"
-#include "driver/target_line.h"
 #include "support/data_format.h"
 #include "support/fatal.h"
+#include "support/group_sizes_block.h"
 #include "support/notepad.h"
 #include "support/number_format.h"
 #include "support/text_utils.h"
 
 ODAIntObj ReadSizes(const std::string& data_file_name, int32_t n_groups) {
   std::unique_ptr<TextReader> file = TextReader::OpenFile(data_file_name, data_format::kReadLimits);
-  if (!FindTargetLine(*file, data_format::kGroupSizesTarget)) {
-    StopWithMessage("Unable to find target string * Group sizes: in file " + data_file_name);
+  const GroupSizesBlock block = ReadGroupSizesBlock(*file, data_file_name, n_groups);
+  const std::string group = std::to_string(block.group);
+  switch (block.problem) {
+    case GroupSizesBlock::Problem::kNone:
+      break;
+    case GroupSizesBlock::Problem::kNoBlock:
+      StopWithMessage("Unable to find target string * Group sizes: in file " + data_file_name);
+    case GroupSizesBlock::Problem::kFileEnds:
+      throw IoFatal(block.place + ": the file ends where the size of group " + group +
+                    " of the \"* Group sizes:\" block was expected.");
+    case GroupSizesBlock::Problem::kShortBlock:
+      StopWithMessage(block.place + ": the \"* Group sizes:\" block ends after " +
+                      std::to_string(block.group - 1) + " size line(s), but the design has " +
+                      std::to_string(n_groups) + " groups.");
+    case GroupSizesBlock::Problem::kNotANumber:
+      throw IoFatal(block.place + ": expected the size of group " + group +
+                    " (a whole number), found \"" + block.token + "\".");
+    case GroupSizesBlock::Problem::kNegative:
+      StopWithMessage(block.place + ": the size of group " + group + " is " +
+                      std::to_string(block.value) + "; a group cannot hold fewer than 0 subjects.");
   }
   ODAIntObj sizes(n_groups);
-  for (int32_t k = 1; k <= n_groups; ++k) {
-    const std::string place = data_file_name + ":" + std::to_string(file->line_number());
-    if (file->AtEof()) {
-      throw IoFatal(place + ": the file ends where the size of group " + std::to_string(k) +
-                    " of the \"* Group sizes:\" block was expected.");
-    }
-    std::string line = file->ReadLine();
-    // Every size stands on a note line; a line that is not one means the
-    // block is short (read on, the header would be taken for a size).
-    if (line.empty() || line[0] != data_format::kNoteChar) {
-      StopWithMessage(place + ": the \"* Group sizes:\" block ends after " + std::to_string(k - 1) +
-                      " size line(s), but the design has " + std::to_string(n_groups) + " groups.");
-    }
-    // The first character is the note character; the size follows it.
-    std::string_view rest = std::string_view(line).substr(std::min<size_t>(1, line.size()));
-    size_t start = std::min(rest.find_first_not_of(" \t"), rest.size());
-    rest.remove_prefix(start);
-    std::string_view token = rest.substr(0, std::min(rest.find_first_of(" \t"), rest.size()));
-    std::optional<int32_t> size = StrToInt(token);
-    if (!size) {
-      throw IoFatal(place + ": expected the size of group " + std::to_string(k) +
-                    " (a whole number), found \"" + std::string(token.substr(0, kMaxShownToken)) +
-                    "\".");
-    }
-    if (*size < 0) {
-      StopWithMessage(place + ": the size of group " + std::to_string(k) + " is " +
-                      std::to_string(*size) + "; a group cannot hold fewer than 0 subjects.");
-    }
-    sizes[k] = *size;
-  }
+  for (int32_t k = 1; k <= n_groups; ++k) sizes[k] = block.sizes[static_cast<size_t>(k)];
   return sizes;
 }
 

@@ -1,7 +1,7 @@
 // Finding a line by how it begins, in a data file (the group-size block) or
 // in a report (the start of the means tables).
-#ifndef DRIVER_TARGET_LINE_H_
-#define DRIVER_TARGET_LINE_H_
+#ifndef SUPPORT_TARGET_LINE_H_
+#define SUPPORT_TARGET_LINE_H_
 
 #include <string>
 #include <string_view>
@@ -14,4 +14,4 @@
 // file can be found.
 bool FindTargetLine(TextReader& file, std::string_view target, std::string* found = nullptr);
 
-#endif  // DRIVER_TARGET_LINE_H_
+#endif  // SUPPORT_TARGET_LINE_H_

@@ -1,5 +1,5 @@
 // Line search by prefix.
-#include "driver/target_line.h"
+#include "support/target_line.h"
 
 bool FindTargetLine(TextReader& file, std::string_view target, std::string* found) {
   while (!file.AtEof()) {
