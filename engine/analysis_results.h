@@ -53,7 +53,10 @@ struct DVResults {
 };
 
 struct AnalysisResults {
+  // The subjects of every group, or 0 when the groups differ in size (the
+  // mode for unequal groups); the subjects analysed in all groups.
   int32_t NPerGroup = 0;
+  int64_t NSubjects = 0;
   IntArray EffectDF;       // [1..NEffects]
   PtrArray<DVResults> dv;  // [1..NDVs]
 };

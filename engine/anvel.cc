@@ -18,6 +18,7 @@
 #include "engine/results_file.h"
 #include "engine/subject_pass.h"
 #include "engine/summary.h"
+#include "engine/unequal_groups.h"
 #include "support/data_file_reader.h"
 #include "support/data_format.h"
 #include "support/fatal.h"
@@ -31,7 +32,19 @@ namespace {
 // "Subjects read from NAME: 12 (6 in each of 2 groups)." Subjects of data
 // file groups that the group translation leaves out are counted apart.
 std::string SubjectsReadLine(const std::string& data_name, const AnalysedDesign& design,
-                             const SubjectSums& sums) {
+                             const SubjectSums& sums, bool unequal) {
+  if (unequal) {
+    std::string sizes;
+    for (int32_t g = 1; g <= design.NGroups; ++g) {
+      sizes += (g == 1                ? ""
+                : g == design.NGroups ? " and "
+                                      : ", ") +
+               std::to_string(sums.group_sizes[static_cast<size_t>(g)]);
+    }
+    return "Subjects read from " + data_name + ": " + std::to_string(sums.subjects) +
+           (design.NGroups == 1 ? " (one group)."
+                                : " (groups of " + sizes + ", in design group order).");
+  }
   const int64_t in_groups = static_cast<int64_t>(sums.NPerGroup) * design.NGroups;
   std::string line =
       "Subjects read from " + data_name + ": " + std::to_string(sums.subjects) + " (";
@@ -54,20 +67,23 @@ std::string SubjectsReadLine(const std::string& data_name, const AnalysedDesign&
 // failed; then the number of subjects read. A run for the driver says
 // neither: the driver speaks for the user's data file.
 SubjectSums ReadSubjects(const AnalysedDesign& design, const DataHeader& header,
-                         DataFileReader& subjects, bool driver_mode, Console& console) {
+                         DataFileReader& subjects, bool driver_mode,
+                         const std::vector<int32_t>* file_group_sizes, Console& console) {
   const auto warn = [&] {
     if (driver_mode) return;
     for (const std::string& line : subjects.Warnings()) console.Err(line);
   };
   SubjectSums sums;
   try {
-    sums = SubjectDataPass(design, header, subjects);
+    sums = SubjectDataPass(design, header, subjects, file_group_sizes);
   } catch (const Fatal&) {
     warn();
     throw;
   }
   warn();
-  if (!driver_mode) console.Out(SubjectsReadLine(subjects.name(), design, sums));
+  if (!driver_mode) {
+    console.Out(SubjectsReadLine(subjects.name(), design, sums, file_group_sizes != nullptr));
+  }
   return sums;
 }
 
@@ -107,16 +123,30 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
     }
   }
 
-  SubjectSums sums = ReadSubjects(design, header, subjects, options.DriverMode, console);
+  std::vector<int32_t> file_group_sizes;
+  if (options.UnequalMode) {
+    file_group_sizes = ReadUnequalGroupSizes(files.DataFileName, design, header);
+    notepad.AddNote("**");
+    notepad.AddNote("**UNEQUAL GROUP SIZES (-UNEQUAL), design groups 1 to " +
+                    std::to_string(design.NGroups) + ":");
+    notepad.AddNote("*" + DesignGroupSizesText(design, file_group_sizes));
+  }
+  SubjectSums sums = ReadSubjects(design, header, subjects, options.DriverMode,
+                                  options.UnequalMode ? &file_group_sizes : nullptr, console);
   data.reset();
   Summarize(design, sources, std::move(sums),
             SummaryModes{options.DriverMode, options.JknMode,
-                         options.ShowFurther || options.WriteResults},
+                         options.ShowFurther || options.WriteResults, options.UnequalMode},
             console, results);
 
   const MarginalMeans means(design, sources, results);
-  ReportContext context{
-      design, sources, results, means, ChooseDVDecimals(design, means), settings.FullMeansLayout};
+  ReportContext context{design,
+                        sources,
+                        results,
+                        means,
+                        ChooseDVDecimals(design, means),
+                        settings.FullMeansLayout,
+                        options.UnequalMode};
   TextWriter report(files.ReportFileName);
   TextWriter backup(files.BackupFileName);
   WriteReport(report, notepad, context, options);
@@ -133,7 +163,8 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   }
   if (!options.DriverMode) {
     ShowClosingNotice(console, files.ReportFileName, files.BackupFileName,
-                      options.WriteResults ? files.ResultsFileName : std::string());
+                      options.WriteResults ? files.ResultsFileName : std::string(),
+                      options.UnequalMode);
   }
 }
 

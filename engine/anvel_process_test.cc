@@ -19,6 +19,8 @@ const std::string kUsage =
     "  +T / -T   sphericity tests, Huynh-Feldt epsilon and effect sizes (off)\n"
     "  +R / -R   results file OutFilesName.results.csv, all numbers as CSV (off)\n"
     "  -JKN      error mean squares scaled for jackknife (leave-one-out) values\n"
+    "  -UNEQUAL  groups of unequal size, analysed exactly (type 3 sums of squares);\n"
+    "            the data file holds the groups in turn and a \"* Group sizes:\" block\n"
     "  -TRISK    a child run of trisk: no closing notice, full means layout\n"
     "Environment: KALVO containing \"B-\" selects the compact means layout.\n"
     "anvel -h or --help shows this text; anvel --version shows the version.\n";

@@ -4,10 +4,12 @@
 #include <string>
 
 void ShowClosingNotice(Console& console, std::string_view report_file, std::string_view backup_file,
-                       std::string_view results_file) {
+                       std::string_view results_file, bool unequal) {
   console.SetColour(ConsoleColour::kLightCyan);
   console.Out("anvel 1.0 -- analysis of variance for between- and within-subjects designs");
-  console.Out("  equal group sizes, several DVs, Greenhouse-Geisser adjusted p values");
+  console.Out(
+      unequal ? "  unequal group sizes (type 3), several DVs, Greenhouse-Geisser adjusted p values"
+              : "  equal group sizes, several DVs, Greenhouse-Geisser adjusted p values");
   if (results_file.empty()) {
     console.Out("  report " + std::string(report_file) + " and backup " + std::string(backup_file) +
                 " written");

@@ -1,7 +1,7 @@
 // The notice printed at the end of a successful run that the driver did not
 // start: a three-line banner in light cyan on a terminal, whose last line
 // names the report and backup files written (and the results file, when one
-// was), then the terms of use.
+// was), then the terms of use. The second line names the mode.
 #ifndef ENGINE_CLOSING_NOTICE_H_
 #define ENGINE_CLOSING_NOTICE_H_
 
@@ -12,6 +12,6 @@
 constexpr const char* kAnvelVersion = "anvel 1.0";
 
 void ShowClosingNotice(Console& console, std::string_view report_file, std::string_view backup_file,
-                       std::string_view results_file = {});
+                       std::string_view results_file = {}, bool unequal = false);
 
 #endif  // ENGINE_CLOSING_NOTICE_H_

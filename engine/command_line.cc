@@ -44,6 +44,8 @@ std::vector<std::string> UsageLines() {
           "  +T / -T   sphericity tests, Huynh-Feldt epsilon and effect sizes (off)",
           "  +R / -R   results file OutFilesName.results.csv, all numbers as CSV (off)",
           "  -JKN      error mean squares scaled for jackknife (leave-one-out) values",
+          "  -UNEQUAL  groups of unequal size, analysed exactly (type 3 sums of squares);",
+          "            the data file holds the groups in turn and a \"* Group sizes:\" block",
           "  -TRISK    a child run of trisk: no closing notice, full means layout",
           "Environment: KALVO containing \"B-\" selects the compact means layout.",
           "anvel -h or --help shows this text; anvel --version shows the version."};
@@ -69,6 +71,8 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args) {
       flag = &o.DriverMode;
     } else if (word == "-JKN") {
       flag = &o.JknMode;
+    } else if (word == "-UNEQUAL") {
+      flag = &o.UnequalMode;
     } else if (word.size() == 2 && (word[0] == '+' || word[0] == '-')) {
       value = word[0] == '+';
       for (const auto& [letter, member] : kSectionOptions) {
@@ -82,6 +86,12 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args) {
   }
   if (positional_count < 1 || positional_count > kMaxPositional) {
     throw ConsoleFatal(UsageLines());
+  }
+  if (o.UnequalMode && o.JknMode) {
+    throw ConsoleFatal(
+        {"anvel: -JKN and -UNEQUAL cannot be combined; nothing was written.",
+         "-JKN scales every error term by (n - 1) squared for one group size n, which groups of "
+         "unequal size do not have."});
   }
   command.positional.assign(args.begin(), args.begin() + static_cast<long>(positional_count));
   return command;

@@ -11,6 +11,7 @@
 struct EngineOptions {
   bool DriverMode = false;          // "-TRISK": a child run of the driver
   bool JknMode = false;             // "-JKN": error-term mean squares scaled
+  bool UnequalMode = false;         // "-UNEQUAL": groups of unequal size, exactly
   bool ShowAnova = true;            // "+A" / "-A"
   bool ShowMeans = true;            // "+M" / "-M"
   bool ShowContrastErrors = false;  // "+S" / "-S"
@@ -50,7 +51,8 @@ std::vector<std::string> UsageLines();
 // Reads the options (later words override earlier ones; an option counts
 // wherever it stands, and the positional values are the first
 // PositionalCount arguments). Throws the usage Fatal (status 1) when there
-// are not 1 to 3 positional arguments. "--help" or "-h" alone asks for the
+// are not 1 to 3 positional arguments, and refuses "-UNEQUAL" with "-JKN"
+// (status 1). "--help" or "-h" alone asks for the
 // usage text, "--version" alone for the version.
 EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args);
 

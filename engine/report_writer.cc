@@ -72,7 +72,13 @@ void WriteReport(TextWriter& file, const Notepad& notepad, const ReportContext& 
   file.EndLine();
   if (options.ShowAnova) WriteANOVATables(file, context);
   if (options.ShowMeans) WriteMeansTables(file, context);
-  if (options.ShowContrastErrors) WriteContrastErrors(file, context);
+  if (options.ShowContrastErrors && context.Unequal) {
+    file.WriteLine("Standard errors of contrasts are not shown under -UNEQUAL: with groups of");
+    file.WriteLine("unequal size each contrast has its own standard error.");
+    file.EndLine();
+  } else if (options.ShowContrastErrors) {
+    WriteContrastErrors(file, context);
+  }
   if (options.ShowPropVar) WritePropVarTables(file, context);
   if (options.ShowEpsilon) WriteEpsilonTable(file, context);
   if (options.ShowFurther) WriteFurtherStatistics(file, context);

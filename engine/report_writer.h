@@ -27,6 +27,7 @@ struct ReportContext {
   const MarginalMeans& means;
   std::vector<int> DVDecimals;  // [1..NDVs]
   bool FullMeansLayout = true;
+  bool Unequal = false;  // groups of unequal size ("-UNEQUAL")
 };
 
 // A row's label column: a source's name field.

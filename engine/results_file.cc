@@ -31,8 +31,8 @@ void WriteResultsFile(TextWriter& file, const ReportContext& context) {
   using results_format::Number;
   file.Write(results_format::kColumns);
   file.Write('\n');
-  const std::string n_subjects = Number(static_cast<double>(results.NPerGroup) * design.NGroups);
-  const std::string n_per_group = Number(results.NPerGroup);
+  const std::string n_subjects = Number(static_cast<double>(results.NSubjects));
+  const std::string n_per_group = results.NPerGroup > 0 ? Number(results.NPerGroup) : std::string();
   for (int32_t d = 1; d <= design.NDVs; ++d) {
     const DVResults& r = results.dv[d];
     const std::string dv = results_format::Field(FullName(design.DVName[d].str()));

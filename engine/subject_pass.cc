@@ -28,11 +28,12 @@ namespace {
 class Pass {
  public:
   Pass(const AnalysedDesign& design, const DataHeader& header, SubjectReader& data,
-       SubjectSums& sums)
+       SubjectSums& sums, const std::vector<int32_t>* file_group_sizes)
       : design_(design),
         header_(header),
         data_(data),
         sums_(sums),
+        file_group_sizes_(file_group_sizes),
         within_levels_(static_cast<size_t>(design.NWithinFactors) + 1),
         translator_(design) {
     for (int32_t i = 1; i <= design.NWithinFactors; ++i) {
@@ -58,6 +59,11 @@ class Pass {
     }
     FlushCrossProducts();
     sums_.subjects = subjects;
+    sums_.group_sizes = group_sizes_;
+    if (file_group_sizes_ != nullptr) {
+      if (subjects != block_total_) BlockDisagrees(subjects);
+      return;
+    }
     if (CyclicIndex(subjects, header_.NFileGroups) != header_.NFileGroups) {
       UnequalSubjects(subjects, header_.NFileGroups);
     }
@@ -93,8 +99,37 @@ class Pass {
     data_.Fail(message, kStatusIoFailure);
   }
 
+  // The file's group of a subject that stands group by group, from the
+  // sizes of the "* Group sizes:" block.
+  int64_t FileGroupBySizes(int64_t subject) {
+    while (subject > block_total_) {
+      if (size_group_ == header_.NFileGroups) BlockDisagrees(subject);
+      ++size_group_;
+      block_total_ += (*file_group_sizes_)[static_cast<size_t>(size_group_)];
+    }
+    return size_group_;
+  }
+
+  // The block's sizes add up to `total`; the file holds `subjects` (or at
+  // least that many).
+  [[noreturn]] void BlockDisagrees(int64_t subjects) const {
+    int64_t total = 0;
+    for (int32_t k = 1; k <= header_.NFileGroups; ++k) {
+      total += (*file_group_sizes_)[static_cast<size_t>(k)];
+    }
+    const bool more = subjects > total;
+    throw ConsoleFatal(
+        {data_.name() + ": the \"* Group sizes:\" block gives " + std::to_string(total) +
+             " subjects in all, but the file holds " + (more ? "more" : std::to_string(subjects)) +
+             (more ? " (subject " + std::to_string(subjects) + " has no group)." : "."),
+         "Correct the sizes or the subjects: each group's subjects stand together, in the "
+         "order of the sizes."});
+  }
+
   void ProcessSubject(int64_t subject) {
-    const int64_t file_group = FileGroupOf(design_, header_, subject);
+    const int64_t file_group = file_group_sizes_ != nullptr
+                                   ? FileGroupBySizes(subject)
+                                   : FileGroupOf(design_, header_, subject);
     if (file_group > header_.NFileGroups) {
       throw ConsoleFatal({data_.name() + ": subject " + std::to_string(subject) + " is in group " +
                           std::to_string(file_group) + " by its position (By-Group " +
@@ -226,6 +261,11 @@ class Pass {
   const DataHeader& header_;
   SubjectReader& data_;
   SubjectSums& sums_;
+  // The "* Group sizes:" block's sizes in the mode for unequal groups, else
+  // null; the file's group reached so far and the subjects up to its end.
+  const std::vector<int32_t>* file_group_sizes_;
+  int32_t size_group_ = 0;
+  int64_t block_total_ = 0;
   std::vector<int32_t> within_levels_;
   std::optional<ContrastSummer> summer_;
   SubjectTranslator translator_;
@@ -255,8 +295,8 @@ int32_t DesignGroupOf(const AnalysedDesign& design, int64_t file_group) {
 }
 
 SubjectSums SubjectDataPass(const AnalysedDesign& design, const DataHeader& header,
-                            SubjectReader& data) {
+                            SubjectReader& data, const std::vector<int32_t>* file_group_sizes) {
   SubjectSums sums(design);
-  Pass(design, header, data, sums).Run();
+  Pass(design, header, data, sums, file_group_sizes).Run();
   return sums;
 }

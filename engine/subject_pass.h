@@ -6,6 +6,7 @@
 #define ENGINE_SUBJECT_PASS_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "design/analysed_design.h"
 #include "engine/subject_sums.h"
@@ -24,7 +25,13 @@ int32_t DesignGroupOf(const AnalysedDesign& design, int64_t file_group);
 // sums. Then checks that the subjects divide evenly among the groups (the
 // six-line message, status 1) and that every design group got the same
 // number of subjects. The data's header must have been read.
+//
+// With file_group_sizes ([1..NFileGroups], the "* Group sizes:" block) the
+// groups may differ in size: the subjects stand group by group, the file's
+// group of each is found from the sizes, and the pass refuses a file that
+// holds more or fewer subjects than the sizes add up to.
 SubjectSums SubjectDataPass(const AnalysedDesign& design, const DataHeader& header,
-                            SubjectReader& data);
+                            SubjectReader& data,
+                            const std::vector<int32_t>* file_group_sizes = nullptr);
 
 #endif  // ENGINE_SUBJECT_PASS_H_

@@ -41,7 +41,10 @@ struct SubjectSums {
   const double* ErrorSums(int32_t d) const { return errors[static_cast<size_t>(d - 1)].data(); }
 
   int32_t NPerGroup = 0;  // subjects in design group 1 (the pass checks the others)
-  int64_t subjects = 0;   // subjects read, those of groups left out included
+  // Subjects in each design group [1..NGroups]; they differ only in the
+  // mode for unequal groups.
+  std::vector<int64_t> group_sizes;
+  int64_t subjects = 0;  // subjects read, those of groups left out included
   // Per DV [1..NCells]: each cell's deviations summed over its group's
   // subjects.
   std::vector<std::vector<double>> cells;

@@ -11,6 +11,7 @@
 #include "engine/epsilon.h"
 #include "engine/f_distribution.h"
 #include "engine/sphericity.h"
+#include "engine/unequal_sums.h"
 #include "support/f_tail.h"
 #include "support/fatal.h"
 #include "support/halting.h"
@@ -49,8 +50,18 @@ class Summary {
   void Run() {
     if (sums_.NPerGroup < 1) ZeroDfAbort();  // no subject in group 1: no cell means
     results_.NPerGroup = sums_.NPerGroup;
-    FromCellSums();
-    SumsOfSquares();
+    results_.NSubjects = 0;
+    for (int32_t g = 1; g <= design_.NGroups; ++g) {
+      const int64_t size = sums_.group_sizes[static_cast<size_t>(g)];
+      results_.NSubjects += size;
+      if (size != sums_.NPerGroup) results_.NPerGroup = 0;
+    }
+    if (modes_.unequal) {
+      UnequalSums();
+    } else {
+      FromCellSums();
+      SumsOfSquares();
+    }
     DegreesOfFreedom();
     for (int32_t t = 1; t <= design_.NEffects; ++t) {
       if (results_.EffectDF[t] < 1) ZeroDfAbort();
@@ -127,6 +138,60 @@ class Summary {
       const long double grand_mean = std::ldexp(provisional_mean, -exponent) + deviation_mean;
       raw[1] = static_cast<double>(grand_mean * grand_mean * design_.NCells);
       for (size_t s = 1; s < n_sources; ++s) raw[s] *= results_.NPerGroup;
+    }
+  }
+
+  // Groups of unequal size: each cell's mean over its own group, the
+  // cross-products pooled within groups, and every sum of squares from the
+  // type 3 hypotheses (engine/unequal_sums.h), in the DV's scaled units.
+  void UnequalSums() {
+    const int32_t p = design_.NWithinConditions;
+    std::vector<double> means(static_cast<size_t>(design_.NCells) + 1);
+    UnequalTable table;
+    table.sizes = sums_.group_sizes;
+    table.means = means.data();
+    table.centred_condition_means.assign(static_cast<size_t>(p) + 1, 0);
+    scaled_ss_.assign(static_cast<size_t>(design_.NDVs),
+                      std::vector<double>(static_cast<size_t>(design_.NEffects) + 1));
+    for (int32_t d = 1; d <= design_.NDVs; ++d) {
+      const double* cell_sums = sums_.CellSums(d);
+      RealArray& cell_means = results_.dv[d].CellMeans;
+      for (int32_t c = 1; c <= design_.NCells; ++c) {
+        const int64_t n = sums_.group_sizes[static_cast<size_t>((c - 1) / p + 1)];
+        means[static_cast<size_t>(c)] = cell_sums[c] / static_cast<double>(n);
+        cell_means[c] = sums_.ValueSum(c, d, design_.NDVs) / static_cast<double>(n);
+      }
+      Matrix& sscp = sums_.cross_products[static_cast<size_t>(d - 1)];
+      PoolCrossProducts(sscp, sums_.group_sizes, means.data());
+      table.sscp = &sscp;
+      // The conditions' means over groups, provisional values and
+      // deviations apart, as the ordinary summary forms them.
+      const int exponent = sums_.scale_exponent[static_cast<size_t>(d)];
+      long double provisional_total = 0;
+      for (int32_t c = 1; c <= p; ++c) provisional_total += sums_.Provisional(c, d, design_.NDVs);
+      const long double provisional_mean = provisional_total / p;
+      std::vector<long double> deviation(static_cast<size_t>(p) + 1, 0);
+      long double deviation_total = 0;
+      for (int32_t c = 1; c <= p; ++c) {
+        for (int32_t g = 1; g <= design_.NGroups; ++g) {
+          deviation[static_cast<size_t>(c)] += means[static_cast<size_t>((g - 1) * p + c)];
+        }
+        deviation[static_cast<size_t>(c)] /= design_.NGroups;
+        deviation_total += deviation[static_cast<size_t>(c)];
+      }
+      const long double deviation_mean = deviation_total / p;
+      for (int32_t c = 1; c <= p; ++c) {
+        table.centred_condition_means[static_cast<size_t>(c)] =
+            std::ldexp(sums_.Provisional(c, d, design_.NDVs) - provisional_mean, -exponent) +
+            (deviation[static_cast<size_t>(c)] - deviation_mean);
+      }
+      table.grand_mean = std::ldexp(provisional_mean, -exponent) + deviation_mean;
+      std::vector<double>& ss = scaled_ss_[static_cast<size_t>(d - 1)];
+      UnequalSumsOfSquares(design_, sources_, table, ss.data());
+      const int unit_exponent = 2 * exponent;
+      for (int32_t t = 1; t <= design_.NEffects; ++t) {
+        results_.dv[d].SumOfSquares[t] = InUnits(ss[static_cast<size_t>(t)], unit_exponent);
+      }
     }
   }
 
@@ -233,7 +298,7 @@ class Summary {
       for (int32_t i : sources_[s].factors) df *= design_.Levels[i] - 1;
       results_.EffectDF[s] = df;
     }
-    const int64_t df_subjects = static_cast<int64_t>(results_.NPerGroup - 1) * design_.NGroups;
+    const int64_t df_subjects = results_.NSubjects - design_.NGroups;
     for (int32_t e = 1; e <= design_.NErrorTerms; ++e) {
       const int64_t df = results_.EffectDF[e] * df_subjects;
       if (df > std::numeric_limits<int32_t>::max()) {
@@ -362,7 +427,7 @@ class Summary {
   // shared by the mixed sources that contain it (which come after it).
   void FurtherStatistics() {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    const int32_t error_df = design_.NGroups * (results_.NPerGroup - 1);
+    const int32_t error_df = static_cast<int32_t>(results_.NSubjects - design_.NGroups);
     std::vector<Sphericity> sphericity(static_cast<size_t>(design_.NExptlSources) + 1);
     for (int32_t d = 1; d <= design_.NDVs; ++d) {
       DVResults& r = results_.dv[d];

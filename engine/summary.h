@@ -19,6 +19,7 @@ struct SummaryModes {
   bool driver_mode = false;  // silences the negative-sums report and epsilon warnings
   bool jkn_mode = false;     // error-term mean squares scaled by (NPerGroup - 1)^2
   bool further = false;      // the statistics beyond the table (DVResults::Further)
+  bool unequal = false;      // groups of unequal size: type 3 sums (engine/unequal_sums.h)
 };
 
 // Fills results (made by Allocate) from the pass's sums, which it uses up:
