@@ -146,6 +146,18 @@ std::string ANOVADesign::SourceName(int32_t j) const {
   return name.empty() ? "Mean" : name;
 }
 
+std::vector<std::string_view> ANOVADesign::SourceFactorNames(int32_t j) const {
+  std::vector<std::string_view> names;
+  int32_t bits = j - 1;
+  auto take = [&](const TranslateableFactor& f) {
+    if (bits & 1) names.insert(names.begin(), f.Name);
+    bits >>= 1;
+  };
+  for (int32_t i = NWithin; i >= 1; --i) take(WithinFactors[static_cast<size_t>(i)]);
+  for (int32_t i = NBetween; i >= 1; --i) take(BetweenFactors[static_cast<size_t>(i)]);
+  return names;
+}
+
 std::vector<std::string> ANOVADesign::NameCollisions() const {
   std::vector<std::string> warnings;
   auto append = [&](std::vector<std::string> lines) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,9 @@ class ANOVADesign {
 
   // "Mean", or the letters of source j's factors, between factors first.
   std::string SourceName(int32_t j) const;
+  // The names of source j's factors in the order of SourceName's letters;
+  // none for the grand mean. Valid while the design lives unchanged.
+  std::vector<std::string_view> SourceFactorNames(int32_t j) const;
   // The names and labels the final report would show alike, one warning
   // line each (SameShownNames): DVs, factors, then sources, whose labels
   // are their factors' first letters.

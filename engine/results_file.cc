@@ -6,23 +6,10 @@
 
 #include "support/results_format.h"
 
-namespace {
-
-// A name in full, without the blanks that pad it.
-std::string FullName(const std::string& padded) {
-  return padded.substr(0, padded.find_last_not_of(' ') + 1);
-}
-
-}  // namespace
-
 std::string SourceFullName(const AnalysedDesign& design, const Source& source) {
-  if (source.factors.empty()) return std::string(results_format::kMeanSource);
-  std::string name;
-  for (int32_t i : source.factors) {
-    if (!name.empty()) name += results_format::kFactorJoin;
-    name += FullName(design.FactorName[i].str());
-  }
-  return name;
+  std::vector<std::string_view> names;
+  for (int32_t i : source.factors) names.push_back(design.FactorName[i].str());
+  return results_format::SourceName(names);
 }
 
 void WriteResultsFile(TextWriter& file, const ReportContext& context) {
@@ -35,7 +22,7 @@ void WriteResultsFile(TextWriter& file, const ReportContext& context) {
   const std::string n_per_group = results.NPerGroup > 0 ? Number(results.NPerGroup) : std::string();
   for (int32_t d = 1; d <= design.NDVs; ++d) {
     const DVResults& r = results.dv[d];
-    const std::string dv = results_format::Field(FullName(design.DVName[d].str()));
+    const std::string dv = results_format::Field(results_format::FullName(design.DVName[d].str()));
     for (int32_t s = 1; s <= design.NExptlSources; ++s) {
       const Source& source = context.sources[s];
       const SourceStatistics& x = r.Further[static_cast<size_t>(s)];

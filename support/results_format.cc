@@ -6,6 +6,20 @@
 
 namespace results_format {
 
+std::string FullName(std::string_view padded) {
+  return std::string(padded.substr(0, padded.find_last_not_of(' ') + 1));
+}
+
+std::string SourceName(const std::vector<std::string_view>& factor_names) {
+  if (factor_names.empty()) return std::string(kMeanSource);
+  std::string name;
+  for (std::string_view factor : factor_names) {
+    if (!name.empty()) name += kFactorJoin;
+    name += FullName(factor);
+  }
+  return name;
+}
+
 std::string Number(double x) {
   if (std::isnan(x)) return "";
   if (std::isinf(x)) return x > 0 ? "Inf" : "-Inf";

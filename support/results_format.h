@@ -24,6 +24,13 @@ inline constexpr std::string_view kSuffix = ".results.csv";
 inline constexpr std::string_view kFactorJoin = " x ";
 inline constexpr std::string_view kMeanSource = "Mean";
 
+// A name in full, without the blanks that pad it.
+std::string FullName(std::string_view padded);
+// A source's name as both programs write it: its factors' full names, given
+// in the report's order, joined by kFactorJoin; kMeanSource for the grand
+// mean (no factor).
+std::string SourceName(const std::vector<std::string_view>& factor_names);
+
 // A number as the file writes it: 17 significant digits ("%.17g"), "Inf" or
 // "-Inf" for infinities, empty for NaN.
 std::string Number(double x);
