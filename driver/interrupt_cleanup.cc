@@ -24,7 +24,7 @@ static_assert(sizeof(pid_t) <= sizeof(sig_atomic_t));
 // A path the handler may need; empty when none is registered. A path too
 // long for it could not have been opened either.
 char work_directory_path[PATH_MAX];
-char temporary_file_path[PATH_MAX];
+char temporary_file_paths[kMaxTemporaryFiles][PATH_MAX];
 volatile sig_atomic_t work_directory_fd = -1;
 volatile sig_atomic_t child_pid = 0;
 
@@ -47,7 +47,9 @@ extern "C" void OnSignal(int signal_number) {
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
-  if (temporary_file_path[0] != '\0') unlink(temporary_file_path);
+  for (const char* path : temporary_file_paths) {
+    if (path[0] != '\0') unlink(path);
+  }
   if (work_directory_fd >= 0) RemoveDirectory(work_directory_fd, work_directory_path);
   // The signal stays held until the handler returns; then its default
   // action ends the program.
@@ -91,9 +93,19 @@ void ClearWorkDirectory() {
   work_directory_path[0] = '\0';
 }
 
-void SetTemporaryFile(const std::string& path) { CopyPath(temporary_file_path, path); }
+void SetTemporaryFiles(const std::vector<std::string>& paths) {
+  for (size_t i = 0; i < kMaxTemporaryFiles; ++i) {
+    if (i < paths.size()) {
+      CopyPath(temporary_file_paths[i], paths[i]);
+    } else {
+      temporary_file_paths[i][0] = '\0';
+    }
+  }
+}
 
-void ClearTemporaryFile() { temporary_file_path[0] = '\0'; }
+void ClearTemporaryFiles() {
+  for (char* path : temporary_file_paths) path[0] = '\0';
+}
 
 void SetChild(pid_t pid) { child_pid = pid; }
 

@@ -1,13 +1,13 @@
 // What trisk leaves behind when SIGINT, SIGTERM or SIGHUP ends it: nothing.
 // The handler ends the running engine, deletes the run's work directory with
-// everything in it and the report's temporary file, and then ends the
+// everything in it and the output files' temporary files, and then ends the
 // program by the same signal with its default action, so that the shell
 // sees what ended it.
 //
 // The handler calls only async-signal-safe functions, on what the run
 // registered beforehand: a descriptor of the directory, fixed-size copies
-// of two paths and the child's process id. Registration happens with the
-// signals held off (Held), so the handler never meets a half-written entry.
+// of its path and of the temporary files' paths, and the child's process id. Registration happens
+// with the signals held off (Held), so the handler never meets a half-written entry.
 #ifndef DRIVER_INTERRUPT_CLEANUP_H_
 #define DRIVER_INTERRUPT_CLEANUP_H_
 
@@ -15,6 +15,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace interrupt_cleanup {
 
@@ -45,8 +46,11 @@ class Held {
 // Set replaces its entry.
 void SetWorkDirectory(int dir_fd, const std::string& path);
 void ClearWorkDirectory();
-void SetTemporaryFile(const std::string& path);
-void ClearTemporaryFile();
+// The output files under their temporary names: the report and, under
+// "-results", the results file.
+constexpr size_t kMaxTemporaryFiles = 2;
+void SetTemporaryFiles(const std::vector<std::string>& paths);  // at most kMaxTemporaryFiles
+void ClearTemporaryFiles();
 // The running engine: the handler sends it the signal and waits for it to
 // end, so that it writes no file after the directory has been emptied.
 void SetChild(pid_t pid);

@@ -5,9 +5,10 @@
 // name over 255 characters, a group of one subject, a report directory that
 // does not exist. Each ends with a message that says what is wrong (with
 // file and line where there is one) and a non-zero status, without a crash,
-// leaves every input file and an older report as they were, and leaves no
-// work directory, work file or temporary file behind. Names the report
-// would show alike are warned of once instead, with status 0.
+// leaves every input file and an older report and results file as they
+// were, and leaves no work directory, work file or temporary file behind.
+// Names the report would show alike are warned of once instead, with
+// status 0.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -22,6 +23,7 @@
 #include "driver/trisk.h"
 #include "support/console.h"
 #include "support/fatal.h"
+#include "support/results_format.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
@@ -30,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kOlderReport = "an older report\r\n";
+constexpr const char* kOlderResults = "an older results file\n";
 
 // The intact study: Group (3) between with 3, 4 and 2 subjects, Time (2)
 // within, one DV. Data file lines: 1 note, 2 "* Group sizes:", 3 to 5 the
@@ -281,6 +284,16 @@ std::vector<Case> Catalogue() {
       Expect("report name that is the log file's", kStatusConsoleFatal,
              {"would replace the log file s.LGF"})
           .Args("s.RPT s.LGF"),
+      Expect("results file that is the log file, under -results", kStatusConsoleFatal,
+             {"trisk: the results file s.results.csv would replace the log file "
+              "s.results.csv; nothing was written.\n"})
+          .Args("s s.results.csv s -results"),
+      // Its temporary file is made before the first group runs; the older
+      // results file stays.
+      Expect("binary garbage after the data file's header, under -results", kStatusInputError,
+             {"s.RPT", "subject 1 of raw group 1"})
+          .RawData(Lines(FirstLines(data, 6), true) + Garbage(600))
+          .Args("s -results"),
 
       // Found before the first engine run, where they were found only after
       // some or all of them.
@@ -394,6 +407,7 @@ void WriteStudy(const Case& c) {
   MakeInput("s.LGF", c.raw_log.empty() ? Lines(c.log, true) : c.raw_log);
   MakeInput("s.RPT", c.raw_data.empty() ? Lines(c.data, true) : c.raw_data);
   WriteFile("s.FPR", kOlderReport);
+  WriteFile("s.results.csv", kOlderResults);
 }
 
 TEST(MalformedInput, TheIntactStudyRuns) {
@@ -584,20 +598,23 @@ void StopsWithEditedBackup(const std::string& name, const std::string& run, int 
   EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
 }
 
-// Runs that succeed: the closing lines name the report written, wherever
-// the output name sends it; two blanks between a factor name and its count
-// are read as one.
+// Runs that succeed: the closing lines name the report written, and under
+// -results the results file, wherever the output name sends them; two
+// blanks between a factor name and its count are read as one.
 TEST(MalformedInput, SuccessfulRunsNameTheirReport) {
   struct Run {
     std::string name;
     std::string args;
     std::string report;
     std::vector<std::string> log = LogFile();
+    std::string results = "";  // under -results
   };
   const Run runs[] = {
       {"plain", "s", "s.FPR"},
       {"output name given", "s s elsewhere", "elsewhere.FPR"},
       {"two blanks in a factor line", "s", "s.FPR", WithLine(LogFile(), 7, "Time  2")},
+      {"results file", "s s elsewhere -results", "elsewhere.FPR", LogFile(),
+       "elsewhere.results.csv"},
   };
   ScratchDir dir;
   for (const Run& run : runs) {
@@ -607,11 +624,19 @@ TEST(MalformedInput, SuccessfulRunsNameTheirReport) {
     const std::map<std::string, std::string> before = Snapshot();
     ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " " + run.args);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(r.out.ends_with("Report written to " + run.report + ".\ntrisk ended normally.\n"))
+    const std::string results_line =
+        run.results.empty() ? "" : "Results written to " + run.results + ".\n";
+    EXPECT_TRUE(r.out.ends_with("Report written to " + run.report + ".\n" + results_line +
+                                "trisk ended normally.\n"))
         << r.out;
     EXPECT_TRUE(Exists(run.report));
+    if (!run.results.empty()) {
+      EXPECT_TRUE(ReadFile(run.results).starts_with(std::string(results_format::kColumns) + "\n"));
+    }
     EXPECT_EQ(ReadFile("s.LGF"), before.at("s.LGF"));
     EXPECT_EQ(ReadFile("s.RPT"), before.at("s.RPT"));
+    // Without -results the older results file stays as it was.
+    EXPECT_EQ(ReadFile("s.results.csv"), kOlderResults);
   }
 }
 

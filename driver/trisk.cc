@@ -6,10 +6,12 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "driver/combine.h"
 #include "driver/final_report.h"
 #include "driver/final_results.h"
+#include "driver/final_results_file.h"
 #include "driver/group_runs.h"
 #include "driver/group_sizes.h"
 #include "driver/interrupt_cleanup.h"
@@ -51,37 +53,52 @@ class LineEndingConsole : public Console {
   bool line_open_ = false;
 };
 
-// The final report under its temporary name, from before the first engine
-// run (its creation shows that the report can be written) until the whole
-// run has succeeded; the interrupt handler removes it meanwhile.
-class PendingReport {
+// The final report, and under "-results" the results file, under their
+// temporary names, from before the first engine run (their creation shows
+// that they can be written) until the whole run has succeeded; the
+// interrupt handler removes them meanwhile. They are put in place as one
+// set.
+class PendingOutputs {
  public:
-  explicit PendingReport(const std::string& path) {
+  explicit PendingOutputs(const TriskCommand& command) {
     interrupt_cleanup::Held held;
-    writer_.emplace(path);
-    interrupt_cleanup::SetTemporaryFile(writer_->temp_path());
+    report_.emplace(command.ReportFileName);
+    std::vector<std::string> temporary = {report_->temp_path()};
+    if (command.ResultsRequested) {
+      results_.emplace(command.ResultsFileName);
+      temporary.push_back(results_->temp_path());
+    }
+    interrupt_cleanup::SetTemporaryFiles(temporary);
   }
-  ~PendingReport() {
+  ~PendingOutputs() {
     interrupt_cleanup::Held held;
-    writer_.reset();
-    interrupt_cleanup::ClearTemporaryFile();
+    results_.reset();
+    report_.reset();
+    interrupt_cleanup::ClearTemporaryFiles();
   }
-  PendingReport(const PendingReport&) = delete;
-  PendingReport& operator=(const PendingReport&) = delete;
+  PendingOutputs(const PendingOutputs&) = delete;
+  PendingOutputs& operator=(const PendingOutputs&) = delete;
 
-  TextWriter& writer() { return *writer_; }
+  TextWriter& report() { return *report_; }
+  // Null without "-results".
+  TextWriter* results() { return results_ ? &*results_ : nullptr; }
   void Commit() {
     interrupt_cleanup::Held held;
-    writer_->Commit();
-    interrupt_cleanup::ClearTemporaryFile();
+    if (results_) {
+      TextWriter::CommitTogether({&*report_, &*results_});
+    } else {
+      report_->Commit();
+    }
+    interrupt_cleanup::ClearTemporaryFiles();
   }
 
  private:
-  std::optional<TextWriter> writer_;
+  std::optional<TextWriter> report_;
+  std::optional<TextWriter> results_;
 };
 
 // Stops unless the report's directory exists; the report itself is tried
-// by PendingReport.
+// by PendingOutputs.
 void CheckReportDirectory(const std::string& report) {
   const std::filesystem::path dir = std::filesystem::path(report).parent_path();
   if (dir.empty()) return;
@@ -155,7 +172,7 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   // before the first.
   CheckGroupsCanBeAnalysed(GroupSizes, state.DataFileName);
   CheckReportDirectory(state.ReportFileName);
-  PendingReport report(state.ReportFileName);
+  PendingOutputs outputs(command);
   WorkDirectory work_dir(console, state.DebugMode);
   state.WorkDir = work_dir.path() + "/";
   trace.Line("Work directory " + work_dir.path() + " (kept by -debug)");
@@ -174,12 +191,16 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   trace.Line("Passed CollectIndivANOVAs;");
   const FinalResults results = DoGroupANOVA(state, FinalDesign, std::move(pooled), NHarmonic);
   trace.Line("Passed DoGroupANOVA;");
-  WriteFPR(state, report.writer(), FinalDesign, results);
+  WriteFPR(state, outputs.report(), FinalDesign, results);
   trace.Line("Passed WriteFPR;");
+  if (TextWriter* results_file = outputs.results()) {
+    WriteFinalResultsFile(*results_file, FinalDesign, results, GroupSizes);
+  }
   if (!state.DebugMode) CleanUpWorkFiles(console, work_dir, SmallLGFName, FinalDesign.NGroups);
-  report.Commit();
+  outputs.Commit();
   RawDesign.TraceDestruct();
   console.Out("Report written to " + command.ReportFileName + ".");
+  if (command.ResultsRequested) console.Out("Results written to " + command.ResultsFileName + ".");
   console.Out("trisk ended normally.");
 }
 

@@ -3,9 +3,11 @@
 #include "driver/trisk_command_line.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "driver/work_files.h"
 #include "support/fatal.h"
+#include "support/results_format.h"
 #include "support/same_file.h"
 #include "support/text_utils.h"
 
@@ -16,13 +18,18 @@ constexpr int kMaxPositional = 3;
 void CheckNames(const TriskCommand& command) {
   const std::pair<const char*, const std::string*> inputs[] = {{"data", &command.DataFileName},
                                                                {"log", &command.LogFileName}};
-  for (const auto& [kind, input] : inputs) {
-    if (SameFile(command.ReportFileName, *input)) {
-      throw ConsoleFatal({"trisk: the report file " + command.ReportFileName +
-                              " would replace the " + kind + " file " + *input +
-                              "; nothing was written.",
-                          "Give an output name without an extension as the third argument, "
-                          "for example: trisk study.RPT study.LGF study"});
+  std::vector<std::pair<const char*, const std::string*>> outputs = {
+      {"report", &command.ReportFileName}};
+  if (command.ResultsRequested) outputs.emplace_back("results", &command.ResultsFileName);
+  for (const auto& [output_kind, output] : outputs) {
+    for (const auto& [kind, input] : inputs) {
+      if (SameFile(*output, *input)) {
+        throw ConsoleFatal({"trisk: the " + std::string(output_kind) + " file " + *output +
+                                " would replace the " + kind + " file " + *input +
+                                "; nothing was written.",
+                            "Give an output name without an extension as the third argument, "
+                            "for example: trisk study.RPT study.LGF study"});
+      }
     }
   }
   const std::pair<const char*, const std::string*> all[] = {{"data", &command.DataFileName},
@@ -42,13 +49,14 @@ void CheckNames(const TriskCommand& command) {
 }  // namespace
 
 std::vector<std::string> TriskUsageLines() {
-  return {"USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug]",
+  return {"USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug] [-results]",
           "              DataFile name used for LogFile & Outfiles if they are omitted.",
           "                         LogFile name used for Outfiles if it is omitted.",
           "Options, only at the end, in lower case and in this order:",
           "  -jkn      passed to the per-group runs of anvel (jackknife values)",
           "  -debug    trace every stage and keep the work files",
-          "  -nodebug  accepted last and ignored",
+          "  -nodebug  accepted after -debug and ignored",
+          "  -results  also write OutFilesName.results.csv, every number of the table as CSV",
           "trisk -h or --help shows this text; trisk --version shows the version."};
 }
 
@@ -62,6 +70,10 @@ TriskRequest RequestOf(const std::vector<std::string>& args) {
 TriskCommand ParseTriskCommandLine(const std::vector<std::string>& args) {
   TriskCommand command;
   size_t n = args.size();
+  if (n > 0 && args[n - 1] == "-results") {
+    --n;
+    command.ResultsRequested = true;
+  }
   if (n > 0 && args[n - 1] == "-nodebug") --n;
   if (n > 0 && args[n - 1] == "-debug") {
     --n;
@@ -78,6 +90,7 @@ TriskCommand ParseTriskCommandLine(const std::vector<std::string>& args) {
   command.DataFileName = data;
   command.LogFileName = log;
   command.ReportFileName = out;
+  command.ResultsFileName = out + std::string(results_format::kSuffix);
   DefaultExtension(command.DataFileName, "RPT");
   DefaultExtension(command.LogFileName, "LGF");
   DefaultExtension(command.ReportFileName, "FPR");

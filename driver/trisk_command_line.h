@@ -1,6 +1,6 @@
 // The driver's command line: DataFile, optionally LogFile and OutFilesName,
-// then the options "-jkn", "-debug" and "-nodebug", recognised only at the
-// end and in that order; and the three file names derived from it.
+// then the options "-jkn", "-debug", "-nodebug" and "-results", recognised
+// only at the end and in that order; and the file names derived from it.
 #ifndef DRIVER_TRISK_COMMAND_LINE_H_
 #define DRIVER_TRISK_COMMAND_LINE_H_
 
@@ -8,11 +8,14 @@
 #include <vector>
 
 struct TriskCommand {
-  std::string DataFileName;    // with ".RPT" when it had no extension
-  std::string LogFileName;     // with ".LGF"
-  std::string ReportFileName;  // with ".FPR"
-  bool DebugMode = false;      // "-debug"
-  bool JknRequested = false;   // "-jkn"
+  std::string DataFileName;       // with ".RPT" when it had no extension
+  std::string LogFileName;        // with ".LGF"
+  std::string ReportFileName;     // with ".FPR"
+  bool DebugMode = false;         // "-debug"
+  bool JknRequested = false;      // "-jkn"
+  bool ResultsRequested = false;  // "-results"
+  // The output name + ".results.csv"; written only under "-results".
+  std::string ResultsFileName = "";
 };
 
 constexpr const char* kTriskVersion = "trisk 1.0";
@@ -26,11 +29,12 @@ enum class TriskRequest { kRun, kHelp, kVersion };
 TriskRequest RequestOf(const std::vector<std::string>& args);
 
 // Reads the arguments (without the program name). Options are whole,
-// case-sensitive arguments taken from the end: "-nodebug", then "-debug",
-// then "-jkn"; anything else stays positional. Throws the usage lines with
-// status 1 unless 1 to 3 positional arguments remain, and refuses (status
-// 1) names that would make the report replace an input file or that
-// collide with the driver's work files.
+// case-sensitive arguments taken from the end: "-results", then
+// "-nodebug", then "-debug", then "-jkn"; anything else stays positional.
+// Throws the usage lines with status 1 unless 1 to 3 positional arguments
+// remain, and refuses (status 1) names that would make the report (or,
+// under "-results", the results file) replace an input file or that collide
+// with the driver's work files.
 TriskCommand ParseTriskCommandLine(const std::vector<std::string>& args);
 
 #endif  // DRIVER_TRISK_COMMAND_LINE_H_

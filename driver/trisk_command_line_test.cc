@@ -11,13 +11,14 @@
 namespace {
 
 const std::vector<std::string> kUsage = {
-    "USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug]",
+    "USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug] [-results]",
     "              DataFile name used for LogFile & Outfiles if they are omitted.",
     "                         LogFile name used for Outfiles if it is omitted.",
     "Options, only at the end, in lower case and in this order:",
     "  -jkn      passed to the per-group runs of anvel (jackknife values)",
     "  -debug    trace every stage and keep the work files",
-    "  -nodebug  accepted last and ignored",
+    "  -nodebug  accepted after -debug and ignored",
+    "  -results  also write OutFilesName.results.csv, every number of the table as CSV",
     "trisk -h or --help shows this text; trisk --version shows the version."};
 
 TEST(TriskCommandLine, NamesAndOptions) {
@@ -25,6 +26,7 @@ TEST(TriskCommandLine, NamesAndOptions) {
     std::vector<std::string> args;
     std::string data, log, report;
     bool debug, jkn;
+    std::string results = "";  // the results file's name under -results
   };
   const Case cases[] = {
       {{"exp"}, "exp.RPT", "exp.LGF", "exp.FPR", false, false},
@@ -46,6 +48,18 @@ TEST(TriskCommandLine, NamesAndOptions) {
        "dir.old/study.FPR",
        false,
        false},
+      // -results is taken first from the end; the results file is named
+      // after the output name as given, like the engine's.
+      {{"exp", "-results"}, "exp.RPT", "exp.LGF", "exp.FPR", false, false, "exp.results.csv"},
+      {{"exp", "design", "out.txt", "-jkn", "-debug", "-nodebug", "-results"},
+       "exp.RPT",
+       "design.LGF",
+       "out.txt",
+       true,
+       true,
+       "out.txt.results.csv"},
+      {{"exp", "-results", "-debug"}, "exp.RPT", "-results.LGF", "-results.FPR", true, false},
+      {{"exp", "-Results"}, "exp.RPT", "-Results.LGF", "-Results.FPR", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -55,6 +69,10 @@ TEST(TriskCommandLine, NamesAndOptions) {
     EXPECT_EQ(command.ReportFileName, c.report);
     EXPECT_EQ(command.DebugMode, c.debug);
     EXPECT_EQ(command.JknRequested, c.jkn);
+    EXPECT_EQ(command.ResultsRequested, !c.results.empty());
+    if (!c.results.empty()) {
+      EXPECT_EQ(command.ResultsFileName, c.results);
+    }
   }
 }
 
@@ -95,6 +113,16 @@ TEST(TriskCommandLine, AReportThatWouldReplaceAnInputIsRefused) {
   EXPECT_EQ(fatal.lines.at(0),
             "trisk: the report file design.LGF would replace the log file design.LGF; nothing was "
             "written.");
+  // The results file only when it is asked for.
+  const std::vector<std::string> results_over_data = {"study.results.csv", "design", "study"};
+  EXPECT_EQ(ParseTriskCommandLine(results_over_data).ReportFileName, "study.FPR");
+  std::vector<std::string> with_results = results_over_data;
+  with_results.push_back("-results");
+  fatal = CatchFatal([&] { ParseTriskCommandLine(with_results); });
+  EXPECT_EQ(fatal.lines.at(0),
+            "trisk: the results file study.results.csv would replace the data file "
+            "study.results.csv; nothing was written.");
+  EXPECT_EQ(fatal.status, kStatusConsoleFatal);
 }
 
 TEST(TriskCommandLine, WorkFileNamesInTheCurrentDirectoryAreRefused) {

@@ -294,13 +294,14 @@ TEST(ReadLGFFile, NotesAreStoredUnderTheirHeadingAndEchoedWithoutWaiting) {
 // --- trisk as a process ---
 
 const std::string kUsageText =
-    "USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug]\n"
+    "USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug] [-results]\n"
     "              DataFile name used for LogFile & Outfiles if they are omitted.\n"
     "                         LogFile name used for Outfiles if it is omitted.\n"
     "Options, only at the end, in lower case and in this order:\n"
     "  -jkn      passed to the per-group runs of anvel (jackknife values)\n"
     "  -debug    trace every stage and keep the work files\n"
-    "  -nodebug  accepted last and ignored\n"
+    "  -nodebug  accepted after -debug and ignored\n"
+    "  -results  also write OutFilesName.results.csv, every number of the table as CSV\n"
     "trisk -h or --help shows this text; trisk --version shows the version.\n";
 
 TEST(TriskProcess, WrongArgumentCountsShowTheUsageWithStatusOne) {

@@ -1,0 +1,20 @@
+// The driver's results file ("-results", support/results_format.h): every
+// row of the final unweighted-means table as numbers in full, with partial
+// eta squared and its 90 % interval. The sphericity columns and generalized
+// eta squared stay empty: they belong to the analysis of all subjects with
+// equal groups, and the final table has no adjusted tests.
+#ifndef DRIVER_FINAL_RESULTS_FILE_H_
+#define DRIVER_FINAL_RESULTS_FILE_H_
+
+#include "driver/anova_design.h"
+#include "driver/final_results.h"
+#include "driver/oda_int_obj.h"
+#include "support/text_writer.h"
+
+// Writes the whole file for `results` of `design`, whose final groups hold
+// GroupSizes subjects: the header row, then one row per DV and source in
+// the report's order. The caller commits it.
+void WriteFinalResultsFile(TextWriter& file, const ANOVADesign& design,
+                           const FinalResults& results, const ODAIntObj& GroupSizes);
+
+#endif  // DRIVER_FINAL_RESULTS_FILE_H_
