@@ -20,8 +20,8 @@ std::string DVFullName(const ANOVADesign& design, int32_t k) {
 
 }  // namespace
 
-void WriteFinalResultsFile(TextWriter& file, const ANOVADesign& design,
-                           const FinalResults& results, const ODAIntObj& GroupSizes) {
+void WriteFinalResultsFile(TextWriter& file, const ANOVADesign& design, const FinalResults& results,
+                           const ODAIntObj& GroupSizes) {
   using results_format::Number;
   file.Write(results_format::kColumns);
   file.Write('\n');
@@ -40,36 +40,36 @@ void WriteFinalResultsFile(TextWriter& file, const ANOVADesign& design,
     for (int32_t j = 1; j <= design.NExptlSources; ++j) {
       const ANOVALine line = ComputeLine(design, results, j, k);
       // The table's F stands in for a ratio over a zero error mean square;
-      // the file has the ratio itself.
+      // the file has the ratio itself, and partial eta squared is then 1.
       const double f = static_cast<double>(static_cast<long double>(line.ms) / line.mse);
       const double df = line.df, dfe = line.dfe;
       const double low = NoncentralityForLevel(f, df, dfe, 0.95);
       const double high = NoncentralityForLevel(f, df, dfe, 0.05);
-      file.Write(results_format::Row({dv,
-                                      results_format::Field(results_format::SourceName(
-                                          design.SourceFactorNames(j))),
-                                      Number(df),
-                                      Number(line.ms * df),
-                                      Number(line.ms),
-                                      Number(dfe),
-                                      Number(line.mse * dfe),
-                                      Number(line.mse),
-                                      Number(f),
-                                      Number(FUpperTail(f, line.df, line.dfe)),
-                                      empty,
-                                      empty,
-                                      empty,
-                                      empty,
-                                      empty,
-                                      empty,
-                                      empty,
-                                      empty,
-                                      Number(f * df / (f * df + dfe)),
-                                      Number(low / (low + dfe)),
-                                      Number(high / (high + dfe)),
-                                      empty,
-                                      n_subjects_field,
-                                      n_per_group_field}));
+      file.Write(results_format::Row(
+          {dv,
+           results_format::Field(results_format::SourceName(design.SourceFactorNames(j))),
+           Number(df),
+           Number(line.ms * df),
+           Number(line.ms),
+           Number(dfe),
+           Number(line.mse * dfe),
+           Number(line.mse),
+           Number(f),
+           Number(FUpperTail(f, line.df, line.dfe)),
+           empty,
+           empty,
+           empty,
+           empty,
+           empty,
+           empty,
+           empty,
+           empty,
+           Number(std::isinf(f) ? 1 : f * df / (f * df + dfe)),
+           Number(low / (low + dfe)),
+           Number(high / (high + dfe)),
+           empty,
+           n_subjects_field,
+           n_per_group_field}));
     }
   }
 }

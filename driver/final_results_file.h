@@ -1,8 +1,8 @@
 // The driver's results file ("-results", support/results_format.h): every
 // row of the final unweighted-means table as numbers in full, with partial
-// eta squared and its 90 % interval. The sphericity columns and generalized
-// eta squared stay empty: they belong to the analysis of all subjects with
-// equal groups, and the final table has no adjusted tests.
+// eta squared and its 90 % interval. The sphericity columns stay empty, as
+// the final table has no adjusted tests, and so does generalized eta
+// squared, which has no standard form for an unweighted-means table.
 #ifndef DRIVER_FINAL_RESULTS_FILE_H_
 #define DRIVER_FINAL_RESULTS_FILE_H_
 
@@ -14,7 +14,7 @@
 // Writes the whole file for `results` of `design`, whose final groups hold
 // GroupSizes subjects: the header row, then one row per DV and source in
 // the report's order. The caller commits it.
-void WriteFinalResultsFile(TextWriter& file, const ANOVADesign& design,
-                           const FinalResults& results, const ODAIntObj& GroupSizes);
+void WriteFinalResultsFile(TextWriter& file, const ANOVADesign& design, const FinalResults& results,
+                           const ODAIntObj& GroupSizes);
 
 #endif  // DRIVER_FINAL_RESULTS_FILE_H_
