@@ -139,11 +139,12 @@ AnalysedDesign DeriveAnalysedDesign(const RawDesign& raw, const DataHeader& head
   }
   Obtained(IntArAlloc(design.FinalTransformationCode, design.NDVs));
 
-  FinishAnalysedDesign(design, log_name);
+  FinishAnalysedDesign(design, log_name, header.GroupsMayDiffer);
   return design;
 }
 
-void FinishAnalysedDesign(AnalysedDesign& design, const std::string& log_name) {
+void FinishAnalysedDesign(AnalysedDesign& design, const std::string& log_name,
+                          bool groups_may_differ) {
   CheckLimit(log_name, "factors", design.NFactors, kMaxFactors);
   CheckLimit(log_name, "DVs", design.NDVs, kMaxDVs);
   int64_t within_conditions = 1;
@@ -172,6 +173,6 @@ void FinishAnalysedDesign(AnalysedDesign& design, const std::string& log_name) {
     CheckGroupBalance(log_name,
                       std::span<const int32_t>(design.GroupTranslation.data() + 1,
                                                static_cast<size_t>(design.GroupTranslation.size())),
-                      design.NGroups);
+                      design.NGroups, groups_may_differ);
   }
 }

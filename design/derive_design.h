@@ -27,8 +27,10 @@ AnalysedDesign DeriveAnalysedDesign(const RawDesign& raw, const DataHeader& head
 // Refuses a design beyond the limits (kMaxFactors factors, kMaxDVs DVs,
 // kMaxCount cells, effects, values per subject or raw values per subject,
 // all counted in 64 bits), computes the derived counts and refuses a group
-// translation that does not fill the design groups evenly.
-void FinishAnalysedDesign(AnalysedDesign& design, const std::string& log_name);
+// translation that does not fill the design groups evenly (unless
+// groups_may_differ, "-UNEQUAL").
+void FinishAnalysedDesign(AnalysedDesign& design, const std::string& log_name,
+                          bool groups_may_differ = false);
 
 // Gives the design n_raw_dims raw dimensions, none of them translated yet,
 // the first (the DV position) with dvs_per_line levels; the caller sets the

@@ -56,7 +56,7 @@ std::string DataFileGroups(int64_t count) {
 }  // namespace
 
 void CheckGroupBalance(const std::string& log_name, std::span<const int32_t> translation,
-                       int32_t n_groups) {
+                       int32_t n_groups, bool groups_may_differ) {
   std::vector<int64_t> count(static_cast<size_t>(n_groups) + 1, 0);
   for (int32_t group : translation) {
     if (group >= 1 && group <= n_groups) ++count[static_cast<size_t>(group)];
@@ -67,7 +67,7 @@ void CheckGroupBalance(const std::string& log_name, std::span<const int32_t> tra
                               IntToStr(g) + ".");
     }
   }
-  for (int32_t g = 2; g <= n_groups; ++g) {
+  for (int32_t g = 2; g <= n_groups && !groups_may_differ; ++g) {
     if (count[static_cast<size_t>(g)] != count[1]) {
       RefuseLog(log_name, "the group translation sends " + DataFileGroups(count[1]) +
                               " to design group 1 but " + IntToStr(count[static_cast<size_t>(g)]) +

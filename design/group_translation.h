@@ -23,10 +23,10 @@ std::vector<int32_t> BuildGroupTranslation(const std::vector<RawFactor>& between
 
 // Refuses a translation (entries for data-file groups 1, 2, ...) that leaves
 // a design group 1..n_groups without data-file groups or sends different
-// numbers of them to different design groups. Entries of 0 or less are
-// dropped groups; entries above n_groups are left to the check of the design
-// against the data file.
+// numbers of them to different design groups (unless the groups may differ
+// in size anyway). Entries of 0 or less are dropped groups; entries above
+// n_groups are left to the check of the design against the data file.
 void CheckGroupBalance(const std::string& log_name, std::span<const int32_t> translation,
-                       int32_t n_groups);
+                       int32_t n_groups, bool groups_may_differ = false);
 
 #endif  // DESIGN_GROUP_TRANSLATION_H_

@@ -159,6 +159,6 @@ AnalysedDesign ReadOlderLayout(LogInput& input, const DataHeader& header) {
     }
   }
 
-  FinishAnalysedDesign(design, input.name());
+  FinishAnalysedDesign(design, input.name(), header.GroupsMayDiffer);
   return design;
 }

@@ -98,7 +98,8 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   std::unique_ptr<TextReader> data =
       TextReader::OpenFile(files.DataFileName, data_format::kReadLimits);
   DataFileReader subjects(*data, DataFileReader::Rules::kEngine);
-  const DataHeader header = subjects.ReadHeader(notepad);
+  DataHeader header = subjects.ReadHeader(notepad);
+  header.GroupsMayDiffer = options.UnequalMode;
   notepad.AddNote("* Input data file has:");
   notepad.AddNote("*   " + std::to_string(header.NFileGroups) + " group(s),");
   notepad.AddNote("*   " + std::to_string(header.LinesPerSubject) + " line(s) per subject,");

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/anvel.h"
+#include "engine/results_compare.h"
 #include "support/results_format.h"
 #include "testing/csv_table.h"
 #include "testing/scratch_dir.h"
@@ -36,64 +37,9 @@
 
 namespace {
 
-// "A:B" with the names sorted, as the R scripts label a source.
-std::string SortedLabel(const std::string& full_name) {
-  if (full_name == "Mean") return full_name;
-  std::vector<std::string> names;
-  for (size_t start = 0;;) {
-    const size_t x = full_name.find(" x ", start);
-    names.push_back(full_name.substr(start, x - start));
-    if (x == std::string::npos) break;
-    start = x + 3;
-  }
-  std::sort(names.begin(), names.end());
-  std::string label;
-  for (const std::string& name : names) label += (label.empty() ? "" : ":") + name;
-  return label;
-}
-
-using RowKey = std::pair<std::string, std::string>;  // dv number, sorted source label
-
-// Runs each study of `folder` with "+R" once and keeps its results rows by
-// DV number (a DV's rows begin with its Mean) and sorted source label.
-class ResultsRuns {
- public:
-  ResultsRuns(const ScratchDir& dir, std::string folder) : dir_(dir), folder_(std::move(folder)) {}
-
-  const std::map<RowKey, CsvRow>& Of(const std::string& study) {
-    auto found = runs_.find(study);
-    if (found != runs_.end()) return found->second;
-    std::map<RowKey, CsvRow>& rows = runs_[study];
-    for (const char* extension : {".RPT", ".LGF"}) {
-      std::filesystem::copy_file(folder_ + "/" + study + extension, dir_ / (study + extension));
-    }
-    StringConsole console;
-    const int status = AnvelMain({dir_ / study, "-trisk", "+R"}, std::nullopt, console);
-    const CsvTable table = ReadCsv(dir_ / (study + ".results.csv"));
-    EXPECT_EQ(status, 0) << study << console.err;
-    std::string header;
-    for (const std::string& column : table.columns) header += (header.empty() ? "" : ",") + column;
-    EXPECT_EQ(header, results_format::kColumns) << study;
-    int dv = 0;
-    for (const CsvRow& row : table.rows) {
-      if (row.at("source") == "Mean") ++dv;
-      rows[{std::to_string(dv), SortedLabel(row.at("source"))}] = row;
-    }
-    return rows;
-  }
-
- private:
-  const ScratchDir& dir_;
-  std::string folder_;
-  std::map<std::string, std::map<RowKey, CsvRow>> runs_;
-};
-
-struct Check {
-  const char* ours;
-  const char* theirs;
-  double relative;
-  double absolute;
-};
+using results_compare::Check;
+using results_compare::ExpectClose;
+using results_compare::ResultsRuns;
 
 // Columns of the results file against statistics.csv; a value R does not
 // give (NA) must be empty in the file, but for the 1-df within parts.
@@ -109,27 +55,6 @@ constexpr Check kStatisticsChecks[] = {
     {"pes_high", "pes_high", 0, 1e-8},
     {"ges", "ges", 1e-9, 0},
 };
-
-void ExpectClose(const std::string& ours, const std::string& theirs, const Check& check,
-                 const std::string& where) {
-  if (theirs == "NA") {
-    const bool one_df_part =
-        std::string(check.ours) == "eps_hf" || std::string(check.ours) == "eps_lb";
-    if (!ours.empty() && one_df_part) {
-      EXPECT_NEAR(std::stod(ours), 1.0, 1e-12) << where << " " << check.ours;
-    } else if (!ours.empty() && std::string(check.ours).rfind("p_", 0) != 0) {
-      ADD_FAILURE() << where << " " << check.ours << ": " << ours << " where R has none";
-    }
-    return;
-  }
-  if (ours.empty()) {
-    ADD_FAILURE() << where << " " << check.ours << ": empty, R " << theirs;
-    return;
-  }
-  const double a = std::stod(ours), b = std::stod(theirs);
-  EXPECT_LE(std::fabs(a - b), check.relative * std::fabs(b) + check.absolute + 1e-300)
-      << where << " " << check.ours << ": " << ours << " vs " << theirs;
-}
 
 // Every row of statistics.csv and reference.csv of `folder` against the
 // results files; returns the number of rows compared.

@@ -19,8 +19,7 @@ constexpr const char* kBlockAdvice =
 
 std::vector<int32_t> ReadUnequalGroupSizes(const std::string& data_file_name,
                                            const AnalysedDesign& design, const DataHeader& header) {
-  std::unique_ptr<TextReader> file =
-      TextReader::OpenFile(data_file_name, data_format::kReadLimits);
+  std::unique_ptr<TextReader> file = TextReader::OpenFile(data_file_name, data_format::kReadLimits);
   const GroupSizesBlock block = ReadGroupSizesBlock(*file, data_file_name, header.NFileGroups);
   const std::string group = std::to_string(block.group);
   switch (block.problem) {

@@ -101,7 +101,8 @@ void UnequalSumsOfSquares(const AnalysedDesign& design, const SourceCatalogue& s
       for (Eigen::Index b = 0; b < h; ++b) {
         long double sum = 0;
         for (int32_t g = 0; g < groups; ++g) {
-          sum += l(a, g) * l(b, g) / static_cast<long double>(table.sizes[static_cast<size_t>(g + 1)]);
+          sum +=
+              l(a, g) * l(b, g) / static_cast<long double>(table.sizes[static_cast<size_t>(g + 1)]);
         }
         q(a, b) = sum;
       }

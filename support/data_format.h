@@ -19,6 +19,9 @@ struct DataHeader {
   int32_t NFileGroups = 0;
   int32_t LinesPerSubject = 0;
   int32_t DVsPerLine = 0;
+  // Not in the file: set when the groups may differ in size ("-UNEQUAL"),
+  // so that a group translation may gather unequal numbers of groups.
+  bool GroupsMayDiffer = false;
 };
 
 namespace data_format {
