@@ -147,6 +147,13 @@ std::string CrOnly(std::string text) {
 
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
+// Two groups of 2 and 3 subjects, group by group, after a group-size block
+// whose size lines are `sizes`.
+std::string UnequalData(const std::string& sizes) {
+  return "* Group sizes:\n" + sizes +
+         " 2 3 1\n 1\n 2\n 3\n 2\n 2\n 4\n 3\n 4\n 4\n 5\n 6\n 9\n 4\n 6\n 8\n";
+}
+
 std::vector<Case> Catalogue() {
   std::vector<Case> cases = {
       {"empty data file", "", kLog, 2,
@@ -360,6 +367,65 @@ std::vector<Case> Catalogue() {
        0,
        "s.RPT: warning: 1 line that begins with a digit, a sign, a point or a tab was skipped as "
        "a note, not read as data (line 14); a data line begins with a blank."},
+      // Groups of unequal size ("-UNEQUAL"): the sizes come from the data
+      // file's group-size block and must fit both the design and the data.
+      {"-UNEQUAL without a group-size block",
+       kData,
+       kLog,
+       1,
+       "Unable to find target string * Group sizes: in file",
+       {"-UNEQUAL"},
+       0,
+       "anvel -UNEQUAL takes each group's size from the data file"},
+      {"-UNEQUAL with a short group-size block",
+       UnequalData("* 2\n"),
+       kLog,
+       1,
+       "s.RPT:3: the \"* Group sizes:\" block ends after 1 size line(s), but the file has 2 "
+       "groups.",
+       {"-UNEQUAL"}},
+      {"-UNEQUAL with a size that is not a number",
+       UnequalData("* two\n* 3\n"),
+       kLog,
+       2,
+       "s.RPT:2: expected the size of group 1 (a whole number), found \"two\".",
+       {"-UNEQUAL"}},
+      {"-UNEQUAL with a negative size",
+       UnequalData("* 2\n* -3\n"),
+       kLog,
+       1,
+       "s.RPT:3: the size of group 2 is -3; a group cannot hold fewer than 0 subjects.",
+       {"-UNEQUAL"}},
+      {"-UNEQUAL with a group of one",
+       UnequalData("* 1\n* 4\n"),
+       kLog,
+       1,
+       "anvel: design group 1 holds 1 subject by the \"* Group sizes:\" block of",
+       {"-UNEQUAL"}},
+      {"-UNEQUAL with an empty group",
+       UnequalData("* 5\n* 0\n"),
+       kLog,
+       1,
+       "anvel: design group 2 holds no subject by the \"* Group sizes:\" block of",
+       {"-UNEQUAL"}},
+      {"-UNEQUAL with more subjects than the sizes give",
+       UnequalData("* 2\n* 2\n"),
+       kLog,
+       1,
+       "gives 4 subjects in all, but the file holds more (subject 5 has no group).",
+       {"-UNEQUAL"}},
+      {"-UNEQUAL with fewer subjects than the sizes give",
+       UnequalData("* 2\n* 4\n"),
+       kLog,
+       1,
+       "gives 6 subjects in all, but the file holds 5.",
+       {"-UNEQUAL"}},
+      {"-UNEQUAL with -JKN",
+       UnequalData("* 2\n* 3\n"),
+       kLog,
+       1,
+       "anvel: -JKN and -UNEQUAL cannot be combined; nothing was written.",
+       {"-UNEQUAL", "-JKN"}},
   };
   // A log file cut after each of its lines but the last two (after the DV
   // line it is complete: "ANOVA:" and the analysed design may be left out).

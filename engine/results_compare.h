@@ -109,7 +109,7 @@ struct Check {
 // of 1 df, whose Huynh-Feldt and lower-bound epsilons are 1 here (R gives
 // none); p values are not checked where R has none.
 inline void ExpectClose(const std::string& ours, const std::string& theirs, const Check& check,
-                 const std::string& where) {
+                        const std::string& where) {
   if (theirs == "NA") {
     const bool one_df_part =
         std::string(check.ours) == "eps_hf" || std::string(check.ours) == "eps_lb";

@@ -18,6 +18,7 @@
 
 #include "engine/reference_compare.h"
 #include "engine/results_compare.h"
+#include "support/text_reader.h"
 
 namespace {
 
@@ -97,8 +98,9 @@ TEST(UnequalStudies, AgreeWithR) {
     const BackupDV& dv = b->dv.at(static_cast<size_t>(std::stoi(row.at("dv")) - 1));
     const size_t s = static_cast<size_t>(reference::SourceNumber(*b, row.at("source")) - 1);
     const size_t e = static_cast<size_t>(b->error_term_of.at(s) - 1);
-    reference::ExpectRelative(dv.mean_square.at(s), std::stod(row.at("ss")) / std::stod(row.at("df")),
-                              1e-9, where + " backup MS");
+    reference::ExpectRelative(dv.mean_square.at(s),
+                              std::stod(row.at("ss")) / std::stod(row.at("df")), 1e-9,
+                              where + " backup MS");
     reference::ExpectRelative(dv.mean_square.at(e),
                               std::stod(row.at("sse")) / std::stod(row.at("dfe")), 1e-9,
                               where + " backup MSe");
@@ -124,4 +126,81 @@ TEST(UnequalStudies, AgreeWithR) {
         << row.at("study") << " DV " << row.at("dv") << " " << row.at("cell");
   }
   EXPECT_GE(runs.size(), 36u);
+}
+
+// With groups of equal size the mode gives the ordinary analysis: the same
+// studies read with "By-Group: n" instead of the sizes agree to 1E-12.
+TEST(UnequalStudies, EqualGroupsGiveTheOrdinaryAnalysis) {
+  ScratchDir dir;
+  for (const auto& [study, size] :
+       {std::pair{"u08", 9}, std::pair{"u16", 32}, std::pair{"u33", 4}, std::pair{"u40", 3}}) {
+    const std::string base = kUnequalDir + "/" + study;
+    WriteFile(dir / "s.RPT", ReadFile(base + ".RPT"));
+    std::string log = ReadFile(base + ".LGF");
+    WriteFile(dir / "u.LGF", log);
+    log.replace(log.find("By-Group: 0"), 11, "By-Group: " + std::to_string(size));
+    WriteFile(dir / "o.LGF", log);
+    StringConsole console;
+    ASSERT_EQ(AnvelMain({dir / "s", dir / "u", "-UNEQUAL", "-trisk"}, std::nullopt, console), 0)
+        << study << console.err;
+    ASSERT_EQ(AnvelMain({dir / "s", dir / "o", "-trisk"}, std::nullopt, console), 0)
+        << study << console.err;
+    auto unequal_file = TextReader::OpenFile(dir / "u.FBK");
+    auto ordinary_file = TextReader::OpenFile(dir / "o.FBK");
+    const BackupContents unequal = ReadBackup(*unequal_file);
+    const BackupContents ordinary = ReadBackup(*ordinary_file);
+    EXPECT_EQ(unequal.NPerGroup, ordinary.NPerGroup) << study;
+    EXPECT_EQ(unequal.effect_df, ordinary.effect_df) << study;
+    for (size_t d = 0; d < ordinary.dv.size(); ++d) {
+      const BackupDV& u = unequal.dv[d];
+      const BackupDV& o = ordinary.dv[d];
+      auto near = [&](const std::vector<double>& a, const std::vector<double>& b,
+                      const char* what) {
+        double scale = 0;
+        for (double x : b) scale = std::fmax(scale, std::fabs(x));
+        for (size_t i = 0; i < a.size(); ++i) {
+          EXPECT_LE(std::fabs(a[i] - b[i]), 1e-12 * std::fmax(std::fabs(b[i]), 1e-9 * scale))
+              << study << " DV " << d + 1 << " " << what << " " << i;
+        }
+      };
+      near(u.cell_means, o.cell_means, "cell mean");
+      near(u.mean_square, o.mean_square, "mean square");
+      near(u.p_value, o.p_value, "p");
+      near(u.gg_p, o.gg_p, "G-G p");
+      near(u.gg_epsilon, o.gg_epsilon, "epsilon");
+    }
+  }
+}
+
+// What a report and a backup say of the mode: the sizes in their notes, the
+// unweighted means, the contrast errors left out with the reason; a backup
+// of unequal groups has no common group size (0).
+TEST(UnequalStudies, TheReportAndBackupSayHowTheGroupsWereAnalysed) {
+  ScratchDir dir;
+  WriteFile(dir / "s.LGF",
+            "* two groups\nData File:\n1 Between Ss Factor(s)\nGroup 2\nBy-Group: 0\n"
+            "1 Within Ss Factor(s)\nTime 3\nDVs\nScore\nANOVA:\n");
+  WriteFile(dir / "s.RPT",
+            "* Group sizes:\n* 2\n* 3\n 2 3 1\n 1\n 2\n 3\n 2\n 2\n 4\n 3\n 4\n 4\n 5\n"
+            " 6\n 9\n 4\n 6\n 8\n");
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({dir / "s", "-UNEQUAL", "+S"}, std::nullopt, console), 0) << console.err;
+  EXPECT_NE(console.out.find("Subjects read from " + (dir / "s.RPT") +
+                             ": 5 (groups of 2 and 3, in design group order).\n"),
+            std::string::npos)
+      << console.out;
+  EXPECT_NE(console.out.find("  unequal group sizes (type 3), several DVs"), std::string::npos);
+  const std::string report = ReadFile(dir / "s.FPR");
+  for (const char* piece :
+       {"**UNEQUAL GROUP SIZES (-UNEQUAL), design groups 1 to 2:\r\n* 2 3\r\n",
+        "Means are unweighted: each is the mean of its cells' means, whatever the\r\n"
+        "groups' sizes (-UNEQUAL).\r\n",
+        "Standard errors of contrasts are not shown under -UNEQUAL: with groups of\r\n"
+        "unequal size each contrast has its own standard error.\r\n"}) {
+    EXPECT_NE(report.find(piece), std::string::npos) << piece << "\n" << report;
+  }
+  auto file = TextReader::OpenFile(dir / "s.FBK");
+  const BackupContents backup = ReadBackup(*file);
+  EXPECT_EQ(backup.NPerGroup, 0);
+  EXPECT_NE(ReadFile(dir / "s.FBK").find("* 2 3\r\n"), std::string::npos);
 }
