@@ -3,15 +3,22 @@
 // cyclic group order, values with subject and condition effects. The output
 // depends only on the arguments.
 //
-//   make_study SUBJECTS BASE     writes BASE.RPT and BASE.LGF
+//   make_study SUBJECTS BASE [--grouped]     writes BASE.RPT and BASE.LGF
+//
+// --grouped stores the same subjects group by group (subject s of the
+// cyclic order is subject s / 3 of group s mod 3), with a "* Group sizes:"
+// block and "By-Group:" giving the group size, so that one file serves the
+// ordinary analysis and the one for unequal groups ("-UNEQUAL").
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: make_study SUBJECTS BASE\n", stderr);
+  const bool grouped = argc == 4 && std::string(argv[3]) == "--grouped";
+  if (argc != 3 && !grouped) {
+    std::fputs("usage: make_study SUBJECTS BASE [--grouped]\n", stderr);
     return 1;
   }
   const long subjects = std::strtol(argv[1], nullptr, 10);
@@ -27,15 +34,26 @@ int main(int argc, char** argv) {
     std::perror("make_study");
     return 1;
   }
-  std::fputs(
-      "* Timing study\r\nData File:\r\n1 Between Ss Factor(s)\r\nGroup 3\r\nBy-Group: 0\r\n"
-      "2 Within Ss Factor(s)\r\nAngle 4\r\nBlock 3\r\nDVs\r\nRT\r\nErrors\r\nANOVA:\r\n",
-      log);
+  const long per_group = subjects / kGroups;
+  std::fprintf(log,
+               "* Timing study\r\nData File:\r\n1 Between Ss Factor(s)\r\nGroup 3\r\n"
+               "By-Group: %ld\r\n2 Within Ss Factor(s)\r\nAngle 4\r\nBlock 3\r\nDVs\r\nRT\r\n"
+               "Errors\r\nANOVA:\r\n",
+               grouped ? per_group : 0L);
   std::fclose(log);
-  std::fprintf(data, "* Timing study: %ld subjects\r\n %d %d %d\r\n", subjects, kGroups, kA * kB,
-               kDVs);
+  std::fprintf(data, "* Timing study: %ld subjects\r\n", subjects);
+  if (grouped) {
+    std::fprintf(data, "* Group sizes:\r\n* %ld\r\n* %ld\r\n* %ld\r\n", per_group, per_group,
+                 per_group);
+  }
+  std::fprintf(data, " %d %d %d\r\n", kGroups, kA * kB, kDVs);
+  // Each subject's lines, in the cyclic order; grouped, each group's lines
+  // are gathered in its own buffer and written after the whole draw (the
+  // buffers hold the file's text once, which a timing study can afford).
+  std::vector<std::string> group_text(grouped ? kGroups : 0);
   std::mt19937_64 random(20261216);
   std::normal_distribution<double> noise(0.0, 1.0);
+  char line[64];
   for (long s = 0; s < subjects; ++s) {
     const int group = static_cast<int>(s % kGroups);
     const double subject_rt = 500 + 60 * noise(random);
@@ -44,10 +62,16 @@ int main(int argc, char** argv) {
       for (int b = 0; b < kB; ++b) {
         const double rt = subject_rt + 15 * a + 8 * b * group + 25 * noise(random);
         const double errors = subject_errors + 0.4 * a - 0.2 * b + noise(random);
-        std::fprintf(data, " %.2f %.3f\r\n", rt, errors);
+        std::snprintf(line, sizeof line, " %.2f %.3f\r\n", rt, errors);
+        if (grouped) {
+          group_text[static_cast<size_t>(group)] += line;
+        } else {
+          std::fputs(line, data);
+        }
       }
     }
   }
+  for (const std::string& text : group_text) std::fwrite(text.data(), 1, text.size(), data);
   std::fclose(data);
   return 0;
 }
