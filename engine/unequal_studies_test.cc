@@ -74,13 +74,9 @@ double MarginalMean(const BackupContents& b, const BackupDV& dv, const std::stri
   return static_cast<double>(sum / count);
 }
 
-}  // namespace
-
-TEST(UnequalStudies, AgreeWithR) {
-  ScratchDir dir;
-  results_compare::ResultsRuns runs(dir, kUnequalDir, {"-UNEQUAL"});
-  const auto rows = ReadCsv(kUnequalDir + "/reference.csv").rows;
-  ASSERT_GE(rows.size(), 800u);
+// Every row of a reference.csv in the columns of testdata/unequal against
+// the results and backup files of its study.
+void CheckReferenceRows(results_compare::ResultsRuns& runs, const std::vector<CsvRow>& rows) {
   for (const CsvRow& row : rows) {
     const std::string where = row.at("study") + " DV " + row.at("dv") + " " + row.at("source");
     const auto& ours = runs.Of(row.at("study"));
@@ -112,6 +108,16 @@ TEST(UnequalStudies, AgreeWithR) {
                                 where + " backup G-G p");
     }
   }
+}
+
+}  // namespace
+
+TEST(UnequalStudies, AgreeWithR) {
+  ScratchDir dir;
+  results_compare::ResultsRuns runs(dir, kUnequalDir, {"-UNEQUAL"});
+  const auto rows = ReadCsv(kUnequalDir + "/reference.csv").rows;
+  ASSERT_GE(rows.size(), 800u);
+  CheckReferenceRows(runs, rows);
   const auto means = ReadCsv(kUnequalDir + "/means.csv").rows;
   ASSERT_GE(means.size(), 10000u);
   for (const CsvRow& row : means) {
@@ -126,6 +132,19 @@ TEST(UnequalStudies, AgreeWithR) {
         << row.at("study") << " DV " << row.at("dv") << " " << row.at("cell");
   }
   EXPECT_GE(runs.size(), 36u);
+}
+
+// O'Brien and Kaiser's study (testdata/published): groups of 2 to 4, a
+// 3 x 5 within-subjects design; the paper's exact Treatment F is 3.94.
+TEST(UnequalStudies, OBrienAndKaiserAgreeWithR) {
+  ScratchDir dir;
+  const std::string folder = std::string(ENGINE_TESTDATA) + "/published";
+  results_compare::ResultsRuns runs(dir, folder, {"-UNEQUAL"});
+  const auto rows = ReadCsv(folder + "/reference.csv").rows;
+  ASSERT_EQ(rows.size(), 16u);
+  CheckReferenceRows(runs, rows);
+  const auto& ours = runs.Of("obrien_kaiser");
+  EXPECT_EQ(ours.at({"1", "Treatment"}).at("F").substr(0, 4), "3.94");
 }
 
 // With groups of equal size the mode gives the ordinary analysis: the same
