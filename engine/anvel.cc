@@ -13,6 +13,7 @@
 #include "engine/backup_writer.h"
 #include "engine/closing_notice.h"
 #include "engine/command_line.h"
+#include "engine/csv_study.h"
 #include "engine/data_file.h"
 #include "engine/report_writer.h"
 #include "engine/results_file.h"
@@ -87,6 +88,11 @@ SubjectSums ReadSubjects(const AnalysedDesign& design, const DataHeader& header,
   return sums;
 }
 
+void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& sources, SubjectSums sums,
+                     bool unequal, const Notepad& notepad, const EngineCommand& command,
+                     const EngineFiles& files, const EngineSettings& settings, Console& console,
+                     AnalysisResults& results);
+
 void Run(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
          Console& console) {
   const EngineOptions& options = command.options;
@@ -135,19 +141,27 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   SubjectSums sums = ReadSubjects(design, header, subjects, options.DriverMode,
                                   options.UnequalMode ? &file_group_sizes : nullptr, console);
   data.reset();
+  AnalyseAndWrite(design, sources, std::move(sums), options.UnequalMode, notepad, command, files,
+                  settings, console, results);
+}
+
+// From the pass's sums to the files: the summary, the report, the backup
+// and (when asked for) the results file, put in place together, and the
+// closing notice.
+void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& sources, SubjectSums sums,
+                     bool unequal, const Notepad& notepad, const EngineCommand& command,
+                     const EngineFiles& files, const EngineSettings& settings, Console& console,
+                     AnalysisResults& results) {
+  const EngineOptions& options = command.options;
   Summarize(design, sources, std::move(sums),
             SummaryModes{options.DriverMode, options.JknMode,
-                         options.ShowFurther || options.WriteResults, options.UnequalMode},
+                         options.ShowFurther || options.WriteResults, unequal},
             console, results);
 
   const MarginalMeans means(design, sources, results);
-  ReportContext context{design,
-                        sources,
-                        results,
-                        means,
-                        ChooseDVDecimals(design, means),
-                        settings.FullMeansLayout,
-                        options.UnequalMode};
+  ReportContext context{
+      design, sources, results, means, ChooseDVDecimals(design, means), settings.FullMeansLayout,
+      unequal};
   TextWriter report(files.ReportFileName);
   TextWriter backup(files.BackupFileName);
   WriteReport(report, notepad, context, options);
@@ -164,9 +178,85 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   }
   if (!options.DriverMode) {
     ShowClosingNotice(console, files.ReportFileName, files.BackupFileName,
-                      options.WriteResults ? files.ResultsFileName : std::string(),
-                      options.UnequalMode);
+                      options.WriteResults ? files.ResultsFileName : std::string(), unequal);
   }
+}
+
+// A long-format CSV study: read once for its design, then streamed through
+// the same pass and summary as a data file.
+void RunCsv(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
+            Console& console) {
+  const CsvCommand& request = *command.csv;
+  const CsvColumns columns{request.subject, request.dvs, request.between, request.within};
+  Notepad notepad(console);
+  notepad.AddNote("**anvel OUTPUT FILE");
+  notepad.AddNote("**");
+  notepad.AddNote("**NOTES FROM CSV FILE " + files.DataFileName + ":");
+  const CsvDesign csv_design = ScanCsvStudy(files.DataFileName, columns);
+  CsvSubjectReader subjects(files.DataFileName, columns, csv_design);
+  const DataHeader header = subjects.ReadHeader(notepad);
+  notepad.AddNote("**");
+  notepad.AddNote("**DESIGN FROM THE CSV FILE'S COLUMNS:");
+  const AnalysedDesign design =
+      ReadLogText(csv_design.log_text, files.DataFileName + " (design)", header, notepad, console);
+  AnalysisResults results;
+  Allocate(design, results);
+  const DesignMismatch mismatch = CheckDesignAgainstData(design, header);
+  if (!mismatch.empty()) ReportDesignMismatch(mismatch);
+  const SourceCatalogue sources(design);
+  for (const std::string& line : NameCollisions(design, sources)) {
+    console.Err("anvel: warning: " + line);
+  }
+  SubjectSums sums = SubjectDataPass(design, header, subjects);
+
+  const std::vector<std::string>& left_out = subjects.LeftOut();
+  if (!left_out.empty()) {
+    constexpr size_t kNamesShown = 20;
+    std::string names;
+    for (size_t i = 0; i < left_out.size() && i < kNamesShown; ++i) {
+      names += (i == 0 ? "" : ", ") + left_out[i];
+    }
+    if (left_out.size() > kNamesShown) {
+      names += " and " + std::to_string(left_out.size() - kNamesShown) + " more";
+    }
+    const std::string line =
+        std::to_string(left_out.size()) + " subject(s) left out for a missing cell: " + names + ".";
+    notepad.AddNote("* " + line);
+    console.Err("anvel: warning: " + line);
+  }
+  notepad.AddNote("* " + std::to_string(subjects.rows_used()) + " rows averaged into " +
+                  std::to_string(sums.subjects) + " subjects x " +
+                  std::to_string(header.LinesPerSubject) + " cells.");
+  bool unequal = false;
+  for (int32_t g = 1; g <= design.NGroups; ++g) {
+    const int64_t size = sums.group_sizes[static_cast<size_t>(g)];
+    if (size < 1) {
+      throw ConsoleFatal({"anvel: design group " + std::to_string(g) + " of " + files.DataFileName +
+                              " has no subject with every cell; nothing was "
+                              "written.",
+                          "Every combination of the between-subjects levels needs subjects."});
+    }
+    unequal |= size != sums.group_sizes[1];
+  }
+  if (unequal) {
+    std::string sizes;
+    for (int32_t g = 1; g <= design.NGroups; ++g) {
+      sizes += " " + std::to_string(sums.group_sizes[static_cast<size_t>(g)]);
+    }
+    notepad.AddNote("* Groups of unequal size:" + sizes +
+                    "; the exact analysis (type 3), as -UNEQUAL gives it.");
+    for (int32_t g = 1; g <= design.NGroups; ++g) {
+      if (sums.group_sizes[static_cast<size_t>(g)] < 2) {
+        throw ConsoleFatal({"anvel: design group " + std::to_string(g) + " of " +
+                                files.DataFileName + " holds 1 subject; nothing was written.",
+                            "Every group needs at least two subjects: a group of one has no "
+                            "variance within it."});
+      }
+    }
+  }
+  console.Out(SubjectsReadLine(files.DataFileName, design, sums, unequal));
+  AnalyseAndWrite(design, sources, std::move(sums), unequal, notepad, command, files, settings,
+                  console, results);
 }
 
 }  // namespace
@@ -183,11 +273,16 @@ void RunAnvel(const std::vector<std::string>& args, const std::optional<std::str
     return;
   }
   const EngineSettings settings = InitialiseSettings(command.options, kalvo);
-  const EngineFiles files = DeriveFileNames(command.positional);
+  const EngineFiles files = command.csv ? DeriveCsvFileNames(*command.csv, command.positional)
+                                        : DeriveFileNames(command.positional);
   CheckOutputsSpareInputs(files, command.options.WriteResults);
   try {
     try {
-      Run(command, files, settings, console);
+      if (command.csv) {
+        RunCsv(command, files, settings, console);
+      } else {
+        Run(command, files, settings, console);
+      }
     } catch (const std::bad_alloc&) {
       RamAbort();
     }

@@ -1,6 +1,7 @@
 // Option words, settings and file names of the engine.
 #include "engine/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string_view>
@@ -33,6 +34,8 @@ std::string EngineFiles::ErrorFileName() const {
 
 std::vector<std::string> UsageLines() {
   return {"USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]",
+          "        anvel  --csv FILE --subject COL --dv COL[,COL...] [--between COL[,...]]",
+          "               [--within COL[,...]] [OutFilesName]   (a long-format CSV study)",
           "              DataFile name used for LogFile & Outfiles if they are omitted.",
           "                         LogFile name used for Outfiles if it is omitted.",
           "Options, after the file names, in any letter case (the last of a pair wins):",
@@ -51,8 +54,70 @@ std::vector<std::string> UsageLines() {
           "anvel -h or --help shows this text; anvel --version shows the version."};
 }
 
-EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args) {
+namespace {
+
+std::vector<std::string> SplitColumns(const std::string& list) {
+  std::vector<std::string> columns;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = list.find(',', start);
+    columns.push_back(list.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return columns;
+}
+
+[[noreturn]] void CsvUsage(const std::string& problem) {
+  std::vector<std::string> lines = {"anvel: " + problem};
+  for (const std::string& line : UsageLines()) lines.push_back(line);
+  throw ConsoleFatal(lines);
+}
+
+// "--csv" and its companions, each with its value, taken out of args.
+CsvCommand TakeCsvArguments(std::vector<std::string>& args) {
+  CsvCommand csv;
+  std::vector<std::string> rest;
+  bool have_subject = false, have_dvs = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (!word.starts_with("--")) {
+      rest.push_back(word);
+      continue;
+    }
+    if (i + 1 >= args.size()) CsvUsage(word + " needs a value after it.");
+    const std::string& value = args[++i];
+    if (word == "--csv") {
+      csv.file = value;
+    } else if (word == "--subject") {
+      csv.subject = value;
+      have_subject = true;
+    } else if (word == "--dv") {
+      csv.dvs = SplitColumns(value);
+      have_dvs = true;
+    } else if (word == "--between") {
+      csv.between = SplitColumns(value);
+    } else if (word == "--within") {
+      csv.within = SplitColumns(value);
+    } else {
+      CsvUsage("unknown option " + word + ".");
+    }
+  }
+  if (!have_subject || !have_dvs) {
+    CsvUsage("--csv needs --subject and --dv: the columns of the subjects and of the DVs.");
+  }
+  args = std::move(rest);
+  return csv;
+}
+
+}  // namespace
+
+EngineCommand ParseEngineCommandLine(const std::vector<std::string>& original_args) {
   EngineCommand command;
+  std::vector<std::string> args = original_args;
+  if (std::find(args.begin(), args.end(), "--csv") != args.end()) {
+    command.csv = TakeCsvArguments(args);
+  }
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     command.action = CommandAction::kHelp;
     return command;
@@ -84,7 +149,9 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args) {
       --positional_count;
     }
   }
-  if (positional_count < 1 || positional_count > kMaxPositional) {
+  if (command.csv) {
+    if (positional_count > 1) CsvUsage("with --csv, only the output name stands alone.");
+  } else if (positional_count < 1 || positional_count > kMaxPositional) {
     throw ConsoleFatal(UsageLines());
   }
   if (o.UnequalMode && o.JknMode) {
@@ -95,6 +162,23 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args) {
   }
   command.positional.assign(args.begin(), args.begin() + static_cast<long>(positional_count));
   return command;
+}
+
+EngineFiles DeriveCsvFileNames(const CsvCommand& csv, const std::vector<std::string>& positional) {
+  EngineFiles files;
+  files.DataFileName = csv.file;
+  if (!positional.empty()) {
+    files.OutFilesName = positional[0];
+  } else {
+    const std::filesystem::path path(csv.file);
+    files.OutFilesName = (path.parent_path() / path.stem()).string();
+  }
+  files.ReportFileName = files.OutFilesName;
+  files.BackupFileName = files.OutFilesName;
+  DefaultExtension(files.ReportFileName, "FPR");
+  DefaultExtension(files.BackupFileName, "FBK");
+  files.ResultsFileName = files.OutFilesName + std::string(results_format::kSuffix);
+  return files;
 }
 
 EngineSettings InitialiseSettings(const EngineOptions& options,

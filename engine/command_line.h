@@ -39,10 +39,21 @@ struct EngineFiles {
 
 enum class CommandAction { kRun, kHelp, kVersion };
 
+// A long-format CSV study: "--csv FILE --subject COL --dv COL[,COL...]
+// [--between COL[,COL...]] [--within COL[,COL...]]".
+struct CsvCommand {
+  std::string file;
+  std::string subject;
+  std::vector<std::string> dvs;
+  std::vector<std::string> between;
+  std::vector<std::string> within;
+};
+
 struct EngineCommand {
   CommandAction action = CommandAction::kRun;
   EngineOptions options;
   std::vector<std::string> positional;  // the first PositionalCount arguments
+  std::optional<CsvCommand> csv;        // with "--csv": positional holds OutFilesName, if given
 };
 
 // The usage text: the three usage lines, then one line per option.
@@ -64,6 +75,11 @@ EngineSettings InitialiseSettings(const EngineOptions& options,
 // backup: the output name with "FPR" and "FBK"; results: the output name
 // with ".results.csv" appended.
 EngineFiles DeriveFileNames(const std::vector<std::string>& positional);
+
+// For a CSV study: the output name (OutFilesName, else the CSV file's name
+// without its extension) and the files derived from it; the data file is
+// the CSV file and there is no log file.
+EngineFiles DeriveCsvFileNames(const CsvCommand& csv, const std::vector<std::string>& positional);
 
 // Refuses (status 1) when the report, backup, error or (when asked for)
 // results file would be the data or the log file, so that no input file is

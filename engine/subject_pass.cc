@@ -60,6 +60,7 @@ class Pass {
     FlushCrossProducts();
     sums_.subjects = subjects;
     sums_.group_sizes = group_sizes_;
+    if (data_.GivesGroups()) return;
     if (file_group_sizes_ != nullptr) {
       if (subjects != block_total_) BlockDisagrees(subjects);
       return;
@@ -127,7 +128,8 @@ class Pass {
   }
 
   void ProcessSubject(int64_t subject) {
-    const int64_t file_group = file_group_sizes_ != nullptr
+    const int64_t file_group = data_.GivesGroups() ? data_.SubjectGroup()
+                               : file_group_sizes_ != nullptr
                                    ? FileGroupBySizes(subject)
                                    : FileGroupOf(design_, header_, subject);
     if (file_group > header_.NFileGroups) {

@@ -53,6 +53,12 @@ class SubjectReader {
   // is not a number is an input/output Fatal naming the place.
   virtual SubjectRead NextSubject(double* values, std::string* label) = 0;
 
+  // True when the input says each subject's group (a long-format table
+  // does); then SubjectGroup gives the group (from 1) of the subject just
+  // read, and no order of the subjects is assumed.
+  virtual bool GivesGroups() const { return false; }
+  virtual int32_t SubjectGroup() const { return 0; }
+
   // The input's name and the 1-based line the reader stands on, for the
   // callers' messages.
   virtual const std::string& name() const = 0;
