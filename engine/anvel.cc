@@ -219,10 +219,12 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
     if (left_out.size() > kNamesShown) {
       names += " and " + std::to_string(left_out.size() - kNamesShown) + " more";
     }
-    const std::string line =
-        std::to_string(left_out.size()) + " subject(s) left out for a missing cell: " + names + ".";
-    notepad.AddNote("* " + line);
-    console.Err("anvel: warning: " + line);
+    const std::string head =
+        std::to_string(left_out.size()) + " subject(s) left out for a missing cell:";
+    console.Err("anvel: warning: " + head + " " + names + ".");
+    std::vector<std::string> notes;
+    AddWrappedNotes(notes, "* " + head, left_out);
+    for (const std::string& note : notes) notepad.AddNote(note);
   }
   notepad.AddNote("* " + std::to_string(subjects.rows_used()) + " rows averaged into " +
                   std::to_string(sums.subjects) + " subjects x " +

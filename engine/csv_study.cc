@@ -8,6 +8,7 @@
 
 #include "support/data_format.h"
 #include "support/fatal.h"
+#include "support/notepad.h"
 #include "support/text_utils.h"
 
 namespace {
@@ -50,8 +51,9 @@ std::vector<int> FindColumns(const std::vector<std::string>& header, const CsvCo
     if (found == header.end()) {
       std::string have;
       for (const std::string& column : header) have += (have.empty() ? "" : ", ") + column;
-      throw ConsoleFatal({"anvel: " + path + " has no column \"" + name + "\"; nothing was written.",
-                          "Its columns are: " + have + "."});
+      throw ConsoleFatal(
+          {"anvel: " + path + " has no column \"" + name + "\"; nothing was written.",
+           "Its columns are: " + have + "."});
     }
     const int i = static_cast<int>(found - header.begin());
     if (std::find(index.begin(), index.end(), i) != index.end()) {
@@ -85,21 +87,38 @@ double ValueOf(const CsvReader& csv, std::string_view field, const std::string& 
 // The levels of a factor in the analysis's order: numeric when every level
 // is a number, else the order of first appearance.
 void OrderLevels(CsvFactor& factor) {
-  factor.numeric = std::all_of(factor.levels.begin(), factor.levels.end(),
-                               [](const std::string& level) { return StrToReal(level).has_value(); });
+  factor.numeric =
+      std::all_of(factor.levels.begin(), factor.levels.end(),
+                  [](const std::string& level) { return StrToReal(level).has_value(); });
   if (factor.numeric) {
-    std::stable_sort(factor.levels.begin(), factor.levels.end(),
-                     [](const std::string& a, const std::string& b) {
-                       return *StrToReal(a) < *StrToReal(b);
-                     });
+    std::stable_sort(
+        factor.levels.begin(), factor.levels.end(),
+        [](const std::string& a, const std::string& b) { return *StrToReal(a) < *StrToReal(b); });
   }
 }
 
-std::string LevelsNote(const CsvFactor& factor) {
-  std::string note = "* " + factor.name + " (" +
-                     (factor.numeric ? "numeric order" : "order of first appearance") + "):";
-  for (const std::string& level : factor.levels) note += " " + level;
-  return note;
+}  // namespace
+
+void AddWrappedNotes(std::vector<std::string>& notes, const std::string& head,
+                     const std::vector<std::string>& words) {
+  std::string line = head;
+  for (const std::string& word : words) {
+    if (line.size() + 1 + word.size() > Notepad::kNotepadLineWidth && line.size() > 4) {
+      notes.push_back(line);
+      line = "*  ";
+    }
+    line += " " + word;
+  }
+  notes.push_back(line);
+}
+
+namespace {
+
+void AddLevelsNotes(std::vector<std::string>& notes, const CsvFactor& factor) {
+  AddWrappedNotes(notes,
+                  "* " + factor.name + " (" +
+                      (factor.numeric ? "numeric order" : "order of first appearance") + "):",
+                  factor.levels);
 }
 
 }  // namespace
@@ -200,14 +219,14 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
   design.header.DVsPerLine = static_cast<int32_t>(design.dvs.size());
   design.header.GroupsMayDiffer = true;
 
-  design.notes.push_back("* Long-format CSV file " + path + ", separated by " +
+  design.notes.push_back(std::string("* Long format, separated by ") +
                          (design.separator == ';' ? "semicolons" : "commas") + ": " +
                          std::to_string(design.rows) + " rows" +
                          (design.subject_by_subject ? ", subject by subject."
                                                     : ", subjects' rows apart (gathered first)."));
   design.notes.push_back("* Levels, in the order the tables number them:");
-  for (const CsvFactor& factor : design.between) design.notes.push_back(LevelsNote(factor));
-  for (const CsvFactor& factor : design.within) design.notes.push_back(LevelsNote(factor));
+  for (const CsvFactor& factor : design.between) AddLevelsNotes(design.notes, factor);
+  for (const CsvFactor& factor : design.within) AddLevelsNotes(design.notes, factor);
   return design;
 }
 
@@ -275,7 +294,8 @@ void CsvSubjectReader::AddRow(Subject& subject) {
            static_cast<size_t>(level_index_[n_between + f].at(level));
   }
   for (size_t d = 0; d < n_dvs; ++d) {
-    const std::string& field = fields_[static_cast<size_t>(column_of_[1 + n_between + n_within + d])];
+    const std::string& field =
+        fields_[static_cast<size_t>(column_of_[1 + n_between + n_within + d])];
     if (IsMissing(Trimmed(field))) continue;
     subject.sums[cell * n_dvs + d] += ValueOf(csv_, field, design_.dvs[d]);
     ++subject.counts[cell * n_dvs + d];

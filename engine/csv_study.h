@@ -54,6 +54,11 @@ struct CsvDesign {
   std::vector<std::string> notes;
 };
 
+// Note lines of `head` and then the words, each line within the notepad's
+// width (a word longer than a line stands alone and is cut there).
+void AddWrappedNotes(std::vector<std::string>& notes, const std::string& head,
+                     const std::vector<std::string>& words);
+
 // Reads the whole file once. Refuses (naming the file, the line, the
 // column and what to do) a missing column, a row of the wrong length, a
 // value that is not a number, a subject whose between-subjects levels

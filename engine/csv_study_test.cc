@@ -1,0 +1,215 @@
+// Long-format CSV studies ("anvel --csv") on small files: the same study as
+// a data file and a log file gives the same numbers however its rows are
+// laid out (trials, any order, semicolons, CR LF and a byte-order mark);
+// missing values leave their subject out, by name; unequal groups get the
+// exact analysis; and every refusal names the file, the line and the column.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/anvel.h"
+#include "support/fatal.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
+
+namespace {
+
+// Two groups of two subjects, three times, one DV: as a data file (subjects
+// in cyclic group order) and its log file.
+const char kLog[] =
+    "Data File:\n1 Between Ss Factor(s)\nGroup 2\nBy-Group: 0\n1 Within Ss Factor(s)\nTime 3\n"
+    "DVs\nScore\nANOVA:\n";
+const char kData[] = " 2 3 1\n 1\n 2\n 3\n 2\n 2\n 4\n 3\n 4\n 4\n 5\n 6\n 9\n";
+
+// The same study as a long CSV, subject by subject.
+const char kCsv[] =
+    "id,Group,Time,Score\n"
+    "s1,a,1,1\ns1,a,2,2\ns1,a,3,3\n"
+    "s2,b,1,2\ns2,b,2,2\ns2,b,3,4\n"
+    "s3,a,1,3\ns3,a,2,4\ns3,a,3,4\n"
+    "s4,b,1,5\ns4,b,2,6\ns4,b,3,9\n";
+
+struct CsvRun {
+  int status = -1;
+  StringConsole console;
+};
+
+CsvRun RunCsv(const ScratchDir& dir, const std::string& csv, std::vector<std::string> extra = {}) {
+  WriteFile(dir / "t.csv", csv);
+  CsvRun run;
+  std::vector<std::string> args = {"--csv", dir / "t.csv", "--subject", "id", "--dv", "Score",
+                                   "--between", "Group", "--within", "Time"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  run.status = AnvelMain(args, std::nullopt, run.console);
+  return run;
+}
+
+// The backup file's lines after its notes: the counts, names and numbers.
+std::string BackupNumbers(const std::string& path) {
+  const std::string text = ReadFile(path);
+  std::string numbers;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text[start] != '*') numbers += text.substr(start, end + 1 - start);
+    start = end + 1;
+  }
+  return numbers;
+}
+
+// The same words, numbers within 1E-13 relative.
+void ExpectSameNumbers(const std::string& actual, const std::string& expected,
+                       const std::string& where) {
+  std::istringstream a(actual), b(expected);
+  std::string x, y;
+  while (b >> y) {
+    ASSERT_TRUE(a >> x) << where;
+    char* end_x = nullptr;
+    char* end_y = nullptr;
+    const double u = std::strtod(x.c_str(), &end_x);
+    const double v = std::strtod(y.c_str(), &end_y);
+    if (*end_x != '\0' || *end_y != '\0') {
+      EXPECT_EQ(x, y) << where;
+    } else {
+      EXPECT_LE(std::fabs(u - v), 1e-13 * std::fabs(v)) << where << ": " << x << " vs " << y;
+    }
+  }
+  EXPECT_FALSE(a >> x) << where;
+}
+
+std::string OrdinaryNumbers(const ScratchDir& dir) {
+  WriteFile(dir / "o.RPT", kData);
+  WriteFile(dir / "o.LGF", kLog);
+  StringConsole console;
+  EXPECT_EQ(AnvelMain({dir / "o", "-trisk"}, std::nullopt, console), 0) << console.err;
+  return BackupNumbers(dir / "o.FBK");
+}
+
+}  // namespace
+
+TEST(CsvStudy, EveryLayoutOfTheRowsGivesTheDataFilesNumbers) {
+  ScratchDir dir;
+  const std::string expected = OrdinaryNumbers(dir);
+  // Each layout of the same observations: trials whose mean is the value,
+  // rows in any order, semicolons with quoted fields, CR LF with a
+  // byte-order mark.
+  const std::vector<std::string> layouts = {
+      kCsv,
+      "id,Group,Time,Score\n"
+      "s1,a,1,0.5\ns1,a,1,1.5\ns1,a,2,2\ns1,a,3,3\n"
+      "s2,b,1,2\ns2,b,2,2\ns2,b,3,3.75\ns2,b,3,4.25\n"
+      "s3,a,1,3\ns3,a,2,4\ns3,a,3,4\n"
+      "s4,b,1,5\ns4,b,2,6\ns4,b,3,9\n",
+      "id,Group,Time,Score\n"
+      "s3,a,3,4\ns1,a,1,1\ns4,b,2,6\ns2,b,1,2\ns1,a,2,2\ns3,a,1,3\n"
+      "s4,b,3,9\ns2,b,3,4\ns1,a,3,3\ns4,b,1,5\ns2,b,2,2\ns3,a,2,4\n",
+      "\"id\";\"Group\";Time;Score\n"
+      "s1;\"a\";1;1\ns1;\"a\";2;2\ns1;a;3;3\ns2;b;1;2\ns2;b;2;2\ns2;b;3;4\n"
+      "s3;a;1;3\ns3;a;2;4\ns3;a;3;4\ns4;b;1;5\ns4;b;2;6\ns4;b;3;9\n",
+      "\xEF\xBB\xBFid,Group,Time,Score\r\n"
+      "s1,a,1,1\r\ns1,a,2,2\r\ns1,a,3,3\r\ns2,b,1,2\r\ns2,b,2,2\r\ns2,b,3,4\r\n"
+      "s3,a,1,3\r\ns3,a,2,4\r\ns3,a,3,4\r\ns4,b,1,5\r\ns4,b,2,6\r\ns4,b,3,9\r\n",
+  };
+  for (const std::string& csv : layouts) {
+    CsvRun run = RunCsv(dir, csv);
+    ASSERT_EQ(run.status, 0) << csv << run.console.err;
+    // Rows in another order make another order of additions.
+    ExpectSameNumbers(BackupNumbers(dir / "t.FBK"), expected, csv);
+  }
+}
+
+TEST(CsvStudy, TheNotesSayHowTheFileWasRead) {
+  ScratchDir dir;
+  // Levels that are not all numbers keep their first appearance: "b"
+  // before "a" here; numbers are sorted (Time 10 after 9).
+  CsvRun run = RunCsv(dir,
+                   "id;Group;Time;Score\n"
+                   "s1;b;9;1\ns1;b;10;2\ns1;b;2;3\ns2;a;9;2\ns2;a;10;2\ns2;a;2;4\n"
+                   "s3;b;9;3\ns3;b;10;4\ns3;b;2;4\ns4;a;9;5\ns4;a;10;6\ns4;a;2;9\n");
+  ASSERT_EQ(run.status, 0) << run.console.err;
+  const std::string report = ReadFile(dir / "t.FPR");
+  for (const std::string& piece :
+       {"**NOTES FROM CSV FILE " + (dir / "t.csv") + ":\r\n",
+        std::string("* Long format, separated by semicolons: 12 rows, subject by subject.\r\n"),
+        std::string("* Group (order of first appearance): b a\r\n"),
+        std::string("* Time (numeric order): 2 9 10\r\n"),
+        std::string("* 12 rows averaged into 4 subjects x 3 cells.\r\n")}) {
+    EXPECT_NE(report.find(piece), std::string::npos) << piece << "\n" << report;
+  }
+  EXPECT_NE(run.console.out.find("Subjects read from " + (dir / "t.csv") +
+                                 ": 4 (2 in each of 2 groups)."),
+            std::string::npos)
+      << run.console.out;
+}
+
+// A subject missing any cell of the DV is left out, named in the notes and
+// on standard error; the rest are analysed, here in unequal groups (the
+// exact analysis, said in the notes).
+TEST(CsvStudy, ASubjectMissingACellIsLeftOutByName) {
+  ScratchDir dir;
+  const std::string csv = std::string(kCsv) +
+                          "s5,a,1,2\ns5,a,2,NA\ns5,a,3,5\n"
+                          "s6,b,1,1\ns6,b,2,3\ns6,b,3,7\n"
+                          "s7,b,1,3\ns7,b,2,4\ns7,b,3,\n";
+  CsvRun run = RunCsv(dir, csv, {"+R"});
+  ASSERT_EQ(run.status, 0) << run.console.err;
+  EXPECT_NE(run.console.err.find(
+                "anvel: warning: 2 subject(s) left out for a missing cell: s5, s7."),
+            std::string::npos)
+      << run.console.err;
+  const std::string report = ReadFile(dir / "t.FPR");
+  EXPECT_NE(report.find("* 2 subject(s) left out for a missing cell: s5 s7\r\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("* Groups of unequal size: 2 3; the exact analysis (type 3), as "
+                        "-UNEQUAL gives it.\r\n"),
+            std::string::npos)
+      << report;
+  // Group a keeps s1 and s3, group b s2, s4 and s6: n_per_group is empty.
+  EXPECT_NE(ReadFile(dir / "t.results.csv").find(",5,\n"), std::string::npos);
+}
+
+TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
+  struct Case {
+    std::string csv;
+    std::vector<std::string> options;
+    int status;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"id,Grp,Time,Score\ns1,a,1,1\n", {}, 1, "has no column \"Group\"; nothing was written."},
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2\n", {}, 2,
+       "t.csv:3: this row holds 3 field(s); the header row has 4."},
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,2,5\n", {}, 2,
+       "t.csv:3: this row holds 5 field(s); the header row has 4."},
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,1.2.3\n", {}, 2,
+       "t.csv:3: column \"Score\" holds \"1.2.3\", which is not a number."},
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,b,2,2\n", {}, 1,
+       "t.csv:3: subject s1 has Group \"b\" here but \"a\" on line 2."},
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,\"2\n", {}, 2,
+       "t.csv:3: a quoted field of this row is not closed before the file ends"},
+      {"id,Group,Time,Score\ns1,a,1,1\n,a,2,2\n", {}, 2, "t.csv:3: this row has no subject"},
+      // Every subject of group b misses a cell.
+      {std::string(kCsv).substr(0, std::string(kCsv).find("s4,b,1")) + "s4,b,1,5\n", {}, 1,
+       "design group 2 of"},
+      {kCsv, {"--dv"}, 1, "anvel: --dv needs a value after it."},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    CsvRun run = RunCsv(dir, c.csv, c.options);
+    EXPECT_EQ(run.status, c.status) << c.says << run.console.err;
+    EXPECT_NE(run.console.err.find(c.says), std::string::npos) << c.says << "\n" << run.console.err;
+    EXPECT_EQ(ReadFile(dir / "t.FPR"), "") << c.says;
+  }
+  ScratchDir dir;
+  WriteFile(dir / "t.csv", kCsv);
+  StringConsole console;
+  EXPECT_EQ(AnvelMain({"--csv", dir / "t.csv", "--dv", "Score"}, std::nullopt, console), 1);
+  EXPECT_NE(console.err.find("--csv needs --subject and --dv"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "t.csv"), kCsv);
+}
