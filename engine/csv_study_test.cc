@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/anvel.h"
+#include "engine/results_compare.h"
+#include "support/csv_reader.h"
 #include "support/fatal.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
@@ -42,8 +44,8 @@ struct CsvRun {
 CsvRun RunCsv(const ScratchDir& dir, const std::string& csv, std::vector<std::string> extra = {}) {
   WriteFile(dir / "t.csv", csv);
   CsvRun run;
-  std::vector<std::string> args = {"--csv", dir / "t.csv", "--subject", "id", "--dv", "Score",
-                                   "--between", "Group", "--within", "Time"};
+  std::vector<std::string> args = {"--csv", dir / "t.csv", "--subject", "id",       "--dv",
+                                   "Score", "--between",   "Group",     "--within", "Time"};
   args.insert(args.end(), extra.begin(), extra.end());
   run.status = AnvelMain(args, std::nullopt, run.console);
   return run;
@@ -129,9 +131,9 @@ TEST(CsvStudy, TheNotesSayHowTheFileWasRead) {
   // Levels that are not all numbers keep their first appearance: "b"
   // before "a" here; numbers are sorted (Time 10 after 9).
   CsvRun run = RunCsv(dir,
-                   "id;Group;Time;Score\n"
-                   "s1;b;9;1\ns1;b;10;2\ns1;b;2;3\ns2;a;9;2\ns2;a;10;2\ns2;a;2;4\n"
-                   "s3;b;9;3\ns3;b;10;4\ns3;b;2;4\ns4;a;9;5\ns4;a;10;6\ns4;a;2;9\n");
+                      "id;Group;Time;Score\n"
+                      "s1;b;9;1\ns1;b;10;2\ns1;b;2;3\ns2;a;9;2\ns2;a;10;2\ns2;a;2;4\n"
+                      "s3;b;9;3\ns3;b;10;4\ns3;b;2;4\ns4;a;9;5\ns4;a;10;6\ns4;a;2;9\n");
   ASSERT_EQ(run.status, 0) << run.console.err;
   const std::string report = ReadFile(dir / "t.FPR");
   for (const std::string& piece :
@@ -159,9 +161,9 @@ TEST(CsvStudy, ASubjectMissingACellIsLeftOutByName) {
                           "s7,b,1,3\ns7,b,2,4\ns7,b,3,\n";
   CsvRun run = RunCsv(dir, csv, {"+R"});
   ASSERT_EQ(run.status, 0) << run.console.err;
-  EXPECT_NE(run.console.err.find(
-                "anvel: warning: 2 subject(s) left out for a missing cell: s5, s7."),
-            std::string::npos)
+  EXPECT_NE(
+      run.console.err.find("anvel: warning: 2 subject(s) left out for a missing cell: s5, s7."),
+      std::string::npos)
       << run.console.err;
   const std::string report = ReadFile(dir / "t.FPR");
   EXPECT_NE(report.find("* 2 subject(s) left out for a missing cell: s5 s7\r\n"),
@@ -183,19 +185,31 @@ TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
   };
   const std::vector<Case> cases = {
       {"id,Grp,Time,Score\ns1,a,1,1\n", {}, 1, "has no column \"Group\"; nothing was written."},
-      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2\n", {}, 2,
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2\n",
+       {},
+       2,
        "t.csv:3: this row holds 3 field(s); the header row has 4."},
-      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,2,5\n", {}, 2,
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,2,5\n",
+       {},
+       2,
        "t.csv:3: this row holds 5 field(s); the header row has 4."},
-      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,1.2.3\n", {}, 2,
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,1.2.3\n",
+       {},
+       2,
        "t.csv:3: column \"Score\" holds \"1.2.3\", which is not a number."},
-      {"id,Group,Time,Score\ns1,a,1,1\ns1,b,2,2\n", {}, 1,
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,b,2,2\n",
+       {},
+       1,
        "t.csv:3: subject s1 has Group \"b\" here but \"a\" on line 2."},
-      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,\"2\n", {}, 2,
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,\"2\n",
+       {},
+       2,
        "t.csv:3: a quoted field of this row is not closed before the file ends"},
       {"id,Group,Time,Score\ns1,a,1,1\n,a,2,2\n", {}, 2, "t.csv:3: this row has no subject"},
       // Every subject of group b misses a cell.
-      {std::string(kCsv).substr(0, std::string(kCsv).find("s4,b,1")) + "s4,b,1,5\n", {}, 1,
+      {std::string(kCsv).substr(0, std::string(kCsv).find("s4,b,1")) + "s4,b,1,5\n",
+       {},
+       1,
        "design group 2 of"},
       {kCsv, {"--dv"}, 1, "anvel: --dv needs a value after it."},
   };
@@ -212,4 +226,108 @@ TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
   EXPECT_EQ(AnvelMain({"--csv", dir / "t.csv", "--dv", "Score"}, std::nullopt, console), 1);
   EXPECT_NE(console.err.find("--csv needs --subject and --dv"), std::string::npos);
   EXPECT_EQ(ReadFile(dir / "t.csv"), kCsv);
+}
+
+namespace {
+
+const std::string kCsvDir = std::string(ENGINE_TESTDATA) + "/csv";
+
+// The rows of an args.csv: study, subject, dv, between, within.
+std::vector<std::vector<std::string>> StudyArguments(const std::string& path) {
+  std::unique_ptr<TextReader> file = TextReader::OpenFile(path);
+  CsvReader csv(*file);
+  std::vector<std::string> row;
+  csv.ReadHeader(row);
+  std::vector<std::vector<std::string>> rows;
+  while (csv.NextRow(row)) rows.push_back(row);
+  return rows;
+}
+
+std::vector<std::string> CsvArguments(const std::string& file,
+                                      const std::vector<std::string>& columns) {
+  std::vector<std::string> args = {"--csv", file, "--subject", columns[1], "--dv", columns[2]};
+  if (!columns[3].empty()) args.insert(args.end(), {"--between", columns[3]});
+  if (!columns[4].empty()) args.insert(args.end(), {"--within", columns[4]});
+  return args;
+}
+
+}  // namespace
+
+// The committed random studies as long CSV files of their analysed data
+// (testdata/csv, made by make_random_csv.R: shuffled rows, trials,
+// semicolons, CR LF, quoted headers) give the numbers of their data and log
+// files, to 1E-9 (rows in another order make another order of additions).
+TEST(CsvStudy, RandomStudiesAsCsvGiveTheirDataFilesNumbers) {
+  ScratchDir dir;
+  const auto studies = StudyArguments(kCsvDir + "/random/args.csv");
+  ASSERT_EQ(studies.size(), 64u);
+  for (const auto& columns : studies) {
+    const std::string& study = columns[0];
+    const std::string random = std::string(ENGINE_TESTDATA) + "/random/" + study;
+    WriteFile(dir / "o.RPT", ReadFile(random + ".RPT"));
+    WriteFile(dir / "o.LGF", ReadFile(random + ".LGF"));
+    StringConsole console;
+    ASSERT_EQ(AnvelMain({dir / "o", "-trisk"}, std::nullopt, console), 0) << study << console.err;
+    std::vector<std::string> args = CsvArguments(kCsvDir + "/random/" + study + ".csv", columns);
+    args.insert(args.end(), {dir / "c", "-trisk"});
+    ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << study << console.err;
+    std::istringstream a(BackupNumbers(dir / "c.FBK")), b(BackupNumbers(dir / "o.FBK"));
+    std::vector<double> ours, theirs;
+    std::string x, y;
+    while (b >> y) {
+      ASSERT_TRUE(a >> x) << study;
+      char* end = nullptr;
+      const double v = std::strtod(y.c_str(), &end);
+      if (*end != '\0') continue;  // names: the CSV's columns may be spelt otherwise
+      ours.push_back(std::strtod(x.c_str(), nullptr));
+      theirs.push_back(v);
+    }
+    double scale = 0;
+    for (double v : theirs) scale = std::fmax(scale, std::fabs(v));
+    for (size_t i = 0; i < theirs.size(); ++i) {
+      EXPECT_LE(std::fabs(ours[i] - theirs[i]),
+                1e-9 * std::fmax(std::fabs(theirs[i]), 1e-9 * scale))
+          << study << " number " << i << ": " << ours[i] << " vs " << theirs[i];
+    }
+  }
+}
+
+// afex's md_12.1 and obk.long as CSV (with its age column, unused) against
+// afex's aov_car on the same data: every df, SS, F, p and epsilon.
+TEST(CsvStudy, PublishedDataAgreeWithAfex) {
+  ScratchDir dir;
+  std::map<std::string, std::map<results_compare::RowKey, CsvRow>> results;
+  for (const auto& columns : StudyArguments(kCsvDir + "/published/args.csv")) {
+    std::vector<std::string> args =
+        CsvArguments(kCsvDir + "/published/" + columns[0] + ".csv", columns);
+    args.insert(args.end(), {dir / columns[0], "-trisk", "+R"});
+    StringConsole console;
+    ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << columns[0] << console.err;
+    for (const CsvRow& row : ReadCsv(dir / (columns[0] + ".results.csv")).rows) {
+      results[columns[0]][{"1", results_compare::SortedLabel(row.at("source"))}] = row;
+    }
+  }
+  const auto rows = ReadCsv(kCsvDir + "/published/reference.csv").rows;
+  ASSERT_EQ(rows.size(), 20u);
+  for (const CsvRow& row : rows) {
+    const std::string where = row.at("study") + " " + row.at("source");
+    const auto& ours = results[row.at("study")];
+    auto found = ours.find({row.at("dv"), row.at("source")});
+    if (found == ours.end()) {
+      ADD_FAILURE() << where << ": no row";
+      continue;
+    }
+    for (const results_compare::Check& check :
+         {results_compare::Check{"df", "df", 0, 0}, results_compare::Check{"df_error", "dfe", 0, 0},
+          results_compare::Check{"ss", "ss", 1e-9, 0},
+          results_compare::Check{"ss_error", "sse", 1e-9, 0},
+          results_compare::Check{"F", "F", 1e-9, 0}, results_compare::Check{"p", "p", 1e-9, 0},
+          results_compare::Check{"eps_gg", "gg_eps", 1e-9, 0},
+          results_compare::Check{"p_gg", "gg_p", 1e-9, 0},
+          results_compare::Check{"eps_hf", "hf_eps", 1e-9, 0},
+          results_compare::Check{"p_hf", "hf_p", 1e-9, 0}}) {
+      results_compare::ExpectClose(found->second.at(check.ours), row.at(check.theirs), check,
+                                   where);
+    }
+  }
 }
