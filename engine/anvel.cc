@@ -91,7 +91,8 @@ SubjectSums ReadSubjects(const AnalysedDesign& design, const DataHeader& header,
 void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& sources, SubjectSums sums,
                      bool unequal, const Notepad& notepad, const EngineCommand& command,
                      const EngineFiles& files, const EngineSettings& settings, Console& console,
-                     AnalysisResults& results);
+                     AnalysisResults& results,
+                     std::vector<std::vector<std::string>> level_names = {});
 
 void Run(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
          Console& console) {
@@ -151,7 +152,7 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
 void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& sources, SubjectSums sums,
                      bool unequal, const Notepad& notepad, const EngineCommand& command,
                      const EngineFiles& files, const EngineSettings& settings, Console& console,
-                     AnalysisResults& results) {
+                     AnalysisResults& results, std::vector<std::vector<std::string>> level_names) {
   const EngineOptions& options = command.options;
   Summarize(design, sources, std::move(sums),
             SummaryModes{options.DriverMode, options.JknMode,
@@ -159,9 +160,14 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
             console, results);
 
   const MarginalMeans means(design, sources, results);
-  ReportContext context{
-      design, sources, results, means, ChooseDVDecimals(design, means), settings.FullMeansLayout,
-      unequal};
+  ReportContext context{design,
+                        sources,
+                        results,
+                        means,
+                        ChooseDVDecimals(design, means),
+                        settings.FullMeansLayout,
+                        unequal,
+                        std::move(level_names)};
   TextWriter report(files.ReportFileName);
   TextWriter backup(files.BackupFileName);
   WriteReport(report, notepad, context, options);
@@ -257,8 +263,20 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
     }
   }
   console.Out(SubjectsReadLine(files.DataFileName, design, sums, unequal));
+  // The levels' names by the design's factor numbers.
+  std::vector<std::vector<std::string>> level_names(static_cast<size_t>(design.NFactors) + 1);
+  for (int32_t i = 1; i <= design.NFactors; ++i) {
+    const std::string name = TrimmedName(design.FactorName[i]);
+    for (const auto* factors : {&csv_design.between, &csv_design.within}) {
+      for (const CsvFactor& factor : *factors) {
+        if (TrimmedName(DesignName(factor.name)) == name) {
+          level_names[static_cast<size_t>(i)] = factor.levels;
+        }
+      }
+    }
+  }
   AnalyseAndWrite(design, sources, std::move(sums), unequal, notepad, command, files, settings,
-                  console, results);
+                  console, results, std::move(level_names));
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ std::string Place(const CsvReader& csv) {
   return csv.name() + ":" + std::to_string(csv.row_line());
 }
 
-// A name as the design's text can hold it: one word.
+}  // namespace
+
 std::string DesignName(const std::string& column) {
   std::string name(Trimmed(column));
   for (char& c : name) {
@@ -36,6 +37,8 @@ std::string DesignName(const std::string& column) {
   }
   return name;
 }
+
+namespace {
 
 // The index of every named column in the header: subject, between...,
 // within..., dvs...; a missing one is refused with the file's columns.

@@ -54,6 +54,10 @@ struct CsvDesign {
   std::vector<std::string> notes;
 };
 
+// A column's name as the design's text holds it: one word (blanks and tabs
+// become '_').
+std::string DesignName(const std::string& column);
+
 // Note lines of `head` and then the words, each line within the notepad's
 // width (a word longer than a line stands alone and is cut there).
 void AddWrappedNotes(std::vector<std::string>& notes, const std::string& head,

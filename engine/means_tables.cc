@@ -48,6 +48,24 @@ void WriteTitle(TextWriter& file, const ReportContext& context, int32_t s,
   file.WriteLine(title);
 }
 
+// "  Group: 1 = young, 2 = old" for each factor of the table whose levels
+// have names other than 1, 2, ...; nothing for a data file's study.
+void WriteLevelLegend(TextWriter& file, const ReportContext& context,
+                      const std::vector<int32_t>& factors) {
+  if (context.LevelNames.empty()) return;
+  for (auto f = factors.rbegin(); f != factors.rend(); ++f) {
+    const std::vector<std::string>& names = context.LevelNames[static_cast<size_t>(*f)];
+    bool numbered = true;  // levels named 1, 2, ... need no legend
+    for (size_t l = 0; l < names.size(); ++l) numbered &= names[l] == std::to_string(l + 1);
+    if (numbered) continue;
+    std::string line = "  " + TrimmedName(context.design.FactorName[*f]) + ":";
+    for (size_t l = 0; l < names.size(); ++l) {
+      line += (l == 0 ? " " : ", ") + std::to_string(l + 1) + " = " + names[l];
+    }
+    file.WriteLine(line);
+  }
+}
+
 void WriteFullBody(TextWriter& file, const ReportContext& context, int32_t s) {
   const AnalysedDesign& design = context.design;
   for (int32_t d = 1; d <= design.NDVs; ++d) {
@@ -74,6 +92,7 @@ void WriteFullBody(TextWriter& file, const ReportContext& context, int32_t s) {
     }
     if (s > 1 && count % kMeansPerLine != 0) end_values_line();
   }
+  if (s > 1) WriteLevelLegend(file, context, context.sources[s].factors);
   file.EndLine();
   if (s == 1) file.EndLine();
 }
@@ -97,6 +116,7 @@ void WriteCompactBody(TextWriter& file, const ReportContext& context, int32_t s,
     }
     file.WriteLine(row);
   }
+  WriteLevelLegend(file, context, factors);
   file.EndLine();
 }
 

@@ -28,6 +28,10 @@ struct ReportContext {
   std::vector<int> DVDecimals;  // [1..NDVs]
   bool FullMeansLayout = true;
   bool Unequal = false;  // groups of unequal size ("-UNEQUAL")
+  // The levels' names of factor i at [i] (1..NFactors), when the input
+  // names them (a CSV study); else empty. The means tables then end with a
+  // legend line per factor.
+  std::vector<std::vector<std::string>> LevelNames = {};
 };
 
 // A row's label column: a source's name field.
