@@ -42,9 +42,18 @@ std::string SubjectsReadLine(const std::string& data_name, const AnalysedDesign&
                                       : ", ") +
                std::to_string(sums.group_sizes[static_cast<size_t>(g)]);
     }
+    int64_t in_groups = 0;
+    for (int32_t g = 1; g <= design.NGroups; ++g) {
+      in_groups += sums.group_sizes[static_cast<size_t>(g)];
+    }
+    const std::string left_out = in_groups == sums.subjects
+                                     ? ""
+                                     : ", " + std::to_string(sums.subjects - in_groups) +
+                                           " in groups that the group translation leaves out";
     return "Subjects read from " + data_name + ": " + std::to_string(sums.subjects) +
-           (design.NGroups == 1 ? " (one group)."
-                                : " (groups of " + sizes + ", in design group order).");
+           (design.NGroups == 1 ? " (one group"
+                                : " (groups of " + sizes + ", in design group order") +
+           left_out + ").";
   }
   const int64_t in_groups = static_cast<int64_t>(sums.NPerGroup) * design.NGroups;
   std::string line =

@@ -137,6 +137,24 @@ TEST(FurtherStatistics, AStudyWithoutErrorGivesInfiniteFAndEmptyIntervals) {
             std::string::npos);
 }
 
+// An F whose interval would need a noncentrality beyond what the noncentral
+// F can count (values far from 0 beside a tiny spread) leaves the interval
+// empty; the run goes on (it once ended in an exception).
+TEST(FurtherStatistics, AnFTooLargeForItsIntervalLeavesItEmpty) {
+  ScratchDir dir;
+  WriteFile(dir / "s.LGF",
+            "Data File:\n0 Between Ss Factor(s)\nBy-Group: 0\n1 Within Ss Factor(s)\nCond 3\n"
+            "DVs\nScore\nANOVA:\n");
+  WriteFile(dir / "s.RPT",
+            " 1 3 1\n 1.1\n 1.7\n 2.3\n 4.2\n 4.8\n 5.4\n 2.9\n 3.5\n 4.1\n 7.3\n 7.9\n 8.5\n");
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({dir / "s", "+R", "+T"}, std::nullopt, console), 0) << console.err;
+  const CsvTable table = ReadCsv(dir / "s.results.csv");
+  ASSERT_EQ(table.rows.size(), 2u);
+  EXPECT_EQ(table.rows[1].at("pes_low"), "") << table.rows[1].at("F");
+  EXPECT_EQ(table.rows[1].at("pes_high"), "");
+}
+
 // The results file belongs to the report and the backup: when it cannot be
 // written, neither are they, and the older ones stay.
 TEST(FurtherStatistics, AResultsFileThatCannotBeWrittenLeavesTheOlderReportAndBackup) {

@@ -414,6 +414,13 @@ std::vector<Case> Catalogue() {
        1,
        "gives 4 subjects in all, but the file holds more (subject 5 has no group).",
        {"-UNEQUAL"}},
+      // The file ends where a group ends: the later groups would be empty.
+      {"-UNEQUAL with a file that ends after a whole group",
+       UnequalData("* 5\n* 3\n"),
+       kLog,
+       1,
+       "gives 8 subjects in all, but the file holds 5.",
+       {"-UNEQUAL"}},
       {"-UNEQUAL with fewer subjects than the sizes give",
        UnequalData("* 2\n* 4\n"),
        kLog,

@@ -62,7 +62,11 @@ class Pass {
     sums_.group_sizes = group_sizes_;
     if (data_.GivesGroups()) return;
     if (file_group_sizes_ != nullptr) {
-      if (subjects != block_total_) BlockDisagrees(subjects);
+      int64_t total = 0;
+      for (int32_t k = 1; k <= header_.NFileGroups; ++k) {
+        total += (*file_group_sizes_)[static_cast<size_t>(k)];
+      }
+      if (subjects != total) BlockDisagrees(subjects);
       return;
     }
     if (CyclicIndex(subjects, header_.NFileGroups) != header_.NFileGroups) {

@@ -2,6 +2,7 @@
 // earlier ones filled and fills its own arrays, every element once.
 #include "engine/summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -162,7 +163,7 @@ class Summary {
         cell_means[c] = sums_.ValueSum(c, d, design_.NDVs) / static_cast<double>(n);
       }
       Matrix& sscp = sums_.cross_products[static_cast<size_t>(d - 1)];
-      PoolCrossProducts(sscp, sums_.group_sizes, means.data());
+      table.raw_size = PoolCrossProducts(sscp, sums_.group_sizes, means.data());
       table.sscp = &sscp;
       // The conditions' means over groups, provisional values and
       // deviations apart, as the ordinary summary forms them.
@@ -436,7 +437,7 @@ class Summary {
       const std::vector<double>& ms = scaled_ms_[static_cast<size_t>(d - 1)];
       double all_errors = 0;
       for (int32_t e = 1; e <= design_.NErrorTerms; ++e) {
-        all_errors += ss[static_cast<size_t>(design_.NExptlSources + e)];
+        all_errors += std::max(ss[static_cast<size_t>(design_.NExptlSources + e)], 0.0);
       }
       for (int32_t s = 1; s <= design_.NExptlSources; ++s) {
         SourceStatistics& x = r.Further[static_cast<size_t>(s)];
@@ -444,8 +445,9 @@ class Summary {
         const int32_t e = source.error_term;
         const double df1 = results_.EffectDF[s];
         const double df2 = results_.EffectDF[e];
-        const double effect_ss = ss[static_cast<size_t>(s)];
-        const double error_ss = ss[static_cast<size_t>(e)];
+        // A negative sum of squares counts as 0, as its mean square does.
+        const double effect_ss = std::max(ss[static_cast<size_t>(s)], 0.0);
+        const double error_ss = std::max(ss[static_cast<size_t>(e)], 0.0);
         x.FRatio = ms[static_cast<size_t>(s)] / ms[static_cast<size_t>(e)];
         x.PValue = UpperTail(x.FRatio, df1, df2);
         x.GGP = x.HFEpsilon = x.HFP = x.LBEpsilon = x.LBP = x.MauchlyW = x.MauchlyP = kNaN;

@@ -191,6 +191,26 @@ TEST(UnequalStudies, EqualGroupsGiveTheOrdinaryAnalysis) {
   }
 }
 
+// Parallel profiles leave no error within subjects: its sum of squares is
+// an exact 0, as in the ordinary analysis, not a rounding residue reported
+// as a negative sum of squares.
+TEST(UnequalStudies, ParallelProfilesGiveAnErrorOfExactlyZero) {
+  ScratchDir dir;
+  WriteFile(dir / "s.LGF",
+            "Data File:\n1 Between Ss Factor(s)\nGroup 2\nBy-Group: 0\n1 Within Ss Factor(s)\n"
+            "Cond 3\nDVs\nScore\nANOVA:\n");
+  WriteFile(dir / "s.RPT",
+            "* Group sizes:\n* 2\n* 3\n 2 3 1\n 1.1\n 1.7\n 2.3\n 4.2\n 4.8\n 5.4\n 2.9\n 3.5\n"
+            " 4.1\n 7.3\n 7.9\n 8.5\n 0.3\n 0.9\n 1.5\n");
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({dir / "s", "-UNEQUAL", "+R"}, std::nullopt, console), 0) << console.err;
+  EXPECT_EQ(console.err.find("NEGATIVE"), std::string::npos) << console.err;
+  const CsvTable table = ReadCsv(dir / "s.results.csv");
+  ASSERT_EQ(table.rows.size(), 4u);
+  EXPECT_EQ(table.rows[1].at("source"), "Cond");
+  EXPECT_EQ(table.rows[1].at("ss_error"), "0");
+}
+
 // What a report and a backup say of the mode: the sizes in their notes, the
 // unweighted means, the contrast errors left out with the reason; a backup
 // of unequal groups has no common group size (0).

@@ -119,13 +119,18 @@ void UnequalSumsOfSquares(const AnalysedDesign& design, const SourceCatalogue& s
       ProjectRow(row.data(), design, e - 1);
       trace += row[static_cast<size_t>(i - 1)];
     }
+    // Parallel profiles leave an error term of exactly 0, which the pooling
+    // may miss by rounding: within 1E-10 of the raw sums it is 0.
+    if (trace < 0 && -trace <= 1E-10L * table.raw_size) trace = 0;
     ss[design.NExptlSources + e] = static_cast<double>(trace);
   }
 }
 
-void PoolCrossProducts(Matrix& m, const std::vector<int64_t>& sizes, const double* means) {
+long double PoolCrossProducts(Matrix& m, const std::vector<int64_t>& sizes, const double* means) {
   const size_t p = static_cast<size_t>(m.cols());
+  long double raw_size = 0;
   for (int32_t j = 1; j <= m.rows(); ++j) {
+    raw_size += m.at(j, j);
     for (int32_t i = 1; i <= j; ++i) {
       long double sum = m.at(j, i);
       for (size_t g = 1; g < sizes.size(); ++g) {
@@ -136,4 +141,5 @@ void PoolCrossProducts(Matrix& m, const std::vector<int64_t>& sizes, const doubl
     }
   }
   SymmetrifyMatrix(m);
+  return raw_size;
 }

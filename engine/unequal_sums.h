@@ -34,8 +34,11 @@ struct UnequalTable {
   std::vector<long double> centred_condition_means;
   long double grand_mean = 0;
   // The pooled within-groups sums of squares and cross-products, p x p,
-  // both triangles.
+  // both triangles, and the sum of the raw cross-products' diagonal they
+  // were pooled from: the size against which an error term that comes out
+  // negative by rounding alone is 0.
   const Matrix* sscp = nullptr;
+  long double raw_size = 0;
 };
 
 // Fills ss[1..NEffects] (sources, then error terms) from the table, all in
@@ -46,6 +49,7 @@ void UnequalSumsOfSquares(const AnalysedDesign& design, const SourceCatalogue& s
 // Turns the raw cross-products (lower triangle) into the pooled
 // within-groups sums of squares and cross-products: each group's
 // n_g m_g m_g' removed (means as in UnequalTable), both triangles filled.
-void PoolCrossProducts(Matrix& m, const std::vector<int64_t>& sizes, const double* means);
+// Returns the sum of the raw diagonal.
+long double PoolCrossProducts(Matrix& m, const std::vector<int64_t>& sizes, const double* means);
 
 #endif  // ENGINE_UNEQUAL_SUMS_H_

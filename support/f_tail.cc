@@ -52,6 +52,8 @@ constexpr long double kWidening = 4;
 // the spacing of extended precision at |ln F| <= 710 (8E-17).
 constexpr long double kLogFWidth = 1E-15L;
 constexpr std::uintmax_t kMaxSolverSteps = 200;
+// Twice the largest int, less a margin: Boost's noncentral F takes no more.
+constexpr double kLargestNoncentrality = 4E9;
 
 // The policy keeps Boost from setting errno, but the C library's exp and pow
 // below it set ERANGE when an intermediate term underflows (Boost's inverse
@@ -157,23 +159,32 @@ double NoncentralityForLevel(double f, double df1, double df2, double level) {
     return kNaNDouble;
   }
   const KeepErrno keep_errno;
+  // Boost's noncentral beta counts its Poisson terms in an int and throws
+  // (whatever the policy) when half the noncentrality exceeds one.
   auto below = [&](double lambda) {
     if (lambda == 0) return static_cast<double>(1 - FUpperTailExtended(f, df1, df2));
-    const boost::math::non_central_f_distribution<double, QuietPolicy> noncentral(df1, df2, lambda);
-    return boost::math::cdf(noncentral, std::max(f, 0.0));
+    try {
+      const boost::math::non_central_f_distribution<double, QuietPolicy> noncentral(df1, df2,
+                                                                                    lambda);
+      return boost::math::cdf(noncentral, std::max(f, 0.0));
+    } catch (const std::exception&) {
+      return kNaNDouble;
+    }
   };
   if (below(0) <= level) return 0;
   // The root lies above lo; hi doubles from about the F's own noncentrality
-  // until the probability falls to the level.
+  // until the probability falls to the level, within the noncentralities
+  // Boost can take.
   double lo = 0;
-  double hi = std::max(1.0, f * df1);
+  double hi = std::min(std::max(1.0, f * df1), kLargestNoncentrality);
   double excess_hi = below(hi) - level;
   while (excess_hi > 0) {
-    if (hi > 1E300) return std::numeric_limits<double>::infinity();
+    if (hi == kLargestNoncentrality) return kNaNDouble;
     lo = hi;
-    hi *= 2;
+    hi = std::min(2 * hi, kLargestNoncentrality);
     excess_hi = below(hi) - level;
   }
+  if (std::isnan(excess_hi)) return kNaNDouble;
   std::uintmax_t steps = kMaxSolverSteps;
   const auto root = boost::math::tools::toms748_solve(
       [&](double lambda) { return below(lambda) - level; }, lo, hi, below(lo) - level, excess_hi,

@@ -41,9 +41,10 @@ double ChiSquareUpperTail(double x, double df);
 // The noncentrality lambda at which P(F'(df1, df2, lambda) <= f) = level,
 // the noncentral F of Boost.Math (its noncentral beta), solved by TOMS
 // algorithm 748 to about 1E-14 relative. 0 when even lambda = 0 gives a
-// probability at or below `level`; +infinity when no lambda up to 1E300
-// brings it down to `level`; NaN when an argument is NaN, f is not finite
-// or a df is not above 0. The probability falls as lambda grows, so level
+// probability at or below `level`; NaN when no lambda up to 4E9 (the most
+// Boost's series can count) brings it down to `level` (an F of that order
+// times df1), and when an argument is NaN, f is not finite or a df is not
+// above 0. The probability falls as lambda grows, so level
 // 0.95 gives the lower and 0.05 the upper end of a 90 % interval. Never
 // throws and leaves errno alone.
 double NoncentralityForLevel(double f, double df1, double df2, double level);

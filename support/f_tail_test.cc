@@ -186,6 +186,10 @@ TEST(NoncentralityForLevel, BoundsOfANinetyPercentIntervalAgreeWithR) {
   EXPECT_TRUE(
       std::isnan(NoncentralityForLevel(std::numeric_limits<double>::infinity(), 2, 3, 0.05)));
   EXPECT_TRUE(std::isnan(NoncentralityForLevel(2, 0, 3, 0.05)));
+  // An F whose noncentrality would pass what Boost's series can count (it
+  // threw there) has no bounds, rather than ending the program.
+  EXPECT_TRUE(std::isnan(NoncentralityForLevel(7E30, 2, 9, 0.05)));
+  EXPECT_TRUE(std::isnan(NoncentralityForLevel(3E9, 2, 1000, 0.95)));
 }
 
 TEST(ChiSquareUpperTail, AgreesWithR) {
