@@ -25,7 +25,9 @@
 #include "support/fatal.h"
 #include "support/halting.h"
 #include "support/notepad.h"
+#include "support/same_file.h"
 #include "support/text_reader.h"
+#include "support/text_utils.h"
 #include "support/text_writer.h"
 
 namespace {
@@ -101,7 +103,8 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
                      bool unequal, const Notepad& notepad, const EngineCommand& command,
                      const EngineFiles& files, const EngineSettings& settings, Console& console,
                      AnalysisResults& results,
-                     std::vector<std::vector<std::string>> level_names = {});
+                     std::vector<std::vector<std::string>> level_names = {},
+                     std::vector<TextWriter*> also = {});
 
 void Run(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
          Console& console) {
@@ -161,7 +164,8 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
 void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& sources, SubjectSums sums,
                      bool unequal, const Notepad& notepad, const EngineCommand& command,
                      const EngineFiles& files, const EngineSettings& settings, Console& console,
-                     AnalysisResults& results, std::vector<std::vector<std::string>> level_names) {
+                     AnalysisResults& results, std::vector<std::vector<std::string>> level_names,
+                     std::vector<TextWriter*> also) {
   const EngineOptions& options = command.options;
   Summarize(design, sources, std::move(sums),
             SummaryModes{options.DriverMode, options.JknMode,
@@ -184,12 +188,15 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
   // The backup file is the report's machine-readable twin, and the results
   // file its tidy one: a run that fails while writing any of them leaves
   // the older set, never one new file beside an older one of another study.
+  // Files written beside them (a CSV study's classic form) join the set.
   if (options.WriteResults) {
     TextWriter results_file(files.ResultsFileName);
     WriteResultsFile(results_file, context);
-    TextWriter::CommitTogether({&report, &backup, &results_file});
+    also.insert(also.begin(), {&report, &backup, &results_file});
+    TextWriter::CommitTogether(also);
   } else {
-    TextWriter::CommitTogether({&report, &backup});
+    also.insert(also.begin(), {&report, &backup});
+    TextWriter::CommitTogether(also);
   }
   if (!options.DriverMode) {
     ShowClosingNotice(console, files.ReportFileName, files.BackupFileName,
@@ -284,8 +291,30 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
       }
     }
   }
+  // The same study in the classic formats, when asked for: written before
+  // the summary uses up the sums, put in place with the report.
+  std::unique_ptr<TextWriter> classic_data;
+  std::unique_ptr<TextWriter> classic_log;
+  std::vector<TextWriter*> also;
+  if (!request.write_study.empty()) {
+    std::string data_name = request.write_study;
+    std::string log_name = request.write_study;
+    DefaultExtension(data_name, "RPT");
+    DefaultExtension(log_name, "LGF");
+    for (const std::string* name : {&data_name, &log_name}) {
+      if (SameFile(*name, files.DataFileName)) {
+        throw ConsoleFatal({"anvel: " + *name + " would replace the CSV file " +
+                            files.DataFileName + "; nothing was written."});
+      }
+    }
+    classic_data = std::make_unique<TextWriter>(data_name);
+    classic_log = std::make_unique<TextWriter>(log_name);
+    WriteClassicStudy(files.DataFileName, columns, csv_design, sums.group_sizes, *classic_data,
+                      *classic_log);
+    also = {classic_data.get(), classic_log.get()};
+  }
   AnalyseAndWrite(design, sources, std::move(sums), unequal, notepad, command, files, settings,
-                  console, results, std::move(level_names));
+                  console, results, std::move(level_names), also);
 }
 
 }  // namespace

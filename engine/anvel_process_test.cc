@@ -9,7 +9,8 @@ namespace {
 const std::string kUsage =
     "USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]\n"
     "        anvel  --csv FILE --subject COL --dv COL[,COL...] [--between COL[,...]]\n"
-    "               [--within COL[,...]] [OutFilesName]   (a long-format CSV study)\n"
+    "               [--within COL[,...]] [--write-study NAME] [OutFilesName]\n"
+    "               (a long-format CSV study; NAME.RPT and NAME.LGF: the same study)\n"
     "              DataFile name used for LogFile & Outfiles if they are omitted.\n"
     "                         LogFile name used for Outfiles if it is omitted.\n"
     "Options, after the file names, in any letter case (the last of a pair wins):\n"

@@ -35,7 +35,8 @@ std::string EngineFiles::ErrorFileName() const {
 std::vector<std::string> UsageLines() {
   return {"USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]",
           "        anvel  --csv FILE --subject COL --dv COL[,COL...] [--between COL[,...]]",
-          "               [--within COL[,...]] [OutFilesName]   (a long-format CSV study)",
+          "               [--within COL[,...]] [--write-study NAME] [OutFilesName]",
+          "               (a long-format CSV study; NAME.RPT and NAME.LGF: the same study)",
           "              DataFile name used for LogFile & Outfiles if they are omitted.",
           "                         LogFile name used for Outfiles if it is omitted.",
           "Options, after the file names, in any letter case (the last of a pair wins):",
@@ -99,6 +100,8 @@ CsvCommand TakeCsvArguments(std::vector<std::string>& args) {
       csv.between = SplitColumns(value);
     } else if (word == "--within") {
       csv.within = SplitColumns(value);
+    } else if (word == "--write-study") {
+      csv.write_study = value;
     } else {
       CsvUsage("unknown option " + word + ".");
     }

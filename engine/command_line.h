@@ -47,6 +47,7 @@ struct CsvCommand {
   std::vector<std::string> dvs;
   std::vector<std::string> between;
   std::vector<std::string> within;
+  std::string write_study;  // "--write-study NAME": NAME.RPT and NAME.LGF, if given
 };
 
 struct EngineCommand {

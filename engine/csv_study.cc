@@ -2,6 +2,7 @@
 #include "engine/csv_study.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <unordered_set>
 #include <utility>
@@ -355,5 +356,51 @@ SubjectRead CsvSubjectReader::NextSubject(double* values, std::string* label) {
     group_ = subject->group;
     if (label != nullptr) *label = subject->name;
     return {};
+  }
+}
+
+void WriteClassicStudy(const std::string& path, const CsvColumns& columns, const CsvDesign& design,
+                       const std::vector<int64_t>& group_sizes, TextWriter& data, TextWriter& log) {
+  const int32_t groups = design.header.NFileGroups;
+  bool equal = true;
+  for (int32_t g = 1; g <= groups; ++g) {
+    equal &= group_sizes[static_cast<size_t>(g)] == group_sizes[1];
+  }
+  std::string text = design.log_text;
+  if (equal) {
+    const std::string by_group = "By-Group: 0";
+    text.replace(text.find(by_group), by_group.size(),
+                 "By-Group: " + std::to_string(group_sizes[1]));
+  }
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    log.WriteLine(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+  }
+  data.WriteLine("* Written by anvel from the long-format CSV file " + path);
+  data.WriteLine(std::string(data_format::kGroupSizesTarget));
+  for (int32_t g = 1; g <= groups; ++g) {
+    data.WriteLine("* " + std::to_string(group_sizes[static_cast<size_t>(g)]));
+  }
+  data.WriteLine(" " + std::to_string(groups) + " " +
+                 std::to_string(design.header.LinesPerSubject) + " " +
+                 std::to_string(design.header.DVsPerLine));
+  const size_t n_dvs = static_cast<size_t>(design.header.DVsPerLine);
+  std::vector<double> values(static_cast<size_t>(design.header.LinesPerSubject) * n_dvs);
+  char number[40];
+  for (int32_t g = 1; g <= groups; ++g) {
+    CsvSubjectReader subjects(path, columns, design);
+    std::string label;
+    while (subjects.NextSubject(values.data(), &label).outcome == SubjectRead::Outcome::kComplete) {
+      if (subjects.SubjectGroup() != g) continue;
+      data.WriteLine("* " + label);
+      for (size_t i = 0; i < values.size(); ++i) {
+        // The shortest text that reads back as the same double.
+        number[0] = ' ';
+        const auto written = std::to_chars(number + 1, number + sizeof number, values[i]);
+        data.Write(std::string_view(number, static_cast<size_t>(written.ptr - number)));
+        if ((i + 1) % n_dvs == 0) data.EndLine();
+      }
+    }
   }
 }

@@ -22,6 +22,7 @@
 #include "support/notepad.h"
 #include "support/subject_reader.h"
 #include "support/text_reader.h"
+#include "support/text_writer.h"
 
 // The columns the command line names.
 struct CsvColumns {
@@ -68,6 +69,16 @@ void AddWrappedNotes(std::vector<std::string>& notes, const std::string& head,
 // value that is not a number, a subject whose between-subjects levels
 // change, and a design the analysis cannot take.
 CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns);
+
+// Writes the study in the classic formats: `data` gets the notes, a
+// "* Group sizes:" block with `group_sizes` [1..groups], the header and the
+// subjects group by group (each after a note line with its name, every
+// value in the shortest text that reads back as it), reading the file once
+// per group;
+// `log` gets the design, whose "By-Group:" gives the group size when the
+// groups are equal (0 otherwise: run anvel -UNEQUAL or trisk on it).
+void WriteClassicStudy(const std::string& path, const CsvColumns& columns, const CsvDesign& design,
+                       const std::vector<int64_t>& group_sizes, TextWriter& data, TextWriter& log);
 
 // The subjects of the file, one at a time, each as the data file would
 // hold it: its cells (the last within factor fastest) with its DVs' means

@@ -228,6 +228,31 @@ TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
   EXPECT_EQ(ReadFile(dir / "t.csv"), kCsv);
 }
 
+// --write-study writes the same study as a data file and a log file, put in
+// place with the report: anvel on them gives the CSV's numbers (to the
+// last bits: the subjects come group by group there), -UNEQUAL when the
+// groups differ.
+TEST(CsvStudy, TheStudyWrittenInTheClassicFormsGivesTheSameNumbers) {
+  ScratchDir dir;
+  for (const std::string& csv :
+       {std::string(kCsv), std::string(kCsv) + "s5,a,1,2\ns5,a,2,3\ns5,a,3,5\n"}) {
+    CsvRun run = RunCsv(dir, csv, {"--write-study", dir / "classic"});
+    ASSERT_EQ(run.status, 0) << run.console.err;
+    const bool unequal = csv.size() > std::string(kCsv).size();
+    EXPECT_NE(ReadFile(dir / "classic.RPT").find("* Group sizes:\r\n"), std::string::npos);
+    StringConsole console;
+    std::vector<std::string> args = {dir / "classic", dir / "classic", dir / "o", "-trisk"};
+    if (unequal) args.push_back("-UNEQUAL");
+    ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
+    ExpectSameNumbers(BackupNumbers(dir / "o.FBK"), BackupNumbers(dir / "t.FBK"), csv);
+  }
+  // The classic files never replace the CSV file.
+  CsvRun run = RunCsv(dir, kCsv, {"--write-study", dir / "t.csv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.console.err.find("would replace the CSV file"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "t.csv"), kCsv);
+}
+
 namespace {
 
 const std::string kCsvDir = std::string(ENGINE_TESTDATA) + "/csv";

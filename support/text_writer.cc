@@ -103,6 +103,10 @@ void TextWriter::Commit() {
 }
 
 void TextWriter::CommitTogether(std::initializer_list<TextWriter*> writers) {
+  CommitTogether(std::span<TextWriter* const>(writers.begin(), writers.size()));
+}
+
+void TextWriter::CommitTogether(std::span<TextWriter* const> writers) {
   for (TextWriter* writer : writers) writer->Close();
   // A directory in a file's place would refuse its rename after the others
   // had been put in place; it is refused before any of them is.

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,7 @@ class TextWriter {
   // of them is refused before the first rename. Only a rename that fails
   // after an earlier one worked, which neither causes, parts them.
   static void CommitTogether(std::initializer_list<TextWriter*> writers);
+  static void CommitTogether(std::span<TextWriter* const> writers);
 
   // Writes out what is gathered and closes the file, which stays under its
   // temporary name, so that a writer can be kept without holding a file
