@@ -9,6 +9,7 @@
 
 #include "support/data_format.h"
 #include "support/fatal.h"
+#include "support/name_field.h"
 #include "support/notepad.h"
 #include "support/text_utils.h"
 
@@ -146,6 +147,16 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
   // Subjects whose rows have ended (by a hash of their names: a collision
   // only costs the streaming), and the current subject's between levels.
   std::unordered_set<size_t> closed;
+  // Per within-subjects level: the subjects (runs of a subject's rows)
+  // that have it, and the first of them with its line, so that a level only
+  // one subject has (a typing slip, usually) is named.
+  struct LevelUse {
+    int64_t subjects = 0;
+    std::string first_subject;
+    int64_t first_line = 0;
+  };
+  std::vector<std::vector<LevelUse>> level_use(n_within);
+  std::vector<std::vector<bool>> current_has(n_within);
   std::string current;
   std::vector<int32_t> current_levels(n_between);
   int64_t current_line = 0;
@@ -175,6 +186,7 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
       if (!IsMissing(Trimmed(field))) ValueOf(csv, field, columns.dvs[d]);
     }
     if (subject != current) {
+      for (auto& has : current_has) has.assign(has.size(), false);
       if (!current.empty()) closed.insert(std::hash<std::string>()(current));
       if (closed.count(std::hash<std::string>()(subject)) > 0) design.subject_by_subject = false;
       current = subject;
@@ -192,6 +204,32 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
                  factor.levels[static_cast<size_t>(current_levels[f])] + "\" on line " +
                  std::to_string(current_line) + ".",
              "A subject's between-subjects levels must be the same on all its rows."});
+      }
+    }
+    for (size_t f = 0; f < n_within; ++f) {
+      const size_t l = static_cast<size_t>(levels[n_between + f]);
+      if (level_use[f].size() <= l) level_use[f].resize(l + 1);
+      if (current_has[f].size() <= l) current_has[f].resize(l + 1, false);
+      if (current_has[f][l]) continue;
+      current_has[f][l] = true;
+      LevelUse& use = level_use[f][l];
+      if (use.subjects++ == 0) {
+        use.first_subject = subject;
+        use.first_line = csv.row_line();
+      }
+    }
+  }
+  if (design.subjects > 1 || !design.subject_by_subject) {
+    for (size_t f = 0; f < n_within; ++f) {
+      for (size_t l = 0; l < level_use[f].size(); ++l) {
+        const LevelUse& use = level_use[f][l];
+        if (use.subjects != 1) continue;
+        throw ConsoleFatal(
+            {path + ":" + std::to_string(use.first_line) + ": level \"" +
+                 design.within[f].levels[l] + "\" of " + design.within[f].name +
+                 " appears only for subject " + use.first_subject + ".",
+             "Every subject needs every level of a within-subjects factor: correct the level's "
+             "spelling, or remove its rows."});
       }
     }
   }
@@ -228,6 +266,20 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
                          std::to_string(design.rows) + " rows" +
                          (design.subject_by_subject ? ", subject by subject."
                                                     : ", subjects' rows apart (gathered first)."));
+  // The tables show a name's first 12 characters; a longer one is listed
+  // in full, so that nothing is cut unsaid.
+  std::vector<std::string> long_names;
+  for (const auto* names : {&columns.between, &columns.within, &columns.dvs}) {
+    for (const std::string& name : *names) {
+      const std::string shown = DesignName(name);
+      if (shown.size() > kNameFieldWidth) {
+        long_names.push_back(shown.substr(0, kNameFieldWidth) + " = " + shown + ";");
+      }
+    }
+  }
+  if (!long_names.empty()) {
+    AddWrappedNotes(design.notes, "* Names the tables show shortened:", long_names);
+  }
   design.notes.push_back("* Levels, in the order the tables number them:");
   for (const CsvFactor& factor : design.between) AddLevelsNotes(design.notes, factor);
   for (const CsvFactor& factor : design.within) AddLevelsNotes(design.notes, factor);

@@ -212,6 +212,10 @@ TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
        1,
        "design group 2 of"},
       {kCsv, {"--dv"}, 1, "anvel: --dv needs a value after it."},
+      {std::string(kCsv) + "s4,b,4,5\n",
+       {},
+       1,
+       "t.csv:14: level \"4\" of Time appears only for subject s4."},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
