@@ -7,7 +7,12 @@
 // conversion that anvel's reader uses (from_chars takes the rest), so that
 // anvel's time can also be set beside the floor of its own conversion.
 //
-//   baseline [--short] FILE.RPT
+// With --csv, the file is a CSV study (bench/make_csv_study): its header row
+// is skipped and every field of the other rows that is a number is
+// converted with std::from_chars (fields split at commas, no quotes), the
+// floor for "anvel --csv".
+//
+//   baseline [--short | --csv] FILE
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -18,8 +23,9 @@
 
 int main(int argc, char** argv) {
   const bool short_path = argc == 3 && std::strcmp(argv[1], "--short") == 0;
-  if (argc != 2 && !short_path) {
-    std::fputs("usage: baseline [--short] FILE.RPT\n", stderr);
+  const bool csv = argc == 3 && std::strcmp(argv[1], "--csv") == 0;
+  if (argc != 2 && !short_path && !csv) {
+    std::fputs("usage: baseline [--short | --csv] FILE\n", stderr);
     return 1;
   }
   std::FILE* file = std::fopen(argv[argc - 1], "rb");
@@ -43,7 +49,24 @@ int main(int argc, char** argv) {
       if (line_end == end && got != 0) break;  // incomplete line: read more
       const char* p = buffer.data() + line_start;
       const char* stop = buffer.data() + line_end;
-      if (p < stop && *p == ' ') {
+      if (csv) {
+        if (!header_done) {
+          header_done = true;
+        } else {
+          if (p < stop && stop[-1] == '\r') --stop;
+          for (;;) {
+            const char* comma = std::find(p, stop, ',');
+            double value = 0;
+            auto result = std::from_chars(p, comma, value);
+            if (result.ec == std::errc() && result.ptr == comma) {
+              sum += value;
+              ++count;
+            }
+            if (comma == stop) break;
+            p = comma + 1;
+          }
+        }
+      } else if (p < stop && *p == ' ') {
         if (!header_done) {
           header_done = true;  // the header's three counts are not data
         } else {
