@@ -278,7 +278,9 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
       }
     }
   }
-  console.Out(SubjectsReadLine(files.DataFileName, design, sums, unequal));
+  if (!command.options.DriverMode) {
+    console.Out(SubjectsReadLine(files.DataFileName, design, sums, unequal));
+  }
   // The levels' names by the design's factor numbers.
   std::vector<std::vector<std::string>> level_names(static_cast<size_t>(design.NFactors) + 1);
   for (int32_t i = 1; i <= design.NFactors; ++i) {

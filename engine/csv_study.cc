@@ -21,9 +21,11 @@ bool IsMissing(std::string_view field) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  size_t first = 0;
+  size_t end = text.size();
+  while (first < end && (text[first] == ' ' || text[first] == '\t')) ++first;
+  while (end > first && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  return text.substr(first, end - first);
 }
 
 std::string Place(const CsvReader& csv) {
@@ -143,7 +145,7 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
   for (const std::string& name : columns.between) design.between.push_back({name, {}, false});
   for (const std::string& name : columns.within) design.within.push_back({name, {}, false});
   design.dvs = columns.dvs;
-  std::vector<std::unordered_map<std::string, int32_t>> seen(n_between + n_within);
+  std::vector<LevelIndex> seen(n_between + n_within);
   // Subjects whose rows have ended (by a hash of their names: a collision
   // only costs the streaming), and the current subject's between levels.
   std::unordered_set<size_t> closed;
@@ -161,24 +163,27 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
   std::vector<int32_t> current_levels(n_between);
   int64_t current_line = 0;
   std::vector<std::string> fields;
+  std::vector<int32_t> levels(n_between + n_within);
   while (csv.NextRow(fields)) {
     ++design.rows;
     CheckFieldCount(csv, fields.size(), header.size());
-    const std::string subject(Trimmed(fields[static_cast<size_t>(index[0])]));
+    const std::string_view subject = Trimmed(fields[static_cast<size_t>(index[0])]);
     if (subject.empty()) {
       throw IoFatal(Place(csv) + ": this row has no subject in column \"" + columns.subject +
                     "\"; every row needs one.");
     }
-    std::vector<int32_t> levels(n_between + n_within);
     for (size_t f = 0; f < n_between + n_within; ++f) {
-      const std::string level(Trimmed(fields[static_cast<size_t>(index[1 + f])]));
+      const std::string_view level = Trimmed(fields[static_cast<size_t>(index[1 + f])]);
       CsvFactor& factor = f < n_between ? design.between[f] : design.within[f - n_between];
       if (level.empty() || level == "NA") {
         throw IoFatal(Place(csv) + ": column \"" + factor.name +
                       "\" is empty here; every row needs the level of each factor.");
       }
-      auto [it, added] = seen[f].emplace(level, static_cast<int32_t>(factor.levels.size()));
-      if (added) factor.levels.push_back(level);
+      auto it = seen[f].find(level);
+      if (it == seen[f].end()) {
+        it = seen[f].emplace(std::string(level), static_cast<int32_t>(factor.levels.size())).first;
+        factor.levels.emplace_back(level);
+      }
       levels[f] = it->second;
     }
     for (size_t d = 0; d < columns.dvs.size(); ++d) {
@@ -187,9 +192,11 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
     }
     if (subject != current) {
       for (auto& has : current_has) has.assign(has.size(), false);
-      if (!current.empty()) closed.insert(std::hash<std::string>()(current));
-      if (closed.count(std::hash<std::string>()(subject)) > 0) design.subject_by_subject = false;
-      current = subject;
+      if (!current.empty()) closed.insert(std::hash<std::string_view>()(current));
+      if (closed.count(std::hash<std::string_view>()(subject)) > 0) {
+        design.subject_by_subject = false;
+      }
+      current.assign(subject);
       current_line = csv.row_line();
       std::copy(levels.begin(), levels.begin() + static_cast<long>(n_between),
                 current_levels.begin());
@@ -199,7 +206,7 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
         if (levels[f] == current_levels[f]) continue;
         const CsvFactor& factor = design.between[f];
         throw ConsoleFatal(
-            {Place(csv) + ": subject " + subject + " has " + factor.name + " \"" +
+            {Place(csv) + ": subject " + current + " has " + factor.name + " \"" +
                  factor.levels[static_cast<size_t>(levels[f])] + "\" here but \"" +
                  factor.levels[static_cast<size_t>(current_levels[f])] + "\" on line " +
                  std::to_string(current_line) + ".",
@@ -214,7 +221,7 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
       current_has[f][l] = true;
       LevelUse& use = level_use[f][l];
       if (use.subjects++ == 0) {
-        use.first_subject = subject;
+        use.first_subject = current;
         use.first_line = csv.row_line();
       }
     }
@@ -305,7 +312,7 @@ CsvSubjectReader::CsvSubjectReader(const std::string& path, const CsvColumns& co
   column_of_ = FindColumns(header, columns, path);
   for (const auto* factors : {&design.between, &design.within}) {
     for (const CsvFactor& factor : *factors) {
-      std::unordered_map<std::string, int32_t> index;
+      LevelIndex index;
       for (size_t l = 0; l < factor.levels.size(); ++l) {
         index.emplace(factor.levels[l], static_cast<int32_t>(l));
       }
@@ -337,17 +344,18 @@ void CsvSubjectReader::AddRow(Subject& subject) {
     subject.name = std::string(Trimmed(fields_[static_cast<size_t>(column_of_[0])]));
     int32_t group = 0;
     for (size_t f = 0; f < n_between; ++f) {
-      const std::string level(Trimmed(fields_[static_cast<size_t>(column_of_[1 + f])]));
+      const std::string_view level = Trimmed(fields_[static_cast<size_t>(column_of_[1 + f])]);
       group = group * static_cast<int32_t>(design_.between[f].levels.size()) +
-              level_index_[f].at(level);
+              level_index_[f].find(level)->second;
     }
     subject.group = group + 1;
   }
   size_t cell = 0;
   for (size_t f = 0; f < n_within; ++f) {
-    const std::string level(Trimmed(fields_[static_cast<size_t>(column_of_[1 + n_between + f])]));
+    const std::string_view level =
+        Trimmed(fields_[static_cast<size_t>(column_of_[1 + n_between + f])]);
     cell = cell * design_.within[f].levels.size() +
-           static_cast<size_t>(level_index_[n_between + f].at(level));
+           static_cast<size_t>(level_index_[n_between + f].find(level)->second);
   }
   for (size_t d = 0; d < n_dvs; ++d) {
     const std::string& field =

@@ -11,9 +11,11 @@
 #define ENGINE_CSV_STUDY_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +33,13 @@ struct CsvColumns {
   std::vector<std::string> between;
   std::vector<std::string> within;
 };
+
+// A factor's levels by name, looked up by a view of a row's field.
+struct LevelNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+using LevelIndex = std::unordered_map<std::string, int32_t, LevelNameHash, std::equal_to<>>;
 
 struct CsvFactor {
   std::string name;                 // the column's name
@@ -114,8 +123,8 @@ class CsvSubjectReader final : public SubjectReader {
   const CsvDesign& design_;
   std::unique_ptr<TextReader> file_;
   CsvReader csv_;
-  std::vector<int> column_of_;  // subject, between..., within..., dvs...
-  std::vector<std::unordered_map<std::string, int32_t>> level_index_;  // per factor
+  std::vector<int> column_of_;           // subject, between..., within..., dvs...
+  std::vector<LevelIndex> level_index_;  // per factor
   std::vector<std::string> fields_;
   bool have_row_ = false;  // fields_ holds a row not yet given to a subject
   int32_t group_ = 0;

@@ -23,7 +23,7 @@ int CountOutsideQuotes(std::string_view line, char separator) {
 bool CsvReader::ReadHeader(std::vector<std::string>& columns) {
   while (!file_.AtEof()) {
     row_line_ = file_.line_number();
-    line_ = file_.ReadLine();
+    file_.ReadLineInto(line_);
     if (line_.empty()) continue;
     separator_ = CountOutsideQuotes(line_, ';') > CountOutsideQuotes(line_, ',') ? ';' : ',';
     size_t count = 0;
@@ -37,7 +37,7 @@ bool CsvReader::ReadHeader(std::vector<std::string>& columns) {
 bool CsvReader::NextRow(std::vector<std::string>& fields) {
   while (!file_.AtEof()) {
     row_line_ = file_.line_number();
-    line_ = file_.ReadLine();
+    file_.ReadLineInto(line_);
     if (line_.empty()) continue;
     size_t count = 0;
     ReadRow(fields, &count);
@@ -66,7 +66,7 @@ void CsvReader::ReadRow(std::vector<std::string>& fields, size_t* count) {
                           "it with a double quote (a quote inside a field is written twice).");
           }
           field += '\n';
-          line_ = file_.ReadLine();
+          file_.ReadLineInto(line_);
           pos = 0;
           continue;
         }

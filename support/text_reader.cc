@@ -220,6 +220,27 @@ std::string TextReader::ReadLine() {
   return text;
 }
 
+void TextReader::ReadLineInto(std::string& text) {
+  text.clear();
+  for (;;) {
+    if (pos_ >= end_ && !Fill()) return;
+    const char* start = buffer_.data() + pos_;
+    const void* newline = std::memchr(start, '\n', end_ - pos_);
+    if (newline == nullptr) {
+      text.append(start, end_ - pos_);
+      pos_ = end_;
+      continue;
+    }
+    const size_t length = static_cast<size_t>(static_cast<const char*>(newline) - start);
+    text.append(start, length);
+    pos_ += length + 1;
+    ++line_;
+    // The CR of a CR LF line end (CR-only line ends arrive as LF).
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    return;
+  }
+}
+
 void TextReader::SkipLine() {
   if (line_end_hint_ != kNoHint && line_end_hint_ >= pos_ && line_end_hint_ < end_) {
     pos_ = line_end_hint_ + 1;

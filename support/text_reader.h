@@ -64,6 +64,8 @@ class TextReader {
   int ReadChar();
   // The rest of the current line without its line end, which is consumed.
   std::string ReadLine();
+  // The same into `text` (its storage reused), a buffer's worth at a time.
+  void ReadLineInto(std::string& text);
   // Skips the rest of the current line and its line end.
   void SkipLine();
 

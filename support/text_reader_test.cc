@@ -246,3 +246,27 @@ TEST(TextReader, SaysWhenTheFileChangedAfterItWasOpened) {
   EXPECT_EQ(reader->ChangeSinceOpened(), "it held 4 bytes when it was opened and holds 8 now");
   EXPECT_EQ(TextReader::FromText("x", "m")->ChangeSinceOpened(), "");
 }
+
+// ReadLineInto gives ReadLine's lines, line numbers and line ends, also for
+// lines that cross the buffer's refills and a CR LF split between two.
+TEST(TextReader, ReadLineIntoReadsTheLinesReadLineReads) {
+  ScratchDir dir;
+  const size_t buffer = static_cast<size_t>(ReadLimits::kBufferBytes);
+  std::string text = std::string(buffer - 1, 'a') + "\r\n" + "b\n\n" +
+                     std::string(2 * buffer + 7, 'c') + "\r\nlast";
+  WriteFile(dir / "lines.txt", text);
+  auto by_line = TextReader::OpenFile(dir / "lines.txt");
+  auto into = TextReader::OpenFile(dir / "lines.txt");
+  std::string line;
+  int lines = 0;
+  while (!by_line->AtEof()) {
+    ASSERT_FALSE(into->AtEof());
+    const std::string expected = by_line->ReadLine();
+    into->ReadLineInto(line);
+    EXPECT_EQ(line, expected) << lines;
+    EXPECT_EQ(into->line_number(), by_line->line_number());
+    ++lines;
+  }
+  EXPECT_TRUE(into->AtEof());
+  EXPECT_EQ(lines, 5);
+}
