@@ -226,8 +226,11 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
   const DesignMismatch mismatch = CheckDesignAgainstData(design, header);
   if (!mismatch.empty()) ReportDesignMismatch(mismatch);
   const SourceCatalogue sources(design);
-  for (const std::string& line : NameCollisions(design, sources)) {
-    console.Err("anvel: warning: " + line);
+  const bool quiet = command.options.DriverMode;  // -TRISK: no warnings, as for a data file
+  if (!quiet) {
+    for (const std::string& line : NameCollisions(design, sources)) {
+      console.Err("anvel: warning: " + line);
+    }
   }
   SubjectSums sums = SubjectDataPass(design, header, subjects);
 
@@ -243,7 +246,7 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
     }
     const std::string head =
         std::to_string(left_out.size()) + " subject(s) left out for a missing cell:";
-    console.Err("anvel: warning: " + head + " " + names + ".");
+    if (!quiet) console.Err("anvel: warning: " + head + " " + names + ".");
     std::vector<std::string> notes;
     AddWrappedNotes(notes, "* " + head, left_out);
     for (const std::string& note : notes) notepad.AddNote(note);
@@ -261,6 +264,12 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
                           "Every combination of the between-subjects levels needs subjects."});
     }
     unequal |= size != sums.group_sizes[1];
+  }
+  if (unequal && command.options.JknMode) {
+    throw ConsoleFatal(
+        {"anvel: -JKN and -UNEQUAL cannot be combined; nothing was written.",
+         "The CSV file's groups differ in size, which calls for the analysis of -UNEQUAL; -JKN "
+         "scales every error term by (n - 1) squared for one group size n."});
   }
   if (unequal) {
     std::string sizes;
@@ -284,10 +293,12 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
   // The levels' names by the design's factor numbers.
   std::vector<std::vector<std::string>> level_names(static_cast<size_t>(design.NFactors) + 1);
   for (int32_t i = 1; i <= design.NFactors; ++i) {
-    const std::string name = TrimmedName(design.FactorName[i]);
+    // The whole name (a table shows its first 12 characters only).
+    const std::string& padded = design.FactorName[i].str();
+    const std::string name = padded.substr(0, padded.find_last_not_of(' ') + 1);
     for (const auto* factors : {&csv_design.between, &csv_design.within}) {
       for (const CsvFactor& factor : *factors) {
-        if (TrimmedName(DesignName(factor.name)) == name) {
+        if (DesignName(factor.name) == name) {
           level_names[static_cast<size_t>(i)] = factor.levels;
         }
       }
@@ -303,6 +314,11 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
     std::string log_name = request.write_study;
     DefaultExtension(data_name, "RPT");
     DefaultExtension(log_name, "LGF");
+    if (data_name == log_name) {
+      throw ConsoleFatal({"anvel: --write-study " + request.write_study +
+                          " would write the data and the log file under one name; give a name "
+                          "without an extension; nothing was written."});
+    }
     for (const std::string* name : {&data_name, &log_name}) {
       if (SameFile(*name, files.DataFileName)) {
         throw ConsoleFatal({"anvel: " + *name + " would replace the CSV file " +

@@ -28,6 +28,7 @@ constexpr std::pair<char, bool EngineOptions::*> kSectionOptions[] = {
 
 std::string EngineFiles::ErrorFileName() const {
   std::string name = OutFilesName;
+  if (AppendExtensions) return name + ".FER";
   DefaultExtension(name, "FER");
   return name;
 }
@@ -175,11 +176,19 @@ EngineFiles DeriveCsvFileNames(const CsvCommand& csv, const std::vector<std::str
   } else {
     const std::filesystem::path path(csv.file);
     files.OutFilesName = (path.parent_path() / path.stem()).string();
+    // A stem may hold a dot of its own (exp.v2.csv): the extensions are
+    // added whatever it holds, so that no two outputs share a name.
+    files.AppendExtensions = true;
   }
   files.ReportFileName = files.OutFilesName;
   files.BackupFileName = files.OutFilesName;
-  DefaultExtension(files.ReportFileName, "FPR");
-  DefaultExtension(files.BackupFileName, "FBK");
+  if (files.AppendExtensions) {
+    files.ReportFileName += ".FPR";
+    files.BackupFileName += ".FBK";
+  } else {
+    DefaultExtension(files.ReportFileName, "FPR");
+    DefaultExtension(files.BackupFileName, "FBK");
+  }
   files.ResultsFileName = files.OutFilesName + std::string(results_format::kSuffix);
   return files;
 }

@@ -34,6 +34,9 @@ struct EngineFiles {
   std::string ReportFileName;
   std::string BackupFileName;
   std::string ResultsFileName;  // the output name + ".results.csv", under "+R"
+  // The output name came from a CSV file's name: extensions are appended
+  // even when it holds a dot.
+  bool AppendExtensions = false;
   std::string ErrorFileName() const;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -55,6 +56,11 @@ std::vector<int> FindColumns(const std::vector<std::string>& header, const CsvCo
   std::vector<int> index;
   for (const std::string& name : wanted) {
     const auto found = std::find(header.begin(), header.end(), name);
+    if (found != header.end() && std::find(found + 1, header.end(), name) != header.end()) {
+      throw ConsoleFatal(
+          {"anvel: " + path + " has two columns named \"" + name + "\"; nothing was written.",
+           "Give each column its own name in the header row."});
+    }
     if (found == header.end()) {
       std::string have;
       for (const std::string& column : header) have += (have.empty() ? "" : ", ") + column;
@@ -172,6 +178,14 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
       throw IoFatal(Place(csv) + ": this row has no subject in column \"" + columns.subject +
                     "\"; every row needs one.");
     }
+    // Names go into the report's lines and the notes: one line each.
+    for (size_t k = 0; k <= n_between + n_within; ++k) {
+      const std::string& field = fields[static_cast<size_t>(index[k])];
+      if (field.find_first_of("\r\n") == std::string::npos) continue;
+      throw IoFatal(Place(csv) + ": column \"" + header[static_cast<size_t>(index[k])] +
+                    "\" holds a line end inside its quotes; a subject's or level's name must "
+                    "stand on one line.");
+    }
     for (size_t f = 0; f < n_between + n_within; ++f) {
       const std::string_view level = Trimmed(fields[static_cast<size_t>(index[1 + f])]);
       CsvFactor& factor = f < n_between ? design.between[f] : design.within[f - n_between];
@@ -240,6 +254,10 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
       }
     }
   }
+  if (design.rows == 0) {
+    throw ConsoleFatal(
+        {"anvel: " + path + " holds a header row but no data; nothing was written."});
+  }
   if (!design.subject_by_subject) design.subjects = 0;  // counted by the subject reader
   for (CsvFactor& factor : design.between) OrderLevels(factor);
   for (CsvFactor& factor : design.within) OrderLevels(factor);
@@ -249,22 +267,25 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
   std::string& log = design.log_text;
   log = "* Long-format CSV study " + path + "\nData File:\n" + std::to_string(n_between) +
         " Between Ss Factor(s)\n";
-  int32_t groups = 1;
+  // Products in 64 bits, held at the largest count: the design's own
+  // limits then refuse them by name.
+  constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
+  int64_t groups = 1;
   for (const CsvFactor& factor : design.between) {
     log += DesignName(factor.name) + " " + std::to_string(factor.levels.size()) + "\n";
-    groups *= static_cast<int32_t>(factor.levels.size());
+    groups = std::min(groups * static_cast<int64_t>(factor.levels.size()), kLargest);
   }
   log += "By-Group: 0\n" + std::to_string(n_within) + " Within Ss Factor(s)\n";
-  int32_t cells = 1;
+  int64_t cells = 1;
   for (const CsvFactor& factor : design.within) {
     log += DesignName(factor.name) + " " + std::to_string(factor.levels.size()) + "\n";
-    cells *= static_cast<int32_t>(factor.levels.size());
+    cells = std::min(cells * static_cast<int64_t>(factor.levels.size()), kLargest);
   }
   log += "DVs\n";
   for (const std::string& dv : design.dvs) log += DesignName(dv) + "\n";
   log += "ANOVA:\n";
-  design.header.NFileGroups = groups;
-  design.header.LinesPerSubject = cells;
+  design.header.NFileGroups = static_cast<int32_t>(groups);
+  design.header.LinesPerSubject = static_cast<int32_t>(cells);
   design.header.DVsPerLine = static_cast<int32_t>(design.dvs.size());
   design.header.GroupsMayDiffer = true;
 
@@ -296,6 +317,7 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
 struct CsvSubjectReader::Subject {
   std::string name;
   int32_t group = 0;
+  int64_t first_line = 0;
   int64_t rows = 0;
   std::vector<double> sums;     // [cell * DVs + dv], 0-based
   std::vector<int64_t> counts;  // rows with a value there
@@ -309,6 +331,7 @@ CsvSubjectReader::CsvSubjectReader(const std::string& path, const CsvColumns& co
       csv_(*file_) {
   std::vector<std::string> header;
   csv_.ReadHeader(header);
+  header_columns_ = header.size();
   column_of_ = FindColumns(header, columns, path);
   for (const auto* factors : {&design.between, &design.within}) {
     for (const CsvFactor& factor : *factors) {
@@ -338,24 +361,39 @@ void CsvSubjectReader::AddRow(Subject& subject) {
   const size_t n_within = design_.within.size();
   const size_t n_dvs = design_.dvs.size();
   const size_t cells = static_cast<size_t>(design_.header.LinesPerSubject);
+  // The file is read again here: one that changed since the first reading
+  // is refused rather than trusted.
+  CheckFieldCount(csv_, fields_.size(), header_columns_);
+  auto level_of = [&](size_t f) {
+    const std::string_view level = Trimmed(fields_[static_cast<size_t>(column_of_[1 + f])]);
+    const auto found = level_index_[f].find(level);
+    if (found == level_index_[f].end()) {
+      throw IoFatal(Place(csv_) +
+                    ": a level here was not in the file when it was first read; "
+                    "the file changed while anvel read it. Run it again.");
+    }
+    return found->second;
+  };
+  int32_t group = 0;
+  for (size_t f = 0; f < n_between; ++f) {
+    group = group * static_cast<int32_t>(design_.between[f].levels.size()) + level_of(f);
+  }
   if (subject.sums.empty()) {
     subject.sums.assign(cells * n_dvs, 0.0);
     subject.counts.assign(cells * n_dvs, 0);
-    subject.name = std::string(Trimmed(fields_[static_cast<size_t>(column_of_[0])]));
-    int32_t group = 0;
-    for (size_t f = 0; f < n_between; ++f) {
-      const std::string_view level = Trimmed(fields_[static_cast<size_t>(column_of_[1 + f])]);
-      group = group * static_cast<int32_t>(design_.between[f].levels.size()) +
-              level_index_[f].find(level)->second;
-    }
+    subject.name.assign(Trimmed(fields_[static_cast<size_t>(column_of_[0])]));
     subject.group = group + 1;
+    subject.first_line = csv_.row_line();
+  } else if (subject.group != group + 1) {
+    // Rows that lie apart: the first reading compared only neighbours.
+    throw ConsoleFatal({Place(csv_) + ": subject " + subject.name +
+                            " has other between-subjects levels here than on line " +
+                            std::to_string(subject.first_line) + ".",
+                        "A subject's between-subjects levels must be the same on all its rows."});
   }
   size_t cell = 0;
   for (size_t f = 0; f < n_within; ++f) {
-    const std::string_view level =
-        Trimmed(fields_[static_cast<size_t>(column_of_[1 + n_between + f])]);
-    cell = cell * design_.within[f].levels.size() +
-           static_cast<size_t>(level_index_[n_between + f].find(level)->second);
+    cell = cell * design_.within[f].levels.size() + static_cast<size_t>(level_of(n_between + f));
   }
   for (size_t d = 0; d < n_dvs; ++d) {
     const std::string& field =
@@ -372,9 +410,9 @@ bool CsvSubjectReader::ReadSubject(Subject& subject) {
   subject.rows = 0;
   if (!have_row_ && !csv_.NextRow(fields_)) return false;
   have_row_ = true;
-  const std::string name(Trimmed(fields_[static_cast<size_t>(column_of_[0])]));
+  subject.name.assign(Trimmed(fields_[static_cast<size_t>(column_of_[0])]));
   do {
-    if (Trimmed(fields_[static_cast<size_t>(column_of_[0])]) != name) return true;
+    if (Trimmed(fields_[static_cast<size_t>(column_of_[0])]) != subject.name) return true;
     AddRow(subject);
   } while (csv_.NextRow(fields_));
   have_row_ = false;
@@ -429,7 +467,7 @@ void WriteClassicStudy(const std::string& path, const CsvColumns& columns, const
   std::string text = design.log_text;
   if (equal) {
     const std::string by_group = "By-Group: 0";
-    text.replace(text.find(by_group), by_group.size(),
+    text.replace(text.rfind(by_group), by_group.size(),
                  "By-Group: " + std::to_string(group_sizes[1]));
   }
   for (size_t start = 0; start < text.size();) {

@@ -123,7 +123,8 @@ class CsvSubjectReader final : public SubjectReader {
   const CsvDesign& design_;
   std::unique_ptr<TextReader> file_;
   CsvReader csv_;
-  std::vector<int> column_of_;           // subject, between..., within..., dvs...
+  std::vector<int> column_of_;  // subject, between..., within..., dvs...
+  size_t header_columns_ = 0;
   std::vector<LevelIndex> level_index_;  // per factor
   std::vector<std::string> fields_;
   bool have_row_ = false;  // fields_ holds a row not yet given to a subject

@@ -216,6 +216,14 @@ TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
        {},
        1,
        "t.csv:14: level \"4\" of Time appears only for subject s4."},
+      // s1's rows lie apart and its group changes between them.
+      {"id,Group,Time,Score\ns1,a,1,1\ns2,b,1,2\ns1,b,2,2\ns2,b,2,2\n",
+       {},
+       1,
+       "t.csv:4: subject s1 has other between-subjects levels here than on line 2."},
+      {"id,Group,Time,Score,Score\ns1,a,1,1,1\n", {}, 1, "has two columns named \"Score\""},
+      {"id,Group,Time,Score\n", {}, 1, "holds a header row but no data"},
+      {"id,Group,Time,Score\n\"s\n1\",a,1,1\n", {}, 2, "holds a line end inside its quotes"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -250,11 +258,21 @@ TEST(CsvStudy, TheStudyWrittenInTheClassicFormsGivesTheSameNumbers) {
     ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
     ExpectSameNumbers(BackupNumbers(dir / "o.FBK"), BackupNumbers(dir / "t.FBK"), csv);
   }
-  // The classic files never replace the CSV file.
+  // The classic files never replace the CSV file, nor share one name.
   CsvRun run = RunCsv(dir, kCsv, {"--write-study", dir / "t.csv"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.console.err.find("would replace the CSV file"), std::string::npos);
+  EXPECT_NE(run.console.err.find("under one name"), std::string::npos) << run.console.err;
   EXPECT_EQ(ReadFile(dir / "t.csv"), kCsv);
+  // Outputs named after a CSV file whose name holds a dot keep apart.
+  WriteFile(dir / "exp.v2.csv", kCsv);
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({"--csv", dir / "exp.v2.csv", "--subject", "id", "--dv", "Score", "--between",
+                       "Group", "--within", "Time"},
+                      std::nullopt, console),
+            0)
+      << console.err;
+  EXPECT_NE(ReadFile(dir / "exp.v2.FPR"), "");
+  EXPECT_NE(ReadFile(dir / "exp.v2.FBK"), "");
 }
 
 namespace {

@@ -7,6 +7,9 @@
 
 namespace {
 
+// The most a quoted field may hold, over all its lines.
+constexpr size_t kMaxQuotedField = size_t{1} << 20;
+
 // Separators of the header row outside quotes.
 int CountOutsideQuotes(std::string_view line, char separator) {
   int count = 0;
@@ -60,6 +63,13 @@ void CsvReader::ReadRow(std::vector<std::string>& fields, size_t* count) {
       ++pos;
       for (;;) {
         if (pos >= line_.size()) {
+          // A quote left open would otherwise take in the rest of the file.
+          if (field.size() > kMaxQuotedField) {
+            throw IoFatal(file_.name() + ":" + std::to_string(row_line_) +
+                          ": a quoted field of this row runs on past " +
+                          std::to_string(kMaxQuotedField) +
+                          " bytes: is its closing double quote missing?");
+          }
           if (file_.AtEof()) {
             throw IoFatal(file_.name() + ":" + std::to_string(row_line_) +
                           ": a quoted field of this row is not closed before the file ends: close "
