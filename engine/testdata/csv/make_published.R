@@ -153,7 +153,7 @@ marginal_means <- function(s, d, tab, fit, order_of) {
   worst <- 0
   for (src in tab$source) {
     fs <- if (src == "Mean") character(0) else strsplit(src, ":", fixed = TRUE)[[1]]
-    em <- as.data.frame(summary(suppressMessages(emmeans(fit, specs = if (length(fs) == 0) ~1 else fs))))
+    em <- as.data.frame(summary(suppressMessages(emmeans(fit, if (length(fs) == 0) ~1 else fs))))
     if (length(fs) == 0) {
       out <- rbind(out, data.frame(factors = "", cell = "", mean = em$emmean))
       worst <- max(worst, check_close("grand mean", em$emmean, mean(cells[[s$dv]])))

@@ -541,7 +541,7 @@ marginal_means <- function(st, a, res) {
   worst <- 0
   for (src in res$tab$source) {
     fs <- if (src == "Mean") character(0) else strsplit(src, ":", fixed = TRUE)[[1]]
-    em <- as.data.frame(summary(suppressMessages(emmeans(rg, specs = if (length(fs) == 0) ~1 else fs))))
+    em <- as.data.frame(summary(suppressMessages(emmeans(rg, if (length(fs) == 0) ~1 else fs))))
     ref <- cell_means(cells, fs)  # the mean of the cell means, named "A=1;B=2"
     if (length(fs) == 0) {
       mine <- em$emmean
