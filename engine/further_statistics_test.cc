@@ -63,15 +63,11 @@ int CompareFolder(const std::string& folder) {
   ResultsRuns runs(dir, folder);
   int compared = 0;
   for (const CsvRow& row : ReadCsv(folder + "/statistics.csv").rows) {
-    const auto& rows = runs.Of(row.at("study"));
     const std::string where = row.at("study") + " DV " + row.at("dv") + " " + row.at("source");
-    auto found = rows.find({row.at("dv"), row.at("source")});
-    if (found == rows.end()) {
-      ADD_FAILURE() << where << ": no row in the results file";
-      continue;
-    }
+    const CsvRow* ours = results_compare::RowFor(runs, row);
+    if (ours == nullptr) continue;
     for (const Check& check : kStatisticsChecks) {
-      ExpectClose(found->second.at(check.ours), row.at(check.theirs), check, where);
+      ExpectClose(ours->at(check.ours), row.at(check.theirs), check, where);
     }
     ++compared;
   }

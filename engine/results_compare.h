@@ -97,6 +97,17 @@ class ResultsRuns {
   std::map<std::string, StudyResults> runs_;
 };
 
+// The results row of a reference row (by its study, DV number and
+// source), or null after reporting that the results file has none.
+inline const CsvRow* RowFor(ResultsRuns& runs, const CsvRow& row) {
+  const auto& ours = runs.Of(row.at("study"));
+  auto found = ours.find({row.at("dv"), row.at("source")});
+  if (found != ours.end()) return &found->second;
+  ADD_FAILURE() << row.at("study") << " DV " << row.at("dv") << " " << row.at("source")
+                << ": no row in the results file";
+  return nullptr;
+}
+
 struct Check {
   const char* ours;
   const char* theirs;
