@@ -57,6 +57,8 @@ struct AnalysisResults {
   // mode for unequal groups); the subjects analysed in all groups.
   int32_t NPerGroup = 0;
   int64_t NSubjects = 0;
+  // [1..NGroups]: the subjects analysed in each design group ([0] unused).
+  std::vector<int64_t> GroupSizes;
   IntArray EffectDF;       // [1..NEffects]
   PtrArray<DVResults> dv;  // [1..NDVs]
 };

@@ -15,6 +15,7 @@
 #include "engine/command_line.h"
 #include "engine/csv_study.h"
 #include "engine/data_file.h"
+#include "engine/means_plots.h"
 #include "engine/report_writer.h"
 #include "engine/results_file.h"
 #include "engine/subject_pass.h"
@@ -167,10 +168,11 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
                      AnalysisResults& results, std::vector<std::vector<std::string>> level_names,
                      std::vector<TextWriter*> also) {
   const EngineOptions& options = command.options;
-  Summarize(design, sources, std::move(sums),
-            SummaryModes{options.DriverMode, options.JknMode,
-                         options.ShowFurther || options.WriteResults, unequal},
-            console, results);
+  Summarize(
+      design, sources, std::move(sums),
+      SummaryModes{options.DriverMode, options.JknMode,
+                   options.ShowFurther || options.WriteResults || options.WritePlots, unequal},
+      console, results);
 
   const MarginalMeans means(design, sources, results);
   ReportContext context{design,
@@ -188,19 +190,38 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
   // The backup file is the report's machine-readable twin, and the results
   // file its tidy one: a run that fails while writing any of them leaves
   // the older set, never one new file beside an older one of another study.
-  // Files written beside them (a CSV study's classic form) join the set.
+  // Files written beside them (a CSV study's classic form, the plots and
+  // the page) join the set.
+  std::vector<TextWriter*> set = {&report, &backup};
+  std::unique_ptr<TextWriter> results_file;
   if (options.WriteResults) {
-    TextWriter results_file(files.ResultsFileName);
-    WriteResultsFile(results_file, context);
-    also.insert(also.begin(), {&report, &backup, &results_file});
-    TextWriter::CommitTogether(also);
-  } else {
-    also.insert(also.begin(), {&report, &backup});
-    TextWriter::CommitTogether(also);
+    results_file = std::make_unique<TextWriter>(files.ResultsFileName);
+    WriteResultsFile(*results_file, context);
+    set.push_back(results_file.get());
   }
+  std::vector<std::unique_ptr<TextWriter>> pictures;
+  if (options.WritePlots) {
+    const std::vector<MeansPlot> plots = MakeMeansPlots(context, files.OutFilesName);
+    for (const MeansPlot& plot : plots) {
+      CheckOutputSparesInputs(files, "plot", plot.file_name);
+      pictures.push_back(std::make_unique<TextWriter>(plot.file_name));
+      pictures.back()->Write(kSvgDeclaration);
+      pictures.back()->Write(ProfilePlotSvg(plot.plot));
+      // Closed until the set is put in place: a study may have hundreds.
+      pictures.back()->Close();
+    }
+    pictures.push_back(std::make_unique<TextWriter>(files.PageFileName));
+    pictures.back()->Write(
+        StudyPageHtml(MakeStudyPage(context, notepad, plots, files.DataFileName)));
+  }
+  for (const auto& picture : pictures) set.push_back(picture.get());
+  set.insert(set.end(), also.begin(), also.end());
+  TextWriter::CommitTogether(set);
   if (!options.DriverMode) {
     ShowClosingNotice(console, files.ReportFileName, files.BackupFileName,
-                      options.WriteResults ? files.ResultsFileName : std::string(), unequal);
+                      options.WriteResults ? files.ResultsFileName : std::string(), unequal,
+                      options.WritePlots ? files.PageFileName : std::string(),
+                      pictures.empty() ? 0 : pictures.size() - 1);
   }
 }
 
@@ -351,7 +372,7 @@ void RunAnvel(const std::vector<std::string>& args, const std::optional<std::str
   const EngineSettings settings = InitialiseSettings(command.options, kalvo);
   const EngineFiles files = command.csv ? DeriveCsvFileNames(*command.csv, command.positional)
                                         : DeriveFileNames(command.positional);
-  CheckOutputsSpareInputs(files, command.options.WriteResults);
+  CheckOutputsSpareInputs(files, command.options.WriteResults, command.options.WritePlots);
   try {
     try {
       if (command.csv) {

@@ -21,6 +21,8 @@ const std::string kUsage =
     "  +E / -E   Greenhouse-Geisser epsilon table (off)\n"
     "  +T / -T   sphericity tests, Huynh-Feldt epsilon and effect sizes (off)\n"
     "  +R / -R   results file OutFilesName.results.csv, all numbers as CSV (off)\n"
+    "  +P / -P   plots of the means OutFilesName.DV.SOURCE.svg and the page\n"
+    "            OutFilesName.html with the notes, ANOVA tables and plots (off)\n"
     "  -JKN      error mean squares scaled for jackknife (leave-one-out) values\n"
     "  -UNEQUAL  groups of unequal size, analysed exactly (type 3 sums of squares);\n"
     "            the data file holds the groups in turn and a \"* Group sizes:\" block\n"

@@ -4,7 +4,8 @@
 #include <string>
 
 void ShowClosingNotice(Console& console, std::string_view report_file, std::string_view backup_file,
-                       std::string_view results_file, bool unequal) {
+                       std::string_view results_file, bool unequal, std::string_view page_file,
+                       size_t plot_files) {
   console.SetColour(ConsoleColour::kLightCyan);
   console.Out("anvel 1.0 -- analysis of variance for between- and within-subjects designs");
   console.Out(
@@ -16,6 +17,10 @@ void ShowClosingNotice(Console& console, std::string_view report_file, std::stri
   } else {
     console.Out("  report " + std::string(report_file) + ", backup " + std::string(backup_file) +
                 " and results " + std::string(results_file) + " written");
+  }
+  if (!page_file.empty()) {
+    console.Out("  page " + std::string(page_file) + " and " + std::to_string(plot_files) +
+                " plot file(s) (.svg) written");
   }
   console.SetColour(ConsoleColour::kDefault);
   console.Out("");

@@ -5,6 +5,7 @@
 #ifndef ENGINE_CLOSING_NOTICE_H_
 #define ENGINE_CLOSING_NOTICE_H_
 
+#include <cstddef>
 #include <string_view>
 
 #include "support/console.h"
@@ -12,6 +13,7 @@
 constexpr const char* kAnvelVersion = "anvel 1.0";
 
 void ShowClosingNotice(Console& console, std::string_view report_file, std::string_view backup_file,
-                       std::string_view results_file = {}, bool unequal = false);
+                       std::string_view results_file = {}, bool unequal = false,
+                       std::string_view page_file = {}, size_t plot_files = 0);
 
 #endif  // ENGINE_CLOSING_NOTICE_H_

@@ -22,7 +22,7 @@ constexpr std::pair<char, bool EngineOptions::*> kSectionOptions[] = {
     {'A', &EngineOptions::ShowAnova},          {'M', &EngineOptions::ShowMeans},
     {'S', &EngineOptions::ShowContrastErrors}, {'V', &EngineOptions::ShowPropVar},
     {'E', &EngineOptions::ShowEpsilon},        {'T', &EngineOptions::ShowFurther},
-    {'R', &EngineOptions::WriteResults}};
+    {'R', &EngineOptions::WriteResults},       {'P', &EngineOptions::WritePlots}};
 
 }  // namespace
 
@@ -48,6 +48,8 @@ std::vector<std::string> UsageLines() {
           "  +E / -E   Greenhouse-Geisser epsilon table (off)",
           "  +T / -T   sphericity tests, Huynh-Feldt epsilon and effect sizes (off)",
           "  +R / -R   results file OutFilesName.results.csv, all numbers as CSV (off)",
+          "  +P / -P   plots of the means OutFilesName.DV.SOURCE.svg and the page",
+          "            OutFilesName.html with the notes, ANOVA tables and plots (off)",
           "  -JKN      error mean squares scaled for jackknife (leave-one-out) values",
           "  -UNEQUAL  groups of unequal size, analysed exactly (type 3 sums of squares);",
           "            the data file holds the groups in turn and a \"* Group sizes:\" block",
@@ -190,6 +192,7 @@ EngineFiles DeriveCsvFileNames(const CsvCommand& csv, const std::vector<std::str
     DefaultExtension(files.BackupFileName, "FBK");
   }
   files.ResultsFileName = files.OutFilesName + std::string(results_format::kSuffix);
+  files.PageFileName = files.OutFilesName + ".html";
   return files;
 }
 
@@ -214,26 +217,33 @@ EngineFiles DeriveFileNames(const std::vector<std::string>& positional) {
   DefaultExtension(files.ReportFileName, "FPR");
   DefaultExtension(files.BackupFileName, "FBK");
   files.ResultsFileName = files.OutFilesName + std::string(results_format::kSuffix);
+  files.PageFileName = files.OutFilesName + ".html";
   return files;
 }
 
-void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results) {
+void CheckOutputSparesInputs(const EngineFiles& files, std::string_view kind,
+                             const std::string& output) {
+  const std::array<std::pair<std::string_view, const std::string*>, 2> inputs = {
+      {{"data", &files.DataFileName}, {"log", &files.LogFileName}}};
+  for (const auto& [input_kind, input] : inputs) {
+    if (SameFile(output, *input)) {
+      throw ConsoleFatal({"anvel: the " + std::string(kind) + " file " + output +
+                              " would replace the " + std::string(input_kind) + " file " + *input +
+                              "; nothing was written.",
+                          "Give an output name without an extension as the third argument, "
+                          "for example: anvel study.RPT study.LGF study"});
+    }
+  }
+}
+
+void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results, bool with_page) {
   std::vector<std::pair<std::string_view, std::string>> outputs = {
       {"report", files.ReportFileName},
       {"backup", files.BackupFileName},
       {"error", files.ErrorFileName()}};
   if (with_results) outputs.emplace_back("results", files.ResultsFileName);
-  const std::array<std::pair<std::string_view, const std::string*>, 2> inputs = {
-      {{"data", &files.DataFileName}, {"log", &files.LogFileName}}};
+  if (with_page) outputs.emplace_back("page", files.PageFileName);
   for (const auto& [output_kind, output] : outputs) {
-    for (const auto& [input_kind, input] : inputs) {
-      if (SameFile(output, *input)) {
-        throw ConsoleFatal({"anvel: the " + std::string(output_kind) + " file " + output +
-                                " would replace the " + std::string(input_kind) + " file " +
-                                *input + "; nothing was written.",
-                            "Give an output name without an extension as the third argument, "
-                            "for example: anvel study.RPT study.LGF study"});
-      }
-    }
+    CheckOutputSparesInputs(files, output_kind, output);
   }
 }

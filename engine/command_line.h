@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct EngineOptions {
@@ -19,6 +20,7 @@ struct EngineOptions {
   bool ShowEpsilon = false;         // "+E" / "-E"
   bool ShowFurther = false;         // "+T" / "-T": sphericity tests and effect sizes
   bool WriteResults = false;        // "+R" / "-R": the results file
+  bool WritePlots = false;          // "+P" / "-P": plots of the means and the page
 };
 
 struct EngineSettings {
@@ -34,6 +36,7 @@ struct EngineFiles {
   std::string ReportFileName;
   std::string BackupFileName;
   std::string ResultsFileName;  // the output name + ".results.csv", under "+R"
+  std::string PageFileName;     // the output name + ".html", under "+P"
   // The output name came from a CSV file's name: extensions are appended
   // even when it holds a dot.
   bool AppendExtensions = false;
@@ -88,6 +91,9 @@ EngineFiles DeriveCsvFileNames(const CsvCommand& csv, const std::vector<std::str
 // Refuses (status 1) when the report, backup, error or (when asked for)
 // results file would be the data or the log file, so that no input file is
 // ever replaced.
-void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results);
+void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results, bool with_page = false);
+// The same for one output of the given kind ("plot").
+void CheckOutputSparesInputs(const EngineFiles& files, std::string_view kind,
+                             const std::string& output);
 
 #endif  // ENGINE_COMMAND_LINE_H_

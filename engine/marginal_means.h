@@ -32,12 +32,20 @@ class MarginalMeans {
   // Subject scores behind each mean of source s: NPerGroup times the cells
   // it covers.
   int64_t ScoresPerMean(int32_t s) const;
+  // The same for groups of any size, per mean in the order of Of: a mean
+  // of k cell means, cell c over n_c subjects, varies as one of
+  // k^2 / sum(1 / n_c) scores would; for equal groups, ScoresPerMean.
+  std::vector<double> ScoresBehind(int32_t s) const;
 
   // The level (from 1) of the source's factor at `position` (0 for its
   // lowest) in combination `combination` (from 0) of the order of Of.
   int32_t LevelAt(int32_t s, int32_t combination, size_t position) const;
 
  private:
+  // [1..NCells]: the combination (from 0, in the order of Of) that each
+  // cell falls in for source s.
+  std::vector<int32_t> CombinationOfCells(int32_t s) const;
+
   const AnalysedDesign& design_;
   const SourceCatalogue& sources_;
   const AnalysisResults& results_;

@@ -52,8 +52,10 @@ class Summary {
     if (sums_.NPerGroup < 1) ZeroDfAbort();  // no subject in group 1: no cell means
     results_.NPerGroup = sums_.NPerGroup;
     results_.NSubjects = 0;
+    results_.GroupSizes.assign(static_cast<size_t>(design_.NGroups) + 1, 0);
     for (int32_t g = 1; g <= design_.NGroups; ++g) {
       const int64_t size = sums_.group_sizes[static_cast<size_t>(g)];
+      results_.GroupSizes[static_cast<size_t>(g)] = size;
       results_.NSubjects += size;
       if (size != sums_.NPerGroup) results_.NPerGroup = 0;
     }
