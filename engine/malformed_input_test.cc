@@ -323,6 +323,13 @@ std::vector<Case> Catalogue() {
        "s.FBK: File too large.",
        {"-A", "-M", "-S", "-V", "-E"},
        2048},
+      {"disk full while the plots and the page are written",
+       kData,
+       kLog,
+       2,
+       ".html: File too large.",
+       {"+P"},
+       12000},
 
       // Inputs that are not plain files, and lines or files beyond the limits.
       {"data file that is a directory", kDirectory, kLog, 2,

@@ -115,16 +115,26 @@ std::string TransformationText(const AnalysedDesign& design, int32_t dv) {
     if (!codes.empty()) code = *codes.begin();
   }
   switch (code) {
-    case 0: return "";
-    case 1: return "ln x";
-    case 2: return "ln x\u00B2";
-    case 3: return "\u221Ax";
-    case 4: return "1/x";
-    case 5: return "Fisher's z of r";
-    case 6: return "2 arcsin \u221A(x/100)";
-    case 7: return "\u221A(x + 0.5)";
-    case 8: return "ln(x + 1)";
-    case 9: return "1/(x + 1)";
+    case 0:
+      return "";
+    case 1:
+      return "ln x";
+    case 2:
+      return "ln x\u00B2";
+    case 3:
+      return "\u221Ax";
+    case 4:
+      return "1/x";
+    case 5:
+      return "Fisher's z of r";
+    case 6:
+      return "2 arcsin \u221A(x/100)";
+    case 7:
+      return "\u221A(x + 0.5)";
+    case 8:
+      return "ln(x + 1)";
+    case 9:
+      return "1/(x + 1)";
     default:
       return code > 0 ? "x + " + std::to_string(code) : "x \u2212 " + std::to_string(-code);
   }
@@ -150,7 +160,8 @@ std::vector<MeansPlot> MakeMeansPlots(const ReportContext& context,
       std::string source_piece;
       for (int32_t f : source.factors) {
         plot.factors.push_back(PlotFactor{FactorFullName(design, f), LevelNamesOf(context, f)});
-        source_piece += (source_piece.empty() ? "" : "_x_") + FileNamePiece(plot.factors.back().name);
+        source_piece +=
+            (source_piece.empty() ? "" : "_x_") + FileNamePiece(plot.factors.back().name);
       }
       plot.means = context.means.Of(s, d);
       const std::vector<double> scores = context.means.ScoresBehind(s);
@@ -190,11 +201,11 @@ StudyPage MakeStudyPage(const ReportContext& context, const Notepad& notepad,
       const int32_t e = source.error_term;
       const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
       const bool adjusted = r.GGEpsilon[s] > 0;
-      table.rows.push_back({SourceFullName(design, source), std::to_string(results.EffectDF[s]),
-                            SignificantText(r.MeanSquare[s], 6), std::to_string(results.EffectDF[e]),
-                            SignificantText(r.MeanSquare[e], 6), SignificantText(x.FRatio, 5),
-                            PText(x.PValue), adjusted ? SignificantText(r.GGEpsilon[s], 4) : "",
-                            adjusted ? PText(x.GGP) : ""});
+      table.rows.push_back(
+          {SourceFullName(design, source), std::to_string(results.EffectDF[s]),
+           SignificantText(r.MeanSquare[s], 6), std::to_string(results.EffectDF[e]),
+           SignificantText(r.MeanSquare[e], 6), SignificantText(x.FRatio, 5), PText(x.PValue),
+           adjusted ? SignificantText(r.GGEpsilon[s], 4) : "", adjusted ? PText(x.GGP) : ""});
       // A line where the error term changes, so that the sources tested
       // against one error term stand together.
       table.rule_above.push_back(s > 1 && e != context.sources[s - 1].error_term);

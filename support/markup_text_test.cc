@@ -16,12 +16,12 @@ TEST(MarkupText, BytesThatAreNotUtf8OrXmlBecomeTheReplacementCharacter) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"caf\xE9", "caf" + r},                  // Latin-1
-      {"\x80x", r + "x"},                      // stray continuation
-      {"a\xE2\x82", "a" + r + r},              // cut sequence
-      {"\xC0\xAF", r + r},                     // overlong
-      {"\xED\xA0\x80", r + r + r},             // surrogate
-      {"\xF4\x90\x80\x80", r + r + r + r},     // beyond U+10FFFF
+      {"caf\xE9", "caf" + r},                   // Latin-1
+      {"\x80x", r + "x"},                       // stray continuation
+      {"a\xE2\x82", "a" + r + r},               // cut sequence
+      {"\xC0\xAF", r + r},                      // overlong
+      {"\xED\xA0\x80", r + r + r},              // surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},      // beyond U+10FFFF
       {std::string("a\0b", 3), "a" + r + "b"},  // NUL
       {"a\x1B[1mb", "a" + r + "[1mb"},          // escape
       {"tab\tline\r\n", "tab\tline\r\n"},       // allowed controls

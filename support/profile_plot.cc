@@ -56,14 +56,15 @@ std::string Number(double x) {
 std::string Symbol(int j) {
   const std::string colour = kColours[j % kColourCount];
   const bool open = j % (2 * kSymbolCount) >= kSymbolCount;
-  const std::string paint = "fill=\"" + (open ? std::string("#FFFFFF") : colour) +
-                            "\" stroke=\"" + colour + "\" stroke-width=\"1.5\"";
+  const std::string paint = "fill=\"" + (open ? std::string("#FFFFFF") : colour) + "\" stroke=\"" +
+                            colour + "\" stroke-width=\"1.5\"";
   const double r = kMarkerRadius;
   switch (j % kSymbolCount) {
-    case 0: return "<circle r=\"" + Px(r) + "\" " + paint + "/>";
+    case 0:
+      return "<circle r=\"" + Px(r) + "\" " + paint + "/>";
     case 1:
-      return "<rect x=\"" + Px(-0.9 * r) + "\" y=\"" + Px(-0.9 * r) + "\" width=\"" +
-             Px(1.8 * r) + "\" height=\"" + Px(1.8 * r) + "\" " + paint + "/>";
+      return "<rect x=\"" + Px(-0.9 * r) + "\" y=\"" + Px(-0.9 * r) + "\" width=\"" + Px(1.8 * r) +
+             "\" height=\"" + Px(1.8 * r) + "\" " + paint + "/>";
     case 2:
       return "<path d=\"M0," + Px(-1.2 * r) + "L" + Px(1.1 * r) + "," + Px(0.75 * r) + "L" +
              Px(-1.1 * r) + "," + Px(0.75 * r) + "Z\" " + paint + "/>";
@@ -177,15 +178,14 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
   const double panels_right = left + n_panels * plot_width + (n_panels - 1) * kPanelGap;
   double legend_width = 0;
   if (line_factor) {
-    const size_t longest =
-        std::max(LongestOf(line_factor->levels), ShownLength(line_factor->name));
+    const size_t longest = std::max(LongestOf(line_factor->levels), ShownLength(line_factor->name));
     legend_width = 24 + 34 + static_cast<double>(longest) * kCharWidth + kMargin;
   }
   const double x_name_y = bottom_axis + x_labels_height + 22;
   const double caption_top = x_name_y + 14;
   double width = panels_right + kMargin + legend_width;
-  width = std::max(width, kMargin * 2 + static_cast<double>(LongestOf(plot.caption)) *
-                                            kCaptionCharWidth);
+  width = std::max(width,
+                   kMargin * 2 + static_cast<double>(LongestOf(plot.caption)) * kCaptionCharWidth);
   width = std::max(width, left + static_cast<double>(ShownLength(plot.title)) * 8.6);
   const double height =
       caption_top + static_cast<double>(plot.caption.size()) * kLineHeight + kMargin;
@@ -284,23 +284,22 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
         }
         std::string tip = where + ": " + Number(mean);
         if (std::isfinite(half)) {
-          tip += " (" + Number(mean - std::fabs(half)) + " to " + Number(mean + std::fabs(half)) +
-                 ")";
+          tip +=
+              " (" + Number(mean - std::fabs(half)) + " to " + Number(mean + std::fabs(half)) + ")";
         }
         symbols += "<g class=\"point\" transform=\"translate(" + Px(px) + " " + Px(y_of(mean)) +
                    ")\"><title>" + MarkupText(tip) + "</title>" + Symbol(line) + "</g>\n";
       }
       if (plot.joined && points.find(' ') != std::string::npos) {
-        svg += "<polyline class=\"profile\" points=\"" + points +
-               "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.8\"" +
-               DashAttribute(line) + "/>\n";
+        svg += "<polyline class=\"profile\" points=\"" + points + "\" fill=\"none\" stroke=\"" +
+               colour + "\" stroke-width=\"1.8\"" + DashAttribute(line) + "/>\n";
       }
       svg += symbols + "</g>\n";
     }
     svg += "</g>\n";
   }
-  svg += Text((left + panels_right) / 2, x_name_y, "xlabel", x_factor.name,
-              " text-anchor=\"middle\"");
+  svg +=
+      Text((left + panels_right) / 2, x_name_y, "xlabel", x_factor.name, " text-anchor=\"middle\"");
 
   if (line_factor) {
     const double lx = panels_right + 24;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
+#include "testing/plot_reading.h"
 #include "testing/xml_document.h"
 
 namespace {
@@ -15,8 +15,8 @@ TEST(ProfilePlot, ScalesTakeRoundStepsThatCoverTheRange) {
     double low, high;
     AxisScale scale;
   } cases[] = {
-      {498.3, 693.9, {450, 700, 50}},   {0.12, 0.97, {0, 1, 0.2}},     {-3.2, 4.1, {-4, 6, 2}},
-      {5, 5, {4.4, 5.6, 0.2}},          {0, 0, {-1, 1, 0.5}},          {600, 700, {600, 700, 20}},
+      {498.3, 693.9, {450, 700, 50}},   {0.12, 0.97, {0, 1, 0.2}}, {-3.2, 4.1, {-4, 6, 2}},
+      {5, 5, {4.4, 5.6, 0.2}},          {0, 0, {-1, 1, 0.5}},      {600, 700, {600, 700, 20}},
       {1e-7, 3e-7, {1e-7, 3e-7, 5e-8}}, {NAN, 1, {0, 1, 0.2}},
   };
   for (const Case& c : cases) {
@@ -31,15 +31,6 @@ TEST(ProfilePlot, ScalesTakeRoundStepsThatCoverTheRange) {
   EXPECT_EQ(TickLabel(2.5e-7, 5e-8), "0.00000025");
   EXPECT_EQ(TickLabel(2.5e-10, 5e-11), "2.5e-10");
   EXPECT_EQ(TickLabel(3e9, 1e9), "3e+09");
-}
-
-// "translate(x y)" of a point's group.
-std::pair<double, double> Translation(const std::string& transform) {
-  const char* at = transform.c_str() + transform.find('(') + 1;
-  char* end = nullptr;
-  const double x = std::strtod(at, &end);
-  const double y = std::strtod(end, nullptr);
-  return {x, y};
 }
 
 // The two factors of a small interaction in two panels, with level names
@@ -62,31 +53,19 @@ ProfilePlot ThreeFactorPlot() {
 TEST(ProfilePlot, EveryPointAndBarEndLiesWhereItsValueMaps) {
   const ProfilePlot plot = ThreeFactorPlot();
   const XmlDocument svg(ProfilePlotSvg(plot));
-  ASSERT_EQ(svg.error(), "");
-  // The vertical scale as the ticks of the first panel show it.
-  const auto tick_lines = svg.Select("(//s:g[@class='panel'])[1]/s:g[@class='ytick']/s:line");
-  const auto tick_texts = svg.Select("(//s:g[@class='panel'])[1]/s:g[@class='ytick']/s:text");
-  ASSERT_GE(tick_lines.size(), 3u);
-  ASSERT_EQ(tick_lines.size(), tick_texts.size());
-  const double v0 = std::stod(tick_texts.front().text);
-  const double v1 = std::stod(tick_texts.back().text);
-  const double p0 = std::stod(tick_lines.front().attributes.at("y1"));
-  const double p1 = std::stod(tick_lines.back().attributes.at("y1"));
-  const auto pixel = [&](double v) { return p0 + (v - v0) * (p1 - p0) / (v1 - v0); };
+  const PlotReading reading = ReadPlot(svg);
+  ASSERT_EQ(reading.error, "");
   // Every interval lies within the ticks.
-  EXPECT_LE(v0, 600 - 3);
-  EXPECT_GE(v1, 600 + 7.5 * 11 + 14);
-
-  const auto points = svg.Select("//s:g[@class='point']");
+  EXPECT_LE(reading.low_value, 600 - 3);
+  EXPECT_GE(reading.high_value, 600 + 7.5 * 11 + 14);
   const auto xticks = svg.Select("//s:text[@class='xtick']");
-  ASSERT_EQ(points.size(), 12u);
-  ASSERT_EQ(xticks.size(), 6u);  // three per panel
-  const auto bars = svg.Select("//s:line[@class='bar']");
-  ASSERT_EQ(bars.size(), 11u);  // none for the mean without a finite half-width
+  ASSERT_EQ(reading.points.size(), 12u);
+  ASSERT_EQ(xticks.size(), 6u);         // three per panel
+  ASSERT_EQ(reading.bars.size(), 11u);  // none for the mean without a finite half-width
   size_t bar = 0;
   for (size_t i = 0; i < 12; ++i) {
-    const auto [x, y] = Translation(points[i].attributes.at("transform"));
-    EXPECT_NEAR(y, pixel(plot.means[i]), 0.006) << i;
+    const auto [x, y] = reading.points[i];
+    EXPECT_NEAR(y, reading.Pixel(plot.means[i]), 0.006) << i;
     // Beside its level's tick in its panel, the lines side by side.
     const size_t panel = i / 6;
     const size_t level = i % 3;
@@ -94,12 +73,10 @@ TEST(ProfilePlot, EveryPointAndBarEndLiesWhereItsValueMaps) {
     const double tick_x = std::stod(xticks[panel * 3 + level].attributes.at("x"));
     EXPECT_NEAR(x, tick_x + (line == 0 ? -1 : 1) * 5.0, 0.006) << i;
     if (i == 4) continue;
-    const XmlNode& b = bars[bar++];
-    EXPECT_NEAR(std::stod(b.attributes.at("x1")), x, 0.006);
-    EXPECT_NEAR(std::stod(b.attributes.at("y1")), pixel(plot.means[i] + plot.half_widths[i]),
-                0.006);
-    EXPECT_NEAR(std::stod(b.attributes.at("y2")), pixel(plot.means[i] - plot.half_widths[i]),
-                0.006);
+    const PlotReading::Bar& b = reading.bars[bar++];
+    EXPECT_NEAR(b.x, x, 0.006);
+    EXPECT_NEAR(b.top, reading.Pixel(plot.means[i] + plot.half_widths[i]), 0.006);
+    EXPECT_NEAR(b.bottom, reading.Pixel(plot.means[i] - plot.half_widths[i]), 0.006);
   }
   EXPECT_EQ(svg.Select("(//s:g[@class='point'])[6]/s:title")[0].text,
             "Time follow-up, Group <control>, Site Oslo: 637.5 (629.5 to 645.5)");
@@ -108,18 +85,12 @@ TEST(ProfilePlot, EveryPointAndBarEndLiesWhereItsValueMaps) {
 TEST(ProfilePlot, LabelsLegendAndCaptionCarryTheNames) {
   const XmlDocument svg(ProfilePlotSvg(ThreeFactorPlot()));
   ASSERT_EQ(svg.error(), "");
-  const auto texts = [&](const std::string& cls) {
-    std::vector<std::string> out;
-    for (const XmlNode& node : svg.Select("//s:text[@class='" + cls + "']")) {
-      out.push_back(node.text);
-    }
-    return out;
-  };
+  const auto texts = [&](const std::string& cls) { return TextsOfClass(svg, cls); };
   EXPECT_EQ(texts("title"), std::vector<std::string>{"RT: Time x Group x Site"});
   EXPECT_EQ(texts("ylabel"), std::vector<std::string>{"RT (ln x)"});
   EXPECT_EQ(texts("xlabel"), std::vector<std::string>{"Time"});
-  EXPECT_EQ(texts("xtick"), (std::vector<std::string>{"pre", "post", "follow-up", "pre", "post",
-                                                      "follow-up"}));
+  EXPECT_EQ(texts("xtick"),
+            (std::vector<std::string>{"pre", "post", "follow-up", "pre", "post", "follow-up"}));
   EXPECT_EQ(texts("panel-title"), (std::vector<std::string>{"Site: Oslo", "Site: Lyon"}));
   EXPECT_EQ(texts("legend-title"), std::vector<std::string>{"Group"});
   EXPECT_EQ(texts("caption"),
@@ -150,8 +121,7 @@ TEST(ProfilePlot, BetweenSubjectsMeansStandAloneAndOddTextStaysWellFormed) {
   ASSERT_EQ(svg.error(), "");
   EXPECT_TRUE(svg.Select("//s:polyline").empty());
   EXPECT_TRUE(svg.Select("//s:g[@class='legend']").empty());
-  EXPECT_EQ(svg.Select("//s:text[@class='title']")[0].text,
-            "Score: \xEF\xBF\xBDGroup\xEF\xBF\xBD");
+  EXPECT_EQ(svg.Select("//s:text[@class='title']")[0].text, "Score: \xEF\xBF\xBDGroup\xEF\xBF\xBD");
   EXPECT_EQ(svg.Select("//s:text[@class='xtick']")[2].text, "e]]>f");
 }
 

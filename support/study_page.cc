@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr const char* kStyle = R"(body { font-family: "DejaVu Sans", Arial, Helvetica, sans-serif; color: #000; background: #fff; margin: 2em auto; max-width: 60em; padding: 0 1em; line-height: 1.4; }
+constexpr const char* kStyle =
+    R"(body { font-family: "DejaVu Sans", Arial, Helvetica, sans-serif; color: #000; background: #fff; margin: 2em auto; max-width: 60em; padding: 0 1em; line-height: 1.4; }
 h1 { font-size: 1.5em; }
 h2 { font-size: 1.25em; margin-top: 2em; border-bottom: 1px solid #888; }
 h3 { font-size: 1.05em; }

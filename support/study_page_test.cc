@@ -12,8 +12,8 @@ TEST(StudyPage, NotesTablesAndPlotsInOrderInOneWellFormedPage) {
   page.title = "study <1>";
   page.notes = {"**NOTES", "* a & b"};
   page.tables_heading = "ANOVA tables";
-  page.tables = {PageTable{"ANOVA for RT", {"Source", "df"}, {{"Mean", "1"}, {"Cue", "1"}},
-                           {false, true}}};
+  page.tables = {
+      PageTable{"ANOVA for RT", {"Source", "df"}, {{"Mean", "1"}, {"Cue", "1"}}, {false, true}}};
   page.figures_heading = "Means";
   ProfilePlot plot;
   plot.title = "RT: Cue";

@@ -1,13 +1,13 @@
 // libxml2 behind a small interface, errors gathered instead of printed.
 #include "testing/xml_document.h"
 
-#include <cstdarg>
-#include <cstdio>
-
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 struct XmlDocument::Impl {
   xmlDocPtr doc = nullptr;
