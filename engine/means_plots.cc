@@ -55,7 +55,10 @@ std::vector<std::string> Caption(const ReportContext& context, int32_t d, int32_
   std::vector<std::string> caption = {
       "Means with 95 % intervals, mean \u00B1 t(0.975, dfe) \u00D7 \u221A(MSe / n), MSe being the "
       "mean square",
-      "of the source's error term (Loftus and Masson's intervals for within-subjects designs):"};
+      source.has_within
+          ? "of the source's error term (Loftus and Masson's intervals for within-subjects "
+            "designs):"
+          : "of the source's error term, the pooled variance of the subjects within the groups:"};
   std::string numbers = "dfe = " + std::to_string(dfe) +
                         ", MSe = " + SignificantText(r.MeanSquare[e], 5) +
                         ", t = " + SignificantText(t, 5) + ", n = ";

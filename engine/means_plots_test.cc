@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -94,6 +94,8 @@ TEST(MeansPlots, PointsIntervalsAndCaptionsOfAStudyWorkedByHand) {
   ExpectPlot(group, {3.5, 7}, {hg, hg});
   const XmlDocument group_svg(group);
   EXPECT_TRUE(group_svg.Select("//s:polyline").empty());
+  EXPECT_EQ(TextsOfClass(group_svg, "caption")[1],
+            "of the source's error term, the pooled variance of the subjects within the groups:");
   EXPECT_EQ(TextsOfClass(group_svg, "caption")[3], "Group: F(1, 2) = 1.9600, p = 0.296.");
   EXPECT_EQ(TextsOfClass(XmlDocument(ReadFile(dir / "s.Score.Time.svg")), "caption")[3],
             "Time: F(1, 2) = 9.8000, p = 0.0887.");
@@ -126,8 +128,8 @@ TEST(MeansPlots, UnequalGroupsGiveEachMeanItsOwnNumberOfScores) {
             "c,trn,pre,4\nc,trn,post,6\nd,trn,pre,6\nd,trn,post,12\n"
             "e,trn,pre,5\ne,trn,post,8\nf,trn,pre,5\nf,trn,post,10\n");
   StringConsole console;
-  ASSERT_EQ(AnvelMain({"--csv", dir / "u.csv", "--subject", "subject", "--dv", "score",
-                       "--between", "group", "--within", "time", "+P"},
+  ASSERT_EQ(AnvelMain({"--csv", dir / "u.csv", "--subject", "subject", "--dv", "score", "--between",
+                       "group", "--within", "time", "+P"},
                       std::nullopt, console),
             0)
       << console.err;
@@ -147,8 +149,9 @@ TEST(MeansPlots, UnequalGroupsGiveEachMeanItsOwnNumberOfScores) {
   EXPECT_EQ(legend, (std::vector<std::string>{"ctl", "trn"}));
   const std::vector<std::string> caption = TextsOfClass(svg, "caption");
   ASSERT_EQ(caption.size(), 5u);
-  EXPECT_EQ(caption[2], "dfe = 4, MSe = 1.5000, t = 2.7764, n = 2 to 4 scores per mean: for a "
-                        "mean of k cell means over groups of");
+  EXPECT_EQ(caption[2],
+            "dfe = 4, MSe = 1.5000, t = 2.7764, n = 2 to 4 scores per mean: for a "
+            "mean of k cell means over groups of");
   EXPECT_EQ(TextsOfClass(XmlDocument(ReadFile(dir / "u.score.time.svg")), "caption")[2],
             "dfe = 4, MSe = 1.5000, t = 2.7764, n = 5.333 scores per mean: for a mean of k cell "
             "means over groups of");
@@ -174,8 +177,8 @@ TEST(MeansPlots, FileNamesKeepToTheOutputFolderAndApart) {
   }
   std::sort(svgs.begin(), svgs.end());
   EXPECT_EQ(svgs, (std::vector<std::string>{"n.a_b.___g-2.svg", "n.a_b.___g.svg", "n.a_b.t-2.svg",
-                                             "n.a_b.t.svg", "n.a_b.t_x____g-2.svg",
-                                             "n.a_b.t_x____g.svg"}));
+                                            "n.a_b.t.svg", "n.a_b.t_x____g-2.svg",
+                                            "n.a_b.t_x____g.svg"}));
 }
 
 }  // namespace
