@@ -378,3 +378,66 @@ TEST(CsvStudy, PublishedDataAgreeWithAfex) {
     }
   }
 }
+
+// The means tables name the levels: the full layout with a legend line per
+// factor, the compact one in its level columns, widened to the longest
+// name; a name too long for a column is numbered there and explained in a
+// legend. Cell means by hand: group a 2, 3, 3.5 and group b 3.5, 4, 6.5.
+TEST(CsvStudy, TheMeansTablesNameTheLevels) {
+  const std::string rows =
+      "s1,a,pre,1\ns1,a,post,2\ns1,a,late,3\ns2,b,pre,2\ns2,b,post,2\ns2,b,late,4\n"
+      "s3,a,pre,3\ns3,a,post,4\ns3,a,late,4\ns4,b,pre,5\ns4,b,post,6\ns4,b,late,9\n";
+  const auto means_section = [](const std::string& report) {
+    return report.substr(report.find("Grand mean"));
+  };
+  {
+    ScratchDir dir;
+    ASSERT_EQ(RunCsv(dir, "id,Group,Time,Score\n" + rows).status, 0);
+    EXPECT_EQ(means_section(ReadFile(dir / "t.FPR")),
+              "Grand mean     3.75\r\n\r\n"
+              "Score means for 3 Time\r\n     2.75     3.50     5.00  **\r\n"
+              "  Time: 1 = pre, 2 = post, 3 = late\r\n\r\n"
+              "Score means for 2 Group\r\n     2.83     4.67  \r\n  Group: 1 = a, 2 = b\r\n\r\n"
+              "Score means for 2 Group by 3 Time\r\n"
+              "     2.00     3.00     3.50     3.50     4.00     6.50  \r\n"
+              "  Group: 1 = a, 2 = b\r\n  Time: 1 = pre, 2 = post, 3 = late\r\n\r\n");
+  }
+  {
+    ScratchDir dir;
+    WriteFile(dir / "t.csv", "id,Group,Time,Score\n" + rows);
+    StringConsole console;
+    ASSERT_EQ(AnvelMain({"--csv", dir / "t.csv", "--subject", "id", "--dv", "Score", "--between",
+                         "Group", "--within", "Time"},
+                        "B-", console),
+              0);
+    const std::string report = means_section(ReadFile(dir / "t.FPR"));
+    EXPECT_NE(report.find("   Group   Time    Score\r\n"
+                          "       a    pre     2.00\r\n       a   post     3.00\r\n"
+                          "       a   late     3.50\r\n       b    pre     3.50\r\n"
+                          "       b   post     4.00\r\n       b   late     6.50\r\n\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find(" = "), std::string::npos) << report;
+  }
+  {
+    ScratchDir dir;
+    std::string long_rows = rows;
+    for (size_t at; (at = long_rows.find(",b,")) != std::string::npos;) {
+      long_rows.replace(at, 3, ",a group with a long name,");
+    }
+    WriteFile(dir / "t.csv", "id,Group,Time,Score\n" + long_rows);
+    StringConsole console;
+    ASSERT_EQ(AnvelMain({"--csv", dir / "t.csv", "--subject", "id", "--dv", "Score", "--between",
+                         "Group", "--within", "Time"},
+                        "B-", console),
+              0);
+    const std::string report = means_section(ReadFile(dir / "t.FPR"));
+    EXPECT_NE(report.find("   Group   Time    Score\r\n"
+                          "       1    pre     2.00\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("  Group: 1 = a, 2 = a group with a long name\r\n\r\n"),
+              std::string::npos)
+        << report;
+  }
+}

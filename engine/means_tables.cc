@@ -2,7 +2,10 @@
 // level combinations, in the full layout (a block per DV, eight means to a
 // line, with the source's p-value marker) or the compact one (a line per
 // combination with every DV side by side).
+#include <algorithm>
+
 #include "engine/report_writer.h"
+#include "support/markup_text.h"
 #include "support/means_section_format.h"
 #include "support/number_format.h"
 #include "support/p_marker.h"
@@ -16,6 +19,52 @@ constexpr int kMeansPerLine = 8;
 constexpr int kTitleColumn = 9;
 // A level column in the compact layout is the factor name's width plus this.
 constexpr int kLevelColumnExtra = 3;
+// A level name longer than this is shown in the compact layout by its
+// number, with a legend under the table.
+constexpr size_t kMaxCompactLevelName = 12;
+
+// The names of factor f's levels when the input gives any other than 1, 2,
+// ...; else nullptr.
+const std::vector<std::string>* NamedLevels(const ReportContext& context, int32_t f) {
+  if (context.LevelNames.empty()) return nullptr;
+  const std::vector<std::string>& names = context.LevelNames[static_cast<size_t>(f)];
+  bool numbered = true;
+  for (size_t l = 0; l < names.size(); ++l) numbered &= names[l] == std::to_string(l + 1);
+  return numbered ? nullptr : &names;
+}
+
+// The compact layout shows a factor's level names in its column when every
+// one is short and printable; otherwise numbers and a legend.
+bool NamesInCompactColumn(const ReportContext& context, int32_t f) {
+  const std::vector<std::string>* names = NamedLevels(context, f);
+  if (names == nullptr || context.FullMeansLayout) return false;
+  for (const std::string& name : *names) {
+    if (name.empty() || ShownLength(name) > kMaxCompactLevelName) return false;
+    for (char c : name) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    }
+  }
+  return true;
+}
+
+// Width of factor f's column in the compact layout: its name's, or its
+// longest level name's when the names are shown, plus kLevelColumnExtra.
+int CompactColumnWidth(const ReportContext& context, int32_t f) {
+  size_t width = TrimmedName(context.design.FactorName[f]).size();
+  if (NamesInCompactColumn(context, f)) {
+    for (const std::string& name : context.LevelNames[static_cast<size_t>(f)]) {
+      width = std::max(width, ShownLength(name));
+    }
+  }
+  return static_cast<int>(width) + kLevelColumnExtra;
+}
+
+// text right-aligned in `width` characters (as shown; never cut).
+std::string RightAligned(const std::string& text, int width) {
+  const size_t shown = ShownLength(text);
+  const size_t pad = shown < static_cast<size_t>(width) ? static_cast<size_t>(width) - shown : 0;
+  return std::string(pad, ' ') + text;
+}
 
 void WriteTitle(TextWriter& file, const ReportContext& context, int32_t s,
                 const std::vector<int32_t>& factors) {
@@ -39,7 +88,7 @@ void WriteTitle(TextWriter& file, const ReportContext& context, int32_t s,
     }
   } else {
     for (auto f = factors.rbegin(); f != factors.rend(); ++f) {
-      title += "   " + TrimmedName(design.FactorName[*f]);
+      title += RightAligned(TrimmedName(design.FactorName[*f]), CompactColumnWidth(context, *f));
     }
     for (int32_t d = 1; d <= design.NDVs; ++d) {
       title += RightAlignedName(TrimmedName(design.DVName[d]), kTitleColumn);
@@ -49,15 +98,14 @@ void WriteTitle(TextWriter& file, const ReportContext& context, int32_t s,
 }
 
 // "  Group: 1 = young, 2 = old" for each factor of the table whose levels
-// have names other than 1, 2, ...; nothing for a data file's study.
+// have names other than 1, 2, ... that the table does not show itself;
+// nothing for a data file's study.
 void WriteLevelLegend(TextWriter& file, const ReportContext& context,
                       const std::vector<int32_t>& factors) {
-  if (context.LevelNames.empty()) return;
   for (auto f = factors.rbegin(); f != factors.rend(); ++f) {
-    const std::vector<std::string>& names = context.LevelNames[static_cast<size_t>(*f)];
-    bool numbered = true;  // levels named 1, 2, ... need no legend
-    for (size_t l = 0; l < names.size(); ++l) numbered &= names[l] == std::to_string(l + 1);
-    if (numbered) continue;
+    const std::vector<std::string>* named = NamedLevels(context, *f);
+    if (named == nullptr || NamesInCompactColumn(context, *f)) continue;
+    const std::vector<std::string>& names = *named;
     std::string line = "  " + TrimmedName(context.design.FactorName[*f]) + ":";
     for (size_t l = 0; l < names.size(); ++l) {
       line += (l == 0 ? " " : ", ") + std::to_string(l + 1) + " = " + names[l];
@@ -105,9 +153,13 @@ void WriteCompactBody(TextWriter& file, const ReportContext& context, int32_t s,
   for (size_t k = 0; k < means[0].size(); ++k) {
     std::string row;
     for (size_t f = factors.size(); f-- > 0;) {
-      const int width =
-          static_cast<int>(TrimmedName(design.FactorName[factors[f]]).size()) + kLevelColumnExtra;
-      AppendColumn(row, IntField(context.means.LevelAt(s, static_cast<int32_t>(k), f), width));
+      const int width = CompactColumnWidth(context, factors[f]);
+      const int32_t level = context.means.LevelAt(s, static_cast<int32_t>(k), f);
+      AppendColumn(row, NamesInCompactColumn(context, factors[f])
+                            ? RightAligned(context.LevelNames[static_cast<size_t>(factors[f])]
+                                                             [static_cast<size_t>(level - 1)],
+                                           width)
+                            : IntField(level, width));
     }
     for (int32_t d = 1; d <= design.NDVs; ++d) {
       row += ' ';
