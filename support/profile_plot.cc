@@ -32,6 +32,7 @@ constexpr double kCapHalfWidth = 4;
 constexpr double kLineHeight = 18;
 constexpr double kXLabelTurn = 35;  // degrees, for long x labels
 constexpr double kMargin = 12;
+constexpr size_t kMaxTicks = 12;  // NiceScale gives about 5
 
 constexpr const char* kColours[] = {"#000000", "#E69F00", "#0072B2", "#009E73",
                                     "#D55E00", "#56B4E9", "#CC79A7", "#F0E442"};
@@ -110,22 +111,33 @@ AxisScale NiceScale(double low, double high) {
     low -= widen;
     high += widen;
   }
-  const double raw = (high - low) / 5;
+  double raw = (high - low) / 5;
+  if (!std::isfinite(raw)) raw = high / 5 - low / 5;  // the range overflows a double
+  if (!(raw > 0)) return AxisScale{};
   const double power = std::pow(10.0, std::floor(std::log10(raw)));
   const double scaled = raw / power;
   const double step = (scaled <= 1 ? 1 : scaled <= 2 ? 2 : scaled <= 5 ? 5 : 10) * power;
   // A small allowance keeps an end that lies on a multiple (up to rounding)
   // from gaining a whole extra step.
   const double slack = 1e-9;
-  return AxisScale{std::floor(low / step + slack) * step, std::ceil(high / step - slack) * step,
-                   step};
+  const AxisScale scale{std::floor(low / step + slack) * step,
+                        std::ceil(high / step - slack) * step, step};
+  // Near the largest double the round ends may not exist: the data's own.
+  if (!std::isfinite(scale.low) || !std::isfinite(scale.high)) return AxisScale{low, high, raw};
+  return scale;
 }
 
 std::string TickLabel(double value, double step) {
   const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
   char text[64];
   if (decimals > 8 || std::fabs(value) >= 1e9) {
-    std::snprintf(text, sizeof text, "%.4g", value);
+    // Enough significant digits that neighbouring ticks differ, however
+    // far the values lie from 0 compared with the step.
+    const int digits = value == 0 ? 1
+                                  : static_cast<int>(std::floor(std::log10(std::fabs(value))) -
+                                                     std::floor(std::log10(step) + 1e-9)) +
+                                        1;
+    std::snprintf(text, sizeof text, "%.*g", std::clamp(digits, 1, 17), value);
   } else {
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
   }
@@ -159,7 +171,9 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
   std::vector<double> ticks;
   const long first = std::lround(scale.low / scale.step);
   const long last = std::lround(scale.high / scale.step);
-  for (long k = first; k <= last; ++k) ticks.push_back(static_cast<double>(k) * scale.step);
+  for (long k = first; k <= last && ticks.size() < kMaxTicks; ++k) {
+    ticks.push_back(static_cast<double>(k) * scale.step);
+  }
   std::vector<std::string> tick_labels;
   for (double tick : ticks) tick_labels.push_back(TickLabel(tick, scale.step));
 

@@ -15,9 +15,15 @@ TEST(ProfilePlot, ScalesTakeRoundStepsThatCoverTheRange) {
     double low, high;
     AxisScale scale;
   } cases[] = {
-      {498.3, 693.9, {450, 700, 50}},   {0.12, 0.97, {0, 1, 0.2}}, {-3.2, 4.1, {-4, 6, 2}},
-      {5, 5, {4.4, 5.6, 0.2}},          {0, 0, {-1, 1, 0.5}},      {600, 700, {600, 700, 20}},
-      {1e-7, 3e-7, {1e-7, 3e-7, 5e-8}}, {NAN, 1, {0, 1, 0.2}},
+      {498.3, 693.9, {450, 700, 50}},
+      {0.12, 0.97, {0, 1, 0.2}},
+      {-3.2, 4.1, {-4, 6, 2}},
+      {5, 5, {4.4, 5.6, 0.2}},
+      {0, 0, {-1, 1, 0.5}},
+      {600, 700, {600, 700, 20}},
+      {1e-7, 3e-7, {1e-7, 3e-7, 5e-8}},
+      {NAN, 1, {0, 1, 0.2}},
+      {-1.5e308, 1.5e308, {-1.5e308, 1.5e308, 6e307}},
   };
   for (const Case& c : cases) {
     const AxisScale scale = NiceScale(c.low, c.high);
@@ -31,6 +37,9 @@ TEST(ProfilePlot, ScalesTakeRoundStepsThatCoverTheRange) {
   EXPECT_EQ(TickLabel(2.5e-7, 5e-8), "0.00000025");
   EXPECT_EQ(TickLabel(2.5e-10, 5e-11), "2.5e-10");
   EXPECT_EQ(TickLabel(3e9, 1e9), "3e+09");
+  EXPECT_EQ(TickLabel(1000000000.5, 0.5), "1000000000.5");
+  EXPECT_EQ(TickLabel(1.5e-12, 5e-13), "1.5e-12");
+  EXPECT_EQ(TickLabel(1.2e-11, 2e-13), "1.2e-11");
 }
 
 // The two factors of a small interaction in two panels, with level names
