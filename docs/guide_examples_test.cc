@@ -41,10 +41,10 @@ struct Expectation {
 struct GuideCase {
   std::string name;
   int list_line = 0;
-  std::string dir;                   // under examples/; its files go to the top
-  std::vector<std::string> setup;    // shell lines that must succeed first
-  std::string command;               // the command the guide shows
-  bool command_in_guide = true;      // false for "do": a message's command
+  std::string dir;                 // under examples/; its files go to the top
+  std::vector<std::string> setup;  // shell lines that must succeed first
+  std::string command;             // the command the guide shows
+  bool command_in_guide = true;    // false for "do": a message's command
   int status = 0;
   std::vector<Expectation> expectations;
 };
