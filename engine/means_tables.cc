@@ -47,14 +47,16 @@ bool NamesInCompactColumn(const ReportContext& context, int32_t f) {
   return true;
 }
 
-// Width of factor f's column in the compact layout: its name's, or its
-// longest level name's when the names are shown, plus kLevelColumnExtra.
+// Width of factor f's column in the compact layout: its name's plus
+// kLevelColumnExtra (in bytes, as a data file's study has always had it);
+// where the level names are shown, in characters, the longest of the name
+// and the level names plus kLevelColumnExtra.
 int CompactColumnWidth(const ReportContext& context, int32_t f) {
-  size_t width = TrimmedName(context.design.FactorName[f]).size();
-  if (NamesInCompactColumn(context, f)) {
-    for (const std::string& name : context.LevelNames[static_cast<size_t>(f)]) {
-      width = std::max(width, ShownLength(name));
-    }
+  const std::string name = TrimmedName(context.design.FactorName[f]);
+  if (!NamesInCompactColumn(context, f)) return static_cast<int>(name.size()) + kLevelColumnExtra;
+  size_t width = ShownLength(name);
+  for (const std::string& level : context.LevelNames[static_cast<size_t>(f)]) {
+    width = std::max(width, ShownLength(level));
   }
   return static_cast<int>(width) + kLevelColumnExtra;
 }
@@ -88,7 +90,10 @@ void WriteTitle(TextWriter& file, const ReportContext& context, int32_t s,
     }
   } else {
     for (auto f = factors.rbegin(); f != factors.rend(); ++f) {
-      title += RightAligned(TrimmedName(design.FactorName[*f]), CompactColumnWidth(context, *f));
+      const std::string name = TrimmedName(design.FactorName[*f]);
+      title += NamesInCompactColumn(context, *f)
+                   ? RightAligned(name, CompactColumnWidth(context, *f))
+                   : "   " + name;
     }
     for (int32_t d = 1; d <= design.NDVs; ++d) {
       title += RightAlignedName(TrimmedName(design.DVName[d]), kTitleColumn);

@@ -510,3 +510,19 @@ TEST(WriteReport, CountsThatFillTheirFieldsKeepTheirColumnsApart) {
   const std::string compact = line_starting(ReadFile(dir / "a.FPR"), "   2 1000");
   EXPECT_EQ(fields(compact).size(), 3u) << compact;
 }
+
+// A data file's study keeps its compact title as it always was, three
+// blanks before each factor's name, even for a name of letters beyond
+// ASCII (which take more bytes than characters); only level names from a
+// CSV file widen a column.
+TEST(WriteReport, CompactTitlesOfNamesBeyondAsciiKeepTheirThreeBlanks) {
+  ScratchDir dir;
+  WriteFile(dir / "u.RPT", " 1 2 1\n 1\n 2\n 2\n 5\n 3\n 3\n");
+  WriteFile(dir / "u.LGF",
+            "Data File:\n0 Between Ss Factor(s)\nBy-Group: 0\n1 Within Ss Factor(s)\n"
+            "S\xC3\xBC\xC3\x9Fung 2\nDVs\nScore\nANOVA:\n");
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({dir / "u", "-A"}, std::string("B-"), console), 0) << console.err;
+  const std::string report = ReadFile(dir / "u.FPR");
+  EXPECT_NE(report.find("\r\n   S\xC3\xBC\xC3\x9Fung    Score\r\n"), std::string::npos) << report;
+}
