@@ -1,6 +1,7 @@
 // From the report's results to profile plots and the study's page.
 #include "engine/means_plots.h"
 
+#include <cctype>
 #include <cmath>
 #include <set>
 
@@ -12,10 +13,13 @@
 namespace {
 
 // A name as a piece of a file name: only letters, digits, '-' and '_', so
-// that no name from an input file can point the file elsewhere.
+// that no name from an input file can point the file elsewhere, and at most
+// kMaxNamePiece of them, so that the whole name stays within what a file
+// system allows (255 bytes) after up to four pieces.
+constexpr size_t kMaxNamePiece = 40;
 std::string FileNamePiece(std::string_view name) {
   std::string piece;
-  for (char c : name) {
+  for (char c : name.substr(0, kMaxNamePiece)) {
     const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                       c == '-' || c == '_';
     piece += keep ? c : '_';
@@ -75,7 +79,8 @@ std::vector<std::string> Caption(const ReportContext& context, int32_t d, int32_
     numbers += fewest == most ? ScoresText(fewest) : ScoresText(fewest) + " to " + ScoresText(most);
     caption.push_back(numbers + " scores per mean: for a mean of k cell means over groups of");
     caption.push_back(
-        "unequal size, k\u00B2 / \u03A3 (1 / n\u1D9C), n\u1D9C the subjects of each cell.");
+        "unequal size, k\u00B2 / (1/n\u2081 + \u2026 + 1/n\u2096), n\u2081 \u2026 n\u2096 the "
+        "subjects of its cells.");
   }
   const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
   std::string test = SourceFullName(context.design, source) + ": F(" +
@@ -176,9 +181,15 @@ std::vector<MeansPlot> MakeMeansPlots(const ReportContext& context,
       plot.caption = Caption(context, d, s, scores);
 
       std::string name = out_files_name + "." + FileNamePiece(dv_name) + "." + source_piece;
+      // Names that differ only in letter case would be one file on a file
+      // system that ignores case.
+      const auto folded = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+      };
       std::string unique = name;
-      for (int k = 2; taken.contains(unique); ++k) unique = name + "-" + std::to_string(k);
-      taken.insert(unique);
+      for (int k = 2; taken.contains(folded(unique)); ++k) unique = name + "-" + std::to_string(k);
+      taken.insert(folded(unique));
       entry.file_name = unique + ".svg";
       plots.push_back(std::move(entry));
     }

@@ -19,8 +19,9 @@ struct MeansPlot {
   int32_t source = 0;
   // OutFilesName.DV.SOURCE.svg: the DV's and the source's names with every
   // character but letters, digits, '-' and '_' made '_' (a name never
-  // reaches another directory), the factors joined by "_x_"; a name that
-  // two plots would share gets "-2", "-3" and so on.
+  // reaches another directory), each cut to 40 characters, the factors
+  // joined by "_x_"; a name that two plots would share, in any letter case,
+  // gets "-2", "-3" and so on.
   std::string file_name;
   ProfilePlot plot;
 };

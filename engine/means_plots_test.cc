@@ -157,17 +157,19 @@ TEST(MeansPlots, UnequalGroupsGiveEachMeanItsOwnNumberOfScores) {
             "means over groups of");
 }
 
-// A name from the input never leads a plot file out of its folder, and
-// two names that read alike after that keep apart.
+// A name from the input never leads a plot file out of its folder, a long
+// one is cut to 40 characters, and names that read alike after that, or
+// differ only in letter case, keep apart.
 TEST(MeansPlots, FileNamesKeepToTheOutputFolderAndApart) {
   ScratchDir dir;
-  WriteFile(dir / "n.csv",
-            "id,../g,t,a/b,a_b\n"
-            "1,x,1,1,2\n1,x,2,2,3\n2,x,1,2,2\n2,x,2,4,5\n"
-            "3,y,1,3,1\n3,y,2,3,3\n4,y,1,5,2\n4,y,2,7,2\n");
+  const std::string group = "../" + std::string(120, 'g');
+  WriteFile(dir / "n.csv", "id," + group +
+                               ",t,a/b,a_b,A_B\n"
+                               "1,x,1,1,2,1\n1,x,2,2,3,2\n2,x,1,2,2,2\n2,x,2,4,5,3\n"
+                               "3,y,1,3,1,3\n3,y,2,3,3,3\n4,y,1,5,2,4\n4,y,2,7,2,6\n");
   StringConsole console;
-  ASSERT_EQ(AnvelMain({"--csv", dir / "n.csv", "--subject", "id", "--dv", "a/b,a_b", "--between",
-                       "../g", "--within", "t", "+P"},
+  ASSERT_EQ(AnvelMain({"--csv", dir / "n.csv", "--subject", "id", "--dv", "a/b,a_b,A_B",
+                       "--between", group, "--within", "t", "+P"},
                       std::nullopt, console),
             0)
       << console.err;
@@ -176,9 +178,18 @@ TEST(MeansPlots, FileNamesKeepToTheOutputFolderAndApart) {
     if (entry.path().extension() == ".svg") svgs.push_back(entry.path().filename().string());
   }
   std::sort(svgs.begin(), svgs.end());
-  EXPECT_EQ(svgs, (std::vector<std::string>{"n.a_b.___g-2.svg", "n.a_b.___g.svg", "n.a_b.t-2.svg",
-                                            "n.a_b.t.svg", "n.a_b.t_x____g-2.svg",
-                                            "n.a_b.t_x____g.svg"}));
+  const std::string g = "___" + std::string(37, 'g');
+  std::vector<std::string> expected = {"n.A_B.t-3.svg",
+                                       "n.A_B.t_x_" + g + "-3.svg",
+                                       "n.A_B." + g + "-3.svg",
+                                       "n.a_b.t-2.svg",
+                                       "n.a_b.t.svg",
+                                       "n.a_b.t_x_" + g + "-2.svg",
+                                       "n.a_b.t_x_" + g + ".svg",
+                                       "n.a_b." + g + "-2.svg",
+                                       "n.a_b." + g + ".svg"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(svgs, expected);
 }
 
 }  // namespace

@@ -92,3 +92,13 @@ size_t ShownLength(std::string_view text) {
   }
   return shown;
 }
+
+std::string ShortenedText(std::string_view text, size_t max_chars) {
+  if (ShownLength(text) <= max_chars) return std::string(text);
+  size_t i = 0;
+  for (size_t shown = 0; shown + 1 < max_chars && i < text.size(); ++shown) {
+    const size_t length = SequenceLength(text, i);
+    i += length == 0 ? 1 : length;
+  }
+  return std::string(text.substr(0, i)) + "\u2026";
+}

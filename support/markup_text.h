@@ -18,4 +18,9 @@ std::string MarkupText(std::string_view text);
 // MarkupText makes it: for estimating how wide a label is.
 size_t ShownLength(std::string_view text);
 
+// The text cut to at most `max_chars` characters (code points, never
+// inside one), the last of them an ellipsis when it had to be cut.
+// max_chars is at least 1.
+std::string ShortenedText(std::string_view text, size_t max_chars);
+
 #endif  // SUPPORT_MARKUP_TEXT_H_

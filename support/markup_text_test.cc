@@ -36,4 +36,11 @@ TEST(MarkupText, ShownLengthCountsCharacters) {
   EXPECT_EQ(ShownLength("caf\xE9"), 4u);
 }
 
+TEST(MarkupText, ShortenedTextCutsWholeCharactersAndSaysSo) {
+  EXPECT_EQ(ShortenedText("Session", 7), "Session");
+  EXPECT_EQ(ShortenedText("Sessions", 7), "Sessio\u2026");
+  EXPECT_EQ(ShortenedText("Gr\u00F6\u00DFe", 4), "Gr\u00F6\u2026");
+  EXPECT_EQ(ShortenedText("abc", 1), "\u2026");
+}
+
 }  // namespace

@@ -33,6 +33,9 @@ constexpr double kLineHeight = 18;
 constexpr double kXLabelTurn = 35;  // degrees, for long x labels
 constexpr double kMargin = 12;
 constexpr size_t kMaxTicks = 12;  // NiceScale gives about 5
+// Level names beyond this many characters are shortened with an ellipsis
+// (a point's tooltip keeps the whole name).
+constexpr size_t kMaxLevelLabel = 40;
 
 constexpr const char* kColours[] = {"#000000", "#E69F00", "#0072B2", "#009E73",
                                     "#D55E00", "#56B4E9", "#CC79A7", "#F0E442"};
@@ -88,6 +91,17 @@ std::string Symbol(int j) {
 std::string DashAttribute(int j) {
   const char* dash = kDashes[j % kDashCount];
   return *dash == '\0' ? std::string() : std::string(" stroke-dasharray=\"") + dash + "\"";
+}
+
+std::vector<std::string> Labels(const std::vector<std::string>& names) {
+  std::vector<std::string> labels;
+  for (const std::string& name : names) labels.push_back(ShortenedText(name, kMaxLevelLabel));
+  return labels;
+}
+
+// As many characters as `pixels` hold at the body font, at least 4.
+size_t CharsIn(double pixels) {
+  return std::max<size_t>(4, static_cast<size_t>(pixels / kCharWidth));
 }
 
 size_t LongestOf(const std::vector<std::string>& texts) {
@@ -177,8 +191,11 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
   std::vector<std::string> tick_labels;
   for (double tick : ticks) tick_labels.push_back(TickLabel(tick, scale.step));
 
+  const std::vector<std::string> x_labels = Labels(x_factor.levels);
+  const std::vector<std::string> line_labels =
+      line_factor ? Labels(line_factor->levels) : std::vector<std::string>{};
   // Widths: the band of one x level fits its label, or the labels turn.
-  const double x_label_width = static_cast<double>(LongestOf(x_factor.levels)) * kCharWidth;
+  const double x_label_width = static_cast<double>(LongestOf(x_labels)) * kCharWidth;
   double band = std::clamp(x_label_width + 16, kMinBand, kMaxBand);
   if (band * n_x < kMinPlotWidth) band = kMinPlotWidth / n_x;
   const bool turn_labels = x_label_width + 8 > band;
@@ -186,17 +203,23 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
   const double x_labels_height =
       turn_labels ? x_label_width * std::sin(kXLabelTurn * M_PI / 180) + 20 : 20;
   const double tick_width = static_cast<double>(LongestOf(tick_labels)) * kTickCharWidth;
-  const double left = kMargin + 22 + tick_width + 10;
+  double left = kMargin + 22 + tick_width + 10;
+  // A turned label reaches left of its tick; the first must stay inside.
+  if (turn_labels) {
+    left = std::max(left, kMargin + x_label_width * std::cos(kXLabelTurn * M_PI / 180) - band / 2);
+  }
   const double top = 40 + (panel_factor ? 24 : 0);
   const double bottom_axis = top + kPlotHeight;
   const double panels_right = left + n_panels * plot_width + (n_panels - 1) * kPanelGap;
   double legend_width = 0;
   if (line_factor) {
-    const size_t longest = std::max(LongestOf(line_factor->levels), ShownLength(line_factor->name));
+    const size_t longest = std::max(LongestOf(line_labels), ShownLength(line_factor->name));
     legend_width = 24 + 34 + static_cast<double>(longest) * kCharWidth + kMargin;
   }
   const double x_name_y = bottom_axis + x_labels_height + 22;
-  const double caption_top = x_name_y + 14;
+  double caption_top = x_name_y + 14;
+  // A long legend pushes the caption down below its last entry.
+  if (line_factor) caption_top = std::max(caption_top, top + (n_lines + 2) * kLineHeight);
   double width = panels_right + kMargin + legend_width;
   width = std::max(width,
                    kMargin * 2 + static_cast<double>(LongestOf(plot.caption)) * kCaptionCharWidth);
@@ -225,7 +248,7 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
   // The y axis's name, turned to read upwards beside the first panel.
   const double y_name_x = kMargin + 10;
   const double y_name_y = top + kPlotHeight / 2;
-  svg += Text(y_name_x, y_name_y, "ylabel", plot.y_label,
+  svg += Text(y_name_x, y_name_y, "ylabel", ShortenedText(plot.y_label, CharsIn(kPlotHeight)),
               " text-anchor=\"middle\" transform=\"rotate(-90 " + Px(y_name_x) + " " +
                   Px(y_name_y) + ")\"");
 
@@ -234,7 +257,9 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
     svg += "<g class=\"panel\">\n";
     if (panel_factor) {
       svg += Text(x0 + plot_width / 2, top - 10, "panel-title",
-                  panel_factor->name + ": " + panel_factor->levels[static_cast<size_t>(panel)],
+                  ShortenedText(
+                      panel_factor->name + ": " + panel_factor->levels[static_cast<size_t>(panel)],
+                      CharsIn(plot_width + kPanelGap - 8)),
                   " text-anchor=\"middle\" font-weight=\"bold\"");
     }
     // Axes: a vertical one with its ticks (labelled on the first panel)
@@ -261,8 +286,7 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
                            : " text-anchor=\"middle\"";
       svg += "<line x1=\"" + Px(cx) + "\" y1=\"" + Px(bottom_axis) + "\" x2=\"" + Px(cx) +
              "\" y2=\"" + Px(bottom_axis + 5) + "\" stroke=\"#000000\"/>\n";
-      svg += Text(cx, turn_labels ? y - 6 : y, "xtick", x_factor.levels[static_cast<size_t>(x)],
-                  extra);
+      svg += Text(cx, turn_labels ? y - 6 : y, "xtick", x_labels[static_cast<size_t>(x)], extra);
     }
     // Each line: its intervals, then the line joining its means, then the
     // symbols on top.
@@ -313,7 +337,8 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
     svg += "</g>\n";
   }
   svg +=
-      Text((left + panels_right) / 2, x_name_y, "xlabel", x_factor.name, " text-anchor=\"middle\"");
+      Text((left + panels_right) / 2, x_name_y, "xlabel",
+           ShortenedText(x_factor.name, CharsIn(panels_right - left)), " text-anchor=\"middle\"");
 
   if (line_factor) {
     const double lx = panels_right + 24;
@@ -331,7 +356,7 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
       svg += "<g transform=\"translate(" + Px(lx + 13) + " " + Px(y - 4) + ")\">" + Symbol(line) +
              "</g>";
       svg += "<text x=\"" + Px(lx + 34) + "\" y=\"" + Px(y) + "\">" +
-             MarkupText(line_factor->levels[static_cast<size_t>(line)]) + "</text></g>\n";
+             MarkupText(line_labels[static_cast<size_t>(line)]) + "</text></g>\n";
     }
     svg += "</g>\n";
   }

@@ -148,4 +148,31 @@ TEST(ProfilePlot, LongLevelNamesAreTurnedNotCut) {
   EXPECT_TRUE(xticks[0].attributes.at("transform").starts_with("rotate(-35"));
 }
 
+// A legend of twenty lines ends above the caption; a level name of 60
+// characters is shortened, and the first turned label starts inside the
+// picture.
+TEST(ProfilePlot, ManyLinesAndLongNamesStayInsideThePicture) {
+  ProfilePlot plot;
+  plot.title = "t";
+  const std::string long_name(60, 'x');
+  plot.factors = {{"A", {long_name, "b"}}, {"B", {}}};
+  for (int line = 0; line < 20; ++line) {
+    plot.factors[1].levels.push_back("level " + std::to_string(line + 1));
+    plot.means.insert(plot.means.end(), {1.0 * line, 2.0 * line});
+    plot.half_widths.insert(plot.half_widths.end(), {1, 1});
+  }
+  plot.caption = {"caption"};
+  const XmlDocument svg(ProfilePlotSvg(plot));
+  ASSERT_EQ(svg.error(), "");
+  const auto entries = svg.Select("//s:g[@class='legend-entry']/s:text");
+  ASSERT_EQ(entries.size(), 20u);
+  const double caption_y =
+      std::stod(svg.Select("//s:text[@class='caption']")[0].attributes.at("y"));
+  EXPECT_GT(caption_y - 12, std::stod(entries.back().attributes.at("y")));
+  const auto xticks = svg.Select("//s:text[@class='xtick']");
+  EXPECT_EQ(xticks[0].text, std::string(39, 'x') + "\u2026");
+  const double x = std::stod(xticks[0].attributes.at("x"));
+  EXPECT_GE(x - 40 * 7.4 * std::cos(35 * M_PI / 180), 0);
+}
+
 }  // namespace
