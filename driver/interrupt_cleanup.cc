@@ -1,5 +1,8 @@
-// Implementation details: the registry is plain static storage, written
-// only while the signals are held, so the handler reads it whole. Removing
+// Implementation details: the registry is static storage, written only
+// while the signals are held, so the handler reads it whole; the temporary
+// files' block may grow (a run writes a plot file per DV and source), and
+// the handler reads it only through a pointer that is null while none is
+// registered, so that it never meets the block being rebuilt or freed. Removing
 // the directory's files lists them with getdents64 on the descriptor opened
 // beforehand: opendir and readdir may allocate, getdents64 is the system
 // call alone, and unlinkat, lseek and rmdir are async-signal-safe.
@@ -13,6 +16,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <string>
 
 namespace interrupt_cleanup {
 namespace {
@@ -24,7 +28,10 @@ static_assert(sizeof(pid_t) <= sizeof(sig_atomic_t));
 // A path the handler may need; empty when none is registered. A path too
 // long for it could not have been opened either.
 char work_directory_path[PATH_MAX];
-char temporary_file_paths[kMaxTemporaryFiles][PATH_MAX];
+// The temporary files' paths, each ended by a NUL, the block by one more;
+// temporary_files points at it while it holds any.
+std::string temporary_file_block;
+const char* volatile temporary_files = nullptr;
 volatile sig_atomic_t work_directory_fd = -1;
 volatile sig_atomic_t child_pid = 0;
 
@@ -47,8 +54,8 @@ extern "C" void OnSignal(int signal_number) {
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
-  for (const char* path : temporary_file_paths) {
-    if (path[0] != '\0') unlink(path);
+  if (const char* path = temporary_files) {
+    for (; *path != '\0'; path += std::strlen(path) + 1) unlink(path);
   }
   if (work_directory_fd >= 0) RemoveDirectory(work_directory_fd, work_directory_path);
   // The signal stays held until the handler returns; then its default
@@ -94,17 +101,21 @@ void ClearWorkDirectory() {
 }
 
 void SetTemporaryFiles(const std::vector<std::string>& paths) {
-  for (size_t i = 0; i < kMaxTemporaryFiles; ++i) {
-    if (i < paths.size()) {
-      CopyPath(temporary_file_paths[i], paths[i]);
-    } else {
-      temporary_file_paths[i][0] = '\0';
-    }
-  }
+  ClearTemporaryFiles();
+  for (const std::string& path : paths) AddTemporaryFile(path);
+}
+
+void AddTemporaryFile(const std::string& path) {
+  temporary_files = nullptr;
+  if (temporary_file_block.empty()) temporary_file_block.push_back('\0');
+  // The new path goes before the block's last NUL, which ends it.
+  temporary_file_block.insert(temporary_file_block.size() - 1, path.c_str(), path.size() + 1);
+  temporary_files = temporary_file_block.c_str();
 }
 
 void ClearTemporaryFiles() {
-  for (char* path : temporary_file_paths) path[0] = '\0';
+  temporary_files = nullptr;
+  temporary_file_block.clear();
 }
 
 void SetChild(pid_t pid) { child_pid = pid; }

@@ -5,9 +5,9 @@
 // sees what ended it.
 //
 // The handler calls only async-signal-safe functions, on what the run
-// registered beforehand: a descriptor of the directory, fixed-size copies
-// of its path and of the temporary files' paths, and the child's process id. Registration happens
-// with the signals held off (Held), so the handler never meets a half-written entry.
+// registered beforehand: a descriptor of the directory, a fixed-size copy
+// of its path, a block of the temporary files' paths and the child's process id. Registration
+// happens with the signals held off (Held), so the handler never meets a half-written entry.
 #ifndef DRIVER_INTERRUPT_CLEANUP_H_
 #define DRIVER_INTERRUPT_CLEANUP_H_
 
@@ -47,9 +47,9 @@ class Held {
 void SetWorkDirectory(int dir_fd, const std::string& path);
 void ClearWorkDirectory();
 // The output files under their temporary names: the report and, under
-// "-results", the results file.
-constexpr size_t kMaxTemporaryFiles = 2;
-void SetTemporaryFiles(const std::vector<std::string>& paths);  // at most kMaxTemporaryFiles
+// "-results", the results file, under "-plots" the page and the plots.
+void SetTemporaryFiles(const std::vector<std::string>& paths);
+void AddTemporaryFile(const std::string& path);
 void ClearTemporaryFiles();
 // The running engine: the handler sends it the signal and waits for it to
 // end, so that it writes no file after the directory has been emptied.
