@@ -5,6 +5,7 @@
 #include "driver/lgf_section_reader.h"
 #include "support/halting.h"
 #include "support/log_format.h"
+#include "support/results_format.h"
 #include "support/shown_names.h"
 
 namespace {
@@ -198,3 +199,9 @@ std::vector<std::string> ANOVADesign::NameCollisions() const {
 }
 
 std::string DVNameOnly(const std::string& stored) { return stored.substr(0, stored.find(' ')); }
+
+std::string DVFullName(const ANOVADesign& design, int32_t k) {
+  const std::string& whole = design.DVLines[static_cast<size_t>(k)];
+  return results_format::FullName(whole.empty() ? design.DVNames[static_cast<size_t>(k)]
+                                                : DVNameOnly(whole));
+}

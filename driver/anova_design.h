@@ -98,5 +98,8 @@ class ANOVADesign {
 
 // The first word of a stored DV line: its name without a transformation.
 std::string DVNameOnly(const std::string& stored);
+// DV k's name as the results file, the plots and the page give it: the
+// name word of its log-file line without a transformation word, in full.
+std::string DVFullName(const ANOVADesign& design, int32_t k);
 
 #endif  // DRIVER_ANOVA_DESIGN_H_

@@ -195,18 +195,22 @@ TEST(TriskInterrupted, SigtermOrSigintLeavesNoWorkFileAndNoReport) {
     int signal;
     bool to_group;  // to the whole process group, the engine included (a
                     // terminal's Ctrl-C); otherwise to trisk alone (kill)
+    const char* args = "big";
   };
-  const Case cases[] = {{"SIGTERM to trisk", SIGTERM, false},
-                        {"SIGTERM to the process group", SIGTERM, true},
-                        {"SIGINT to trisk", SIGINT, false},
-                        {"SIGINT to the process group", SIGINT, true}};
+  const Case cases[] = {
+      {"SIGTERM to trisk", SIGTERM, false},
+      {"SIGTERM to the process group", SIGTERM, true},
+      // The results file's and the page's temporary files go too.
+      {"SIGINT to trisk, under -results -plots", SIGINT, false, "big -results -plots"},
+      {"SIGINT to the process group", SIGINT, true}};
   ScratchDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.Empty();
     WriteBigStudy();
     WriteFile("big.FPR", "an older report\r\n");
-    TriskProcess trisk("big", dir / "console", true);
+    WriteFile("big.html", "an older page\n");
+    TriskProcess trisk(c.args, dir / "console", true);
     // Well inside the group runs: some engine runs have ended.
     EXPECT_TRUE(WaitUntil([] {
       const std::vector<std::string> work = WorkDirectories();
@@ -220,6 +224,7 @@ TEST(TriskInterrupted, SigtermOrSigintLeavesNoWorkFileAndNoReport) {
     EXPECT_EQ(WTERMSIG(status), c.signal);
     EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
     EXPECT_EQ(ReadFile("big.FPR"), "an older report\r\n");
+    EXPECT_EQ(ReadFile("big.html"), "an older page\n");
   }
 }
 

@@ -8,18 +8,6 @@
 #include "support/f_tail.h"
 #include "support/results_format.h"
 
-namespace {
-
-// The DV's name as the engine's results file has it: the name word of its
-// log-file line, without a transformation word.
-std::string DVFullName(const ANOVADesign& design, int32_t k) {
-  const std::string& whole = design.DVLines[static_cast<size_t>(k)];
-  return results_format::FullName(whole.empty() ? design.DVNames[static_cast<size_t>(k)]
-                                                : DVNameOnly(whole));
-}
-
-}  // namespace
-
 void WriteFinalResultsFile(TextWriter& file, const ANOVADesign& design, const FinalResults& results,
                            const ODAIntObj& GroupSizes) {
   using results_format::Number;

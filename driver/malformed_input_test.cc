@@ -5,7 +5,7 @@
 // name over 255 characters, a group of one subject, a report directory that
 // does not exist. Each ends with a message that says what is wrong (with
 // file and line where there is one) and a non-zero status, without a crash,
-// leaves every input file and an older report and results file as they
+// leaves every input file and an older report, results file and page as they
 // were, and leaves no work directory, work file or temporary file behind.
 // Names the report would show alike are warned of once instead, with
 // status 0.
@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kOlderReport = "an older report\r\n";
 constexpr const char* kOlderResults = "an older results file\n";
+constexpr const char* kOlderPage = "an older page\n";
 
 // The intact study: Group (3) between with 3, 4 and 2 subjects, Time (2)
 // within, one DV. Data file lines: 1 note, 2 "* Group sizes:", 3 to 5 the
@@ -119,6 +120,7 @@ struct Case {
   std::string raw_data;  // the same for the data file
   std::string args = "s";
   bool before_group_runs = false;  // found before the first engine run
+  std::string blocked_output;      // a directory made where this output goes
 
   Case Log(std::vector<std::string> lines) const {
     Case c = *this;
@@ -148,6 +150,11 @@ struct Case {
   Case BeforeGroupRuns() const {
     Case c = *this;
     c.before_group_runs = true;
+    return c;
+  }
+  Case BlockOutput(std::string name) const {
+    Case c = *this;
+    c.blocked_output = std::move(name);
     return c;
   }
 };
@@ -294,6 +301,23 @@ std::vector<Case> Catalogue() {
              {"s.RPT", "subject 1 of raw group 1"})
           .RawData(Lines(FirstLines(data, 6), true) + Garbage(600))
           .Args("s -results"),
+      Expect("page that is the log file, under -plots", kStatusConsoleFatal,
+             {"trisk: the page file s.html would replace the log file s.html; nothing was "
+              "written.\n"})
+          .Args("s s.html s -plots"),
+      // The plots' names come from the log file's DV and factors.
+      Expect("plot file that is the data file, under -plots", kStatusConsoleFatal,
+             {"trisk: the plot file s.RT.Group_x_Time.svg would replace the data file "
+              "s.RT.Group_x_Time.svg; nothing was written.\n"})
+          .Args("s.RT.Group_x_Time.svg s s -plots")
+          .BeforeGroupRuns(),
+      // The report, results file, page and plots are put in place as one
+      // set: one that cannot be stops the run before any is, and every
+      // temporary file goes.
+      Expect("a directory where a plot goes, under -results -plots", kStatusIoFailure,
+             {"Cannot put the file s.RT.Time.svg in place: Is a directory."})
+          .Args("s -results -plots")
+          .BlockOutput("s.RT.Time.svg"),
 
       // Found before the first engine run, where they were found only after
       // some or all of them.
@@ -408,6 +432,8 @@ void WriteStudy(const Case& c) {
   MakeInput("s.RPT", c.raw_data.empty() ? Lines(c.data, true) : c.raw_data);
   WriteFile("s.FPR", kOlderReport);
   WriteFile("s.results.csv", kOlderResults);
+  WriteFile("s.html", kOlderPage);
+  if (!c.blocked_output.empty()) fs::create_directory(c.blocked_output);
 }
 
 TEST(MalformedInput, TheIntactStudyRuns) {
@@ -608,6 +634,7 @@ TEST(MalformedInput, SuccessfulRunsNameTheirReport) {
     std::string report;
     std::vector<std::string> log = LogFile();
     std::string results = "";  // under -results
+    std::string page = "";     // under -plots
   };
   const Run runs[] = {
       {"plain", "s", "s.FPR"},
@@ -615,6 +642,7 @@ TEST(MalformedInput, SuccessfulRunsNameTheirReport) {
       {"two blanks in a factor line", "s", "s.FPR", WithLine(LogFile(), 7, "Time  2")},
       {"results file", "s s elsewhere -results", "elsewhere.FPR", LogFile(),
        "elsewhere.results.csv"},
+      {"page and plots", "s s elsewhere -plots", "elsewhere.FPR", LogFile(), "", "elsewhere.html"},
   };
   ScratchDir dir;
   for (const Run& run : runs) {
@@ -626,8 +654,10 @@ TEST(MalformedInput, SuccessfulRunsNameTheirReport) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string results_line =
         run.results.empty() ? "" : "Results written to " + run.results + ".\n";
+    const std::string page_line =
+        run.page.empty() ? "" : "Page written to " + run.page + ", with 3 plot file(s) (.svg).\n";
     EXPECT_TRUE(r.out.ends_with("Report written to " + run.report + ".\n" + results_line +
-                                "trisk ended normally.\n"))
+                                page_line + "trisk ended normally.\n"))
         << r.out;
     EXPECT_TRUE(Exists(run.report));
     if (!run.results.empty()) {
@@ -637,6 +667,11 @@ TEST(MalformedInput, SuccessfulRunsNameTheirReport) {
     EXPECT_EQ(ReadFile("s.RPT"), before.at("s.RPT"));
     // Without -results the older results file stays as it was.
     EXPECT_EQ(ReadFile("s.results.csv"), kOlderResults);
+    if (!run.page.empty()) {
+      EXPECT_TRUE(ReadFile(run.page).starts_with("<!DOCTYPE html>"));
+      EXPECT_TRUE(Exists("elsewhere.RT.Group_x_Time.svg"));
+    }
+    EXPECT_EQ(ReadFile("s.html"), kOlderPage);
   }
 }
 

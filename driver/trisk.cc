@@ -5,10 +5,12 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "driver/combine.h"
+#include "driver/final_plots.h"
 #include "driver/final_report.h"
 #include "driver/final_results.h"
 #include "driver/final_results_file.h"
@@ -53,11 +55,11 @@ class LineEndingConsole : public Console {
   bool line_open_ = false;
 };
 
-// The final report, and under "-results" the results file, under their
-// temporary names, from before the first engine run (their creation shows
-// that they can be written) until the whole run has succeeded; the
-// interrupt handler removes them meanwhile. They are put in place as one
-// set.
+// The final report, under "-results" the results file and under "-plots"
+// the page, under their temporary names, from before the first engine run
+// (their creation shows that they can be written) until the whole run has
+// succeeded, joined at the end by the plots; the interrupt handler removes
+// them meanwhile. They are put in place as one set.
 class PendingOutputs {
  public:
   explicit PendingOutputs(const TriskCommand& command) {
@@ -68,10 +70,16 @@ class PendingOutputs {
       results_.emplace(command.ResultsFileName);
       temporary.push_back(results_->temp_path());
     }
+    if (command.PlotsRequested) {
+      page_.emplace(command.PageFileName);
+      temporary.push_back(page_->temp_path());
+    }
     interrupt_cleanup::SetTemporaryFiles(temporary);
   }
   ~PendingOutputs() {
     interrupt_cleanup::Held held;
+    plots_.clear();
+    page_.reset();
     results_.reset();
     report_.reset();
     interrupt_cleanup::ClearTemporaryFiles();
@@ -82,10 +90,29 @@ class PendingOutputs {
   TextWriter& report() { return *report_; }
   // Null without "-results".
   TextWriter* results() { return results_ ? &*results_ : nullptr; }
+  size_t plot_count() const { return plots_.size(); }
+  // Null without "-plots".
+  TextWriter* page() { return page_ ? &*page_ : nullptr; }
+  // A plot file, written whole and closed until the set is put in place: a
+  // study may have hundreds.
+  void AddPlot(const std::string& path, std::string_view svg) {
+    {
+      interrupt_cleanup::Held held;
+      plots_.push_back(std::make_unique<TextWriter>(path));
+      interrupt_cleanup::AddTemporaryFile(plots_.back()->temp_path());
+    }
+    plots_.back()->Write(kSvgDeclaration);
+    plots_.back()->Write(svg);
+    plots_.back()->Close();
+  }
   void Commit() {
     interrupt_cleanup::Held held;
-    if (results_) {
-      TextWriter::CommitTogether({&*report_, &*results_});
+    std::vector<TextWriter*> set = {&*report_};
+    if (results_) set.push_back(&*results_);
+    if (page_) set.push_back(&*page_);
+    for (const auto& plot : plots_) set.push_back(plot.get());
+    if (set.size() > 1) {
+      TextWriter::CommitTogether(set);
     } else {
       report_->Commit();
     }
@@ -95,6 +122,8 @@ class PendingOutputs {
  private:
   std::optional<TextWriter> report_;
   std::optional<TextWriter> results_;
+  std::optional<TextWriter> page_;
+  std::vector<std::unique_ptr<TextWriter>> plots_;
 };
 
 // Stops unless the report's directory exists; the report itself is tried
@@ -159,6 +188,11 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   for (const std::string& line : FinalDesign.NameCollisions()) {
     console.Err("trisk: warning: " + line);
   }
+  if (command.PlotsRequested) {
+    for (const std::string& name : FinalPlotFileNames(FinalDesign, command.OutFilesName)) {
+      CheckOutputSparesInputs(command, "plot", name);
+    }
+  }
   if (trace.DebugMode()) {
     trace.Lines(RawDesign.WriteDataToLGF());
     trace.Lines(FinalDesign.WriteANOVAToLGF());
@@ -189,6 +223,9 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   trace.Line("Passed With FinalDesign Do Allocate;");
   PooledErrors pooled = CollectIndivANOVAs(state, FinalDesign);
   trace.Line("Passed CollectIndivANOVAs;");
+  // The group-means run takes the cell means with the pooled errors; the
+  // plots average them again.
+  const RealMatrix CellMeans = command.PlotsRequested ? pooled.CellMeans : RealMatrix();
   const FinalResults results = DoGroupANOVA(state, FinalDesign, std::move(pooled), NHarmonic);
   trace.Line("Passed DoGroupANOVA;");
   WriteFPR(state, outputs.report(), FinalDesign, results);
@@ -196,11 +233,22 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   if (TextWriter* results_file = outputs.results()) {
     WriteFinalResultsFile(*results_file, FinalDesign, results, GroupSizes);
   }
+  if (TextWriter* page = outputs.page()) {
+    const std::vector<FinalPlot> plots =
+        MakeFinalPlots(FinalDesign, results, CellMeans, GroupSizes, command.OutFilesName);
+    for (const FinalPlot& plot : plots) outputs.AddPlot(plot.file_name, ProfilePlotSvg(plot.plot));
+    page->Write(StudyPageHtml(
+        MakeFinalPage(FinalDesign, results, state.notepad.lines(), plots, command.DataFileName)));
+  }
   if (!state.DebugMode) CleanUpWorkFiles(console, work_dir, SmallLGFName, FinalDesign.NGroups);
   outputs.Commit();
   RawDesign.TraceDestruct();
   console.Out("Report written to " + command.ReportFileName + ".");
   if (command.ResultsRequested) console.Out("Results written to " + command.ResultsFileName + ".");
+  if (command.PlotsRequested) {
+    console.Out("Page written to " + command.PageFileName + ", with " +
+                std::to_string(outputs.plot_count()) + " plot file(s) (.svg).");
+  }
   console.Out("trisk ended normally.");
 }
 

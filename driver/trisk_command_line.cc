@@ -16,21 +16,12 @@ namespace {
 constexpr int kMaxPositional = 3;
 
 void CheckNames(const TriskCommand& command) {
-  const std::pair<const char*, const std::string*> inputs[] = {{"data", &command.DataFileName},
-                                                               {"log", &command.LogFileName}};
   std::vector<std::pair<const char*, const std::string*>> outputs = {
       {"report", &command.ReportFileName}};
   if (command.ResultsRequested) outputs.emplace_back("results", &command.ResultsFileName);
+  if (command.PlotsRequested) outputs.emplace_back("page", &command.PageFileName);
   for (const auto& [output_kind, output] : outputs) {
-    for (const auto& [kind, input] : inputs) {
-      if (SameFile(*output, *input)) {
-        throw ConsoleFatal({"trisk: the " + std::string(output_kind) + " file " + *output +
-                                " would replace the " + kind + " file " + *input +
-                                "; nothing was written.",
-                            "Give an output name without an extension as the third argument, "
-                            "for example: trisk study.RPT study.LGF study"});
-      }
-    }
+    CheckOutputSparesInputs(command, output_kind, *output);
   }
   const std::pair<const char*, const std::string*> all[] = {{"data", &command.DataFileName},
                                                             {"log", &command.LogFileName},
@@ -48,6 +39,21 @@ void CheckNames(const TriskCommand& command) {
 
 }  // namespace
 
+void CheckOutputSparesInputs(const TriskCommand& command, std::string_view kind,
+                             const std::string& output) {
+  const std::pair<const char*, const std::string*> inputs[] = {{"data", &command.DataFileName},
+                                                               {"log", &command.LogFileName}};
+  for (const auto& [input_kind, input] : inputs) {
+    if (SameFile(output, *input)) {
+      throw ConsoleFatal({"trisk: the " + std::string(kind) + " file " + output +
+                              " would replace the " + input_kind + " file " + *input +
+                              "; nothing was written.",
+                          "Give an output name without an extension as the third argument, "
+                          "for example: trisk study.RPT study.LGF study"});
+    }
+  }
+}
+
 std::vector<std::string> TriskUsageLines() {
   return {"USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug] [-results]",
           "              DataFile name used for LogFile & Outfiles if they are omitted.",
@@ -57,6 +63,8 @@ std::vector<std::string> TriskUsageLines() {
           "  -debug    trace every stage and keep the work files",
           "  -nodebug  accepted after -debug and ignored",
           "  -results  also write OutFilesName.results.csv, every number of the table as CSV",
+          "  -plots    also write plots of the means OutFilesName.DV.SOURCE.svg and the page",
+          "            OutFilesName.html with the notes, ANOVA tables and plots",
           "trisk -h or --help shows this text; trisk --version shows the version."};
 }
 
@@ -70,6 +78,10 @@ TriskRequest RequestOf(const std::vector<std::string>& args) {
 TriskCommand ParseTriskCommandLine(const std::vector<std::string>& args) {
   TriskCommand command;
   size_t n = args.size();
+  if (n > 0 && args[n - 1] == "-plots") {
+    --n;
+    command.PlotsRequested = true;
+  }
   if (n > 0 && args[n - 1] == "-results") {
     --n;
     command.ResultsRequested = true;
@@ -90,7 +102,9 @@ TriskCommand ParseTriskCommandLine(const std::vector<std::string>& args) {
   command.DataFileName = data;
   command.LogFileName = log;
   command.ReportFileName = out;
+  command.OutFilesName = out;
   command.ResultsFileName = out + std::string(results_format::kSuffix);
+  command.PageFileName = out + ".html";
   DefaultExtension(command.DataFileName, "RPT");
   DefaultExtension(command.LogFileName, "LGF");
   DefaultExtension(command.ReportFileName, "FPR");

@@ -19,6 +19,8 @@ const std::vector<std::string> kUsage = {
     "  -debug    trace every stage and keep the work files",
     "  -nodebug  accepted after -debug and ignored",
     "  -results  also write OutFilesName.results.csv, every number of the table as CSV",
+    "  -plots    also write plots of the means OutFilesName.DV.SOURCE.svg and the page",
+    "            OutFilesName.html with the notes, ANOVA tables and plots",
     "trisk -h or --help shows this text; trisk --version shows the version."};
 
 TEST(TriskCommandLine, NamesAndOptions) {
@@ -27,6 +29,7 @@ TEST(TriskCommandLine, NamesAndOptions) {
     std::string data, log, report;
     bool debug, jkn;
     std::string results = "";  // the results file's name under -results
+    std::string page = "";     // the page's name under -plots
   };
   const Case cases[] = {
       {{"exp"}, "exp.RPT", "exp.LGF", "exp.FPR", false, false},
@@ -60,6 +63,24 @@ TEST(TriskCommandLine, NamesAndOptions) {
        "out.txt.results.csv"},
       {{"exp", "-results", "-debug"}, "exp.RPT", "-results.LGF", "-results.FPR", true, false},
       {{"exp", "-Results"}, "exp.RPT", "-Results.LGF", "-Results.FPR", false, false},
+      // -plots comes after -results; the page, like the plots, is named
+      // after the output name as given.
+      {{"exp", "-plots"}, "exp.RPT", "exp.LGF", "exp.FPR", false, false, "", "exp.html"},
+      {{"exp", "design", "out.txt", "-jkn", "-results", "-plots"},
+       "exp.RPT",
+       "design.LGF",
+       "out.txt",
+       false,
+       true,
+       "out.txt.results.csv",
+       "out.txt.html"},
+      {{"exp", "-plots", "-results"},
+       "exp.RPT",
+       "-plots.LGF",
+       "-plots.FPR",
+       false,
+       false,
+       "-plots.results.csv"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -72,6 +93,11 @@ TEST(TriskCommandLine, NamesAndOptions) {
     EXPECT_EQ(command.ResultsRequested, !c.results.empty());
     if (!c.results.empty()) {
       EXPECT_EQ(command.ResultsFileName, c.results);
+    }
+    EXPECT_EQ(command.PlotsRequested, !c.page.empty());
+    if (!c.page.empty()) {
+      EXPECT_EQ(command.PageFileName, c.page);
+      EXPECT_EQ(command.OutFilesName + ".html", c.page);
     }
   }
 }

@@ -302,6 +302,8 @@ const std::string kUsageText =
     "  -debug    trace every stage and keep the work files\n"
     "  -nodebug  accepted after -debug and ignored\n"
     "  -results  also write OutFilesName.results.csv, every number of the table as CSV\n"
+    "  -plots    also write plots of the means OutFilesName.DV.SOURCE.svg and the page\n"
+    "            OutFilesName.html with the notes, ANOVA tables and plots\n"
     "trisk -h or --help shows this text; trisk --version shows the version.\n";
 
 TEST(TriskProcess, WrongArgumentCountsShowTheUsageWithStatusOne) {
