@@ -43,25 +43,6 @@ FactorMessages MessagesOf(FactorSection section) {
 
 [[noreturn]] void FormatError(std::string message) { throw ConsoleFatal({std::move(message)}); }
 
-struct Transformation {
-  std::string_view name;
-  int32_t code;
-};
-
-// Searched in this order: the first name the word begins with wins.
-constexpr std::array<Transformation, 10> kTransformations = {{
-    {"NONE", 0},
-    {"LNX", 1},
-    {"LNSQRX", 2},
-    {"SQRTX", 3},
-    {"INVERSE", 4},
-    {"RTOZ", 5},
-    {"ARCSIN(PC)", 6},
-    {"SQRT(X+.5)", 7},
-    {"LN(X+1)", 8},
-    {"1DIV(X+1)", 9},
-}};
-
 }  // namespace
 
 RawFactor ParseFactorLine(std::string_view line, FactorSection section) {
@@ -127,17 +108,6 @@ std::vector<int32_t> ParseDvTranslationLine(std::string_view line, int32_t dvs_p
     codes.push_back(*code);
   }
   return codes;
-}
-
-std::optional<int32_t> TransformationCodeOf(std::string_view word) {
-  std::string upper = UpperCase(word);
-  for (const Transformation& transformation : kTransformations) {
-    if (upper.starts_with(transformation.name)) return transformation.code;
-  }
-  // A code written as a number is a 16-bit value; a larger one is no code.
-  std::optional<int32_t> code = StrToInt(upper);
-  if (code && (*code < -32768 || *code > 32767)) return std::nullopt;
-  return code;
 }
 
 DvLine ParseDvLine(std::string_view line, Console& console) {

@@ -13,6 +13,7 @@
 
 #include "design/raw_design.h"
 #include "support/console.h"
+#include "support/transformation_names.h"
 
 // Where a factor line stands; it selects the messages and whether
 // translation codes are read (only in the data section).
@@ -32,12 +33,6 @@ int32_t ParseByGroupLine(std::string_view line);
 // The DV translation codes after the first word: none when the line has no
 // blank or nothing after it, else exactly dvs_per_line integers.
 std::vector<int32_t> ParseDvTranslationLine(std::string_view line, int32_t dvs_per_line);
-
-// The transformation code a DV line's word selects: the first of the names
-// "NONE", "LNX", "LNSQRX", "SQRTX", "INVERSE", "RTOZ", "ARCSIN(PC)",
-// "SQRT(X+.5)", "LN(X+1)", "1DIV(X+1)" (codes 0 to 9) that the upper-cased
-// word begins with, else the word as an integer; no value when neither.
-std::optional<int32_t> TransformationCodeOf(std::string_view word);
 
 // DV name (text before the first blank, first 80 characters) and the
 // transformation of the text after it. A word that selects nothing shows the

@@ -134,23 +134,6 @@ TEST(ParseDvTranslationLine, ReadsOneCodePerValueOfALine) {
             (std::pair<int, std::string>{1, "ERROR: In str to num on DV translation codes.|"}));
 }
 
-TEST(TransformationCodeOf, FirstMatchingNameElseANumber) {
-  const std::pair<const char*, int32_t> cases[] = {
-      {"NONE", 0},    {"lnx", 1},        {"LNX followed by text", 1},
-      {"LNSQRX", 2},  {"sqrtx", 3},      {"INVERSE", 4},
-      {"RtoZ", 5},    {"ARCSIN(PC)", 6}, {"SQRT(X+.5)", 7},
-      {"ln(x+1)", 8}, {"1DIV(X+1)", 9},  {"12", 12},
-      {"-3", -3},     {"0", 0},
-  };
-  for (const auto& [word, code] : cases) {
-    SCOPED_TRACE(word);
-    EXPECT_EQ(TransformationCodeOf(word), code);
-  }
-  EXPECT_EQ(TransformationCodeOf("LOG"), std::nullopt);
-  EXPECT_EQ(TransformationCodeOf("SQRT"), std::nullopt);
-  EXPECT_EQ(TransformationCodeOf("12 "), std::nullopt);
-}
-
 TEST(ParseDvLine, NameAndTransformation) {
   StringConsole console;
   DvLine plain = ParseDvLine("Errors", console);

@@ -14,6 +14,7 @@
 #include "support/means_intervals.h"
 #include "support/plot_file_names.h"
 #include "support/results_format.h"
+#include "support/transformation_names.h"
 
 namespace {
 
@@ -51,13 +52,17 @@ std::string SourceFullName(const ANOVADesign& design, int32_t j) {
   return results_format::SourceName(design.SourceFactorNames(j));
 }
 
-// The DV's name with its transformation word, as the log file gives it.
+// The DV's name with the formula of the transformation its DV line's word
+// selects ("RT (ln x)"); a word that selects none, which the runs of the
+// engine take as no transformation, adds nothing.
 std::string YLabel(const ANOVADesign& design, int32_t k) {
   const std::string& whole = design.DVLines[static_cast<size_t>(k)];
   const size_t blank = whole.find(' ');
-  const size_t word = blank == std::string::npos ? blank : whole.find_first_not_of(' ', blank);
   const std::string name = DVFullName(design, k);
-  return word == std::string::npos ? name : name + " (" + whole.substr(word) + ")";
+  if (blank == std::string::npos || blank + 1 >= whole.size()) return name;
+  const std::optional<int32_t> code = TransformationCodeOf(whole.substr(blank + 1));
+  const std::string formula = code ? TransformationFormula(*code) : std::string();
+  return formula.empty() ? name : name + " (" + formula + ")";
 }
 
 // The plotted means of source j (as `bits` orders its factors) for DV k,

@@ -9,6 +9,7 @@
 #include "support/means_intervals.h"
 #include "support/plot_file_names.h"
 #include "support/results_format.h"
+#include "support/transformation_names.h"
 
 namespace {
 
@@ -69,30 +70,7 @@ std::string TransformationText(const AnalysedDesign& design, int32_t dv) {
     if (codes.size() > 1) return "transformed";
     if (!codes.empty()) code = *codes.begin();
   }
-  switch (code) {
-    case 0:
-      return "";
-    case 1:
-      return "ln x";
-    case 2:
-      return "ln x\u00B2";
-    case 3:
-      return "\u221Ax";
-    case 4:
-      return "1/x";
-    case 5:
-      return "Fisher's z of r";
-    case 6:
-      return "2 arcsin \u221A(x/100)";
-    case 7:
-      return "\u221A(x + 0.5)";
-    case 8:
-      return "ln(x + 1)";
-    case 9:
-      return "1/(x + 1)";
-    default:
-      return code > 0 ? "x + " + std::to_string(code) : "x \u2212 " + std::to_string(-code);
-  }
+  return TransformationFormula(code);
 }
 
 std::vector<MeansPlot> MakeMeansPlots(const ReportContext& context,
