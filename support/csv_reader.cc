@@ -1,7 +1,9 @@
 // CSV rows.
 #include "support/csv_reader.h"
 
-#include <string_view>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "support/fatal.h"
 
@@ -26,45 +28,104 @@ int CountOutsideQuotes(std::string_view line, char separator) {
 bool CsvReader::ReadHeader(std::vector<std::string>& columns) {
   while (!file_.AtEof()) {
     row_line_ = file_.line_number();
-    file_.ReadLineInto(line_);
-    if (line_.empty()) continue;
-    separator_ = CountOutsideQuotes(line_, ';') > CountOutsideQuotes(line_, ',') ? ';' : ',';
-    size_t count = 0;
-    ReadRow(columns, &count);
-    columns.resize(count);
+    row_ = file_.ReadLineView(line_);
+    if (row_.empty()) continue;
+    separator_ = CountOutsideQuotes(row_, ';') > CountOutsideQuotes(row_, ',') ? ';' : ',';
+    SplitRow(views_);
+    columns.assign(views_.begin(), views_.end());
+    return true;
+  }
+  return false;
+}
+
+bool CsvReader::NextRow(std::vector<std::string_view>& fields) {
+  while (!file_.AtEof()) {
+    row_line_ = file_.line_number();
+    row_ = file_.ReadLineView(line_);
+    if (row_.empty()) continue;
+    SplitRow(fields);
     return true;
   }
   return false;
 }
 
 bool CsvReader::NextRow(std::vector<std::string>& fields) {
-  while (!file_.AtEof()) {
-    row_line_ = file_.line_number();
-    file_.ReadLineInto(line_);
-    if (line_.empty()) continue;
-    size_t count = 0;
-    ReadRow(fields, &count);
-    fields.resize(count);
-    return true;
-  }
-  return false;
+  if (!NextRow(views_)) return false;
+  fields.resize(views_.size());
+  for (size_t i = 0; i < views_.size(); ++i) fields[i].assign(views_[i]);
+  return true;
 }
 
-void CsvReader::ReadRow(std::vector<std::string>& fields, size_t* count) {
-  size_t n = 0;
+namespace {
+
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+constexpr uint64_t kLow7Bits = 0x7F7F7F7F7F7F7F7F;
+
+// 0x80 in every byte of `word` that is `c`, 0 in the others (no false
+// hits: the sum of the low bits cannot carry into the next byte).
+inline uint64_t BytesEqual(uint64_t word, char c) {
+  const uint64_t x = word ^ (kEveryByte * static_cast<unsigned char>(c));
+  return ~(((x & kLow7Bits) + kLow7Bits) | x | kLow7Bits);
+}
+
+}  // namespace
+
+void CsvReader::SplitRow(std::vector<std::string_view>& fields) {
+  spans_lines_ = false;
+  // Most rows: every field a view of the line between separators. Fields
+  // are short, so the line is searched 8 bytes at a time for separators
+  // and double quotes; a row with a quote goes to the careful split.
+  fields.clear();
+  const char* const line = row_.data();
+  const size_t size = row_.size();
+  const char separator = separator_;
+  size_t begin = 0;
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= size; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, line + i, 8);
+      if (BytesEqual(word, '"') != 0) {
+        SplitQuotedRow(fields);
+        return;
+      }
+      for (uint64_t found = BytesEqual(word, separator); found != 0; found &= found - 1) {
+        const size_t at = i + static_cast<size_t>(std::countr_zero(found) >> 3);
+        fields.emplace_back(line + begin, at - begin);
+        begin = at + 1;
+      }
+    }
+  }
+  for (; i < size; ++i) {
+    const char c = line[i];
+    if (c == separator) {
+      fields.emplace_back(line + begin, i - begin);
+      begin = i + 1;
+    } else if (c == '"') {
+      SplitQuotedRow(fields);
+      return;
+    }
+  }
+  fields.emplace_back(line + begin, size - begin);
+}
+
+void CsvReader::SplitQuotedRow(std::vector<std::string_view>& fields) {
+  // Lines that follow are added to line_.
+  if (row_.data() != line_.data()) line_.assign(row_);
+  spans_.clear();
+  unquoted_.clear();
   size_t pos = 0;
   for (;;) {
-    if (fields.size() <= n) fields.emplace_back();
-    std::string& field = fields[n++];
-    field.clear();
     if (pos < line_.size() && line_[pos] == '"') {
       // A quoted field: up to the closing quote not followed by another,
-      // over line ends if need be.
+      // over line ends if need be. Lines that follow are added to line_, so
+      // that the places of the fields before stay where they are.
+      const size_t begin = unquoted_.size();
       ++pos;
       for (;;) {
         if (pos >= line_.size()) {
           // A quote left open would otherwise take in the rest of the file.
-          if (field.size() > kMaxQuotedField) {
+          if (unquoted_.size() - begin > kMaxQuotedField) {
             throw IoFatal(file_.name() + ":" + std::to_string(row_line_) +
                           ": a quoted field of this row runs on past " +
                           std::to_string(kMaxQuotedField) +
@@ -75,30 +136,38 @@ void CsvReader::ReadRow(std::vector<std::string>& fields, size_t* count) {
                           ": a quoted field of this row is not closed before the file ends: close "
                           "it with a double quote (a quote inside a field is written twice).");
           }
-          field += '\n';
-          file_.ReadLineInto(line_);
-          pos = 0;
+          unquoted_ += '\n';
+          spans_lines_ = true;
+          file_.ReadLineInto(next_line_);
+          line_ += '\n';
+          pos = line_.size();
+          line_ += next_line_;
           continue;
         }
         const char c = line_[pos++];
         if (c != '"') {
-          field += c;
+          unquoted_ += c;
         } else if (pos < line_.size() && line_[pos] == '"') {
-          field += '"';
+          unquoted_ += '"';
           ++pos;
         } else {
           break;
         }
       }
       // Text between the closing quote and the separator is kept as it is.
-      while (pos < line_.size() && line_[pos] != separator_) field += line_[pos++];
+      while (pos < line_.size() && line_[pos] != separator_) unquoted_ += line_[pos++];
+      spans_.push_back({true, begin, unquoted_.size() - begin});
     } else {
-      const size_t end = line_.find(separator_, pos);
-      field.assign(line_, pos, end == std::string::npos ? std::string::npos : end - pos);
-      pos = end == std::string::npos ? line_.size() : end;
+      const size_t end = std::min(line_.find(separator_, pos), line_.size());
+      spans_.push_back({false, pos, end - pos});
+      pos = end;
     }
     if (pos >= line_.size()) break;
     ++pos;  // the separator
   }
-  *count = n;
+  // The views are made once both texts have stopped growing.
+  fields.clear();
+  for (const Span& span : spans_) {
+    fields.emplace_back((span.unquoted ? unquoted_.data() : line_.data()) + span.begin, span.size);
+  }
 }

@@ -241,6 +241,23 @@ void TextReader::ReadLineInto(std::string& text) {
   }
 }
 
+std::string_view TextReader::ReadLineView(std::string& scratch) {
+  if (pos_ < end_ || Fill()) {
+    const char* start = buffer_.data() + pos_;
+    const void* newline = std::memchr(start, '\n', end_ - pos_);
+    if (newline != nullptr) {
+      size_t length = static_cast<size_t>(static_cast<const char*>(newline) - start);
+      pos_ += length + 1;
+      ++line_;
+      // The CR of a CR LF line end (CR-only line ends arrive as LF).
+      if (length > 0 && start[length - 1] == '\r') --length;
+      return std::string_view(start, length);
+    }
+  }
+  ReadLineInto(scratch);
+  return scratch;
+}
+
 void TextReader::SkipLine() {
   if (line_end_hint_ != kNoHint && line_end_hint_ >= pos_ && line_end_hint_ < end_) {
     pos_ = line_end_hint_ + 1;

@@ -66,6 +66,10 @@ class TextReader {
   std::string ReadLine();
   // The same into `text` (its storage reused), a buffer's worth at a time.
   void ReadLineInto(std::string& text);
+  // The same without a copy when the line lies whole in the buffer: a view
+  // of the buffer, or else of `scratch`, which the line is read into. Valid
+  // until the next read.
+  std::string_view ReadLineView(std::string& scratch);
   // Skips the rest of the current line and its line end.
   void SkipLine();
 
