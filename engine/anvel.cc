@@ -348,8 +348,7 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
     }
     classic_data = std::make_unique<TextWriter>(data_name);
     classic_log = std::make_unique<TextWriter>(log_name);
-    WriteClassicStudy(files.DataFileName, columns, csv_design, sums.group_sizes, *classic_data,
-                      *classic_log);
+    WriteClassicStudy(subjects, csv_design, sums.group_sizes, *classic_data, *classic_log);
     also = {classic_data.get(), classic_log.get()};
   }
   AnalyseAndWrite(design, sources, std::move(sums), unequal, notepad, command, files, settings,

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <functional>
 #include <limits>
+#include <new>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -16,12 +18,14 @@
 
 namespace {
 
-// Missing values: an empty field, NA or NaN.
-bool IsMissing(std::string_view field) {
+// Missing values: an empty field, NA or NaN (the field trimmed).
+inline bool IsMissing(std::string_view field) {
   return field.empty() || field == "NA" || field == "NaN" || field == "nan";
 }
 
-std::string_view Trimmed(std::string_view text) {
+inline std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (text.empty() || (!blank(text.front()) && !blank(text.back()))) return text;
   size_t first = 0;
   size_t end = text.size();
   while (first < end && (text[first] == ' ' || text[first] == '\t')) ++first;
@@ -34,6 +38,19 @@ std::string Place(const CsvReader& csv) {
 }
 
 }  // namespace
+
+int32_t LevelTable::FindByHash(std::string_view name) {
+  const auto found = position_.find(name);
+  if (found == position_.end()) return -1;
+  last_ = found->second;
+  return levels_[last_].number;
+}
+
+void LevelTable::Add(std::string_view name, int32_t number) {
+  levels_.push_back({HeadOf(name), name.size(), number});
+  names_.emplace_back(name);
+  position_.emplace(std::string(name), levels_.size() - 1);
+}
 
 std::string DesignName(const std::string& column) {
   std::string name(Trimmed(column));
@@ -86,15 +103,20 @@ void CheckFieldCount(const CsvReader& csv, size_t fields, size_t columns) {
                 "'), or correct the row.");
 }
 
-double ValueOf(const CsvReader& csv, std::string_view field, const std::string& column) {
-  const std::optional<double> value = StrToReal(Trimmed(field));
-  if (!value) {
-    throw IoFatal(Place(csv) + ": column \"" + column + "\" holds \"" +
-                  std::string(field.substr(0, kMaxShownToken)) +
-                  "\", which is not a number. Write numbers with a point as the decimal mark, "
-                  "or leave the field empty (or NA) for a missing value.");
-  }
-  return *value;
+[[noreturn]] void RefuseValue(const CsvReader& csv, std::string_view field,
+                              const std::string& column) {
+  throw IoFatal(Place(csv) + ": column \"" + column + "\" holds \"" +
+                std::string(field.substr(0, kMaxShownToken)) +
+                "\", which is not a number. Write numbers with a point as the decimal mark, "
+                "or leave the field empty (or NA) for a missing value.");
+}
+
+// The number in `value`, the trimmed `field`.
+inline double ValueOf(const CsvReader& csv, std::string_view field, std::string_view value,
+                      const std::string& column) {
+  const std::optional<double> number = ParseRealToken(value);
+  if (!number) RefuseValue(csv, field, column);
+  return *number;
 }
 
 // The levels of a factor in the analysis's order: numeric when every level
@@ -136,7 +158,28 @@ void AddLevelsNotes(std::vector<std::string>& notes, const CsvFactor& factor) {
 
 }  // namespace
 
-CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
+namespace {
+
+// True when a comes before b with shorter names first and names of one
+// length in byte order: the order of numbers written without leading
+// zeros ("9" < "10"), and of names padded to one length.
+bool ShorterOrBefore(std::string_view a, std::string_view b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// The rows of the file: its factors' levels in the order of first
+// appearance, its subjects and whether they come subject by subject.
+//
+// A subject whose rows lie apart is one whose name comes back after
+// another's. While the names of the subjects' runs of rows rise (in byte
+// order, or shorter first) none can come back, and nothing needs to be
+// kept of them; so the reading without `keep_names` returns nullopt at the
+// first run that breaks both orders, and is done again from the start
+// keeping a hash of every name whose rows have ended (a collision only
+// costs the streaming). Both readings check the same rows in the same
+// order, so the first refusal is the same.
+std::optional<CsvDesign> ScanRows(const std::string& path, const CsvColumns& columns,
+                                  bool keep_names) {
   CsvDesign design;
   std::unique_ptr<TextReader> file = TextReader::OpenFile(path, data_format::kReadLimits);
   CsvReader csv(*file);
@@ -151,10 +194,10 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
   for (const std::string& name : columns.between) design.between.push_back({name, {}, false});
   for (const std::string& name : columns.within) design.within.push_back({name, {}, false});
   design.dvs = columns.dvs;
-  std::vector<LevelIndex> seen(n_between + n_within);
-  // Subjects whose rows have ended (by a hash of their names: a collision
-  // only costs the streaming), and the current subject's between levels.
-  std::unordered_set<size_t> closed;
+  std::vector<LevelTable> seen(n_between + n_within);
+  std::unordered_set<size_t> closed;  // with keep_names
+  bool rising = true;                 // the runs' names in byte order
+  bool shorter_first = true;          // the runs' names shorter first
   // Per within-subjects level: the subjects (runs of a subject's rows)
   // that have it, and the first of them with its line, so that a level only
   // one subject has (a typing slip, usually) is named.
@@ -164,11 +207,12 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
     int64_t first_line = 0;
   };
   std::vector<std::vector<LevelUse>> level_use(n_within);
-  std::vector<std::vector<bool>> current_has(n_within);
+  std::vector<std::vector<char>> current_has(n_within);  // per level
+  // The current subject and its between levels.
   std::string current;
   std::vector<int32_t> current_levels(n_between);
   int64_t current_line = 0;
-  std::vector<std::string> fields;
+  std::vector<std::string_view> fields;
   std::vector<int32_t> levels(n_between + n_within);
   while (csv.NextRow(fields)) {
     ++design.rows;
@@ -178,10 +222,11 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
       throw IoFatal(Place(csv) + ": this row has no subject in column \"" + columns.subject +
                     "\"; every row needs one.");
     }
-    // Names go into the report's lines and the notes: one line each.
-    for (size_t k = 0; k <= n_between + n_within; ++k) {
-      const std::string& field = fields[static_cast<size_t>(index[k])];
-      if (field.find_first_of("\r\n") == std::string::npos) continue;
+    // Names go into the report's lines and the notes: one line each. Only
+    // a quoted field that runs over lines holds a line end.
+    for (size_t k = 0; k <= n_between + n_within && csv.row_spans_lines(); ++k) {
+      const std::string_view field = fields[static_cast<size_t>(index[k])];
+      if (field.find_first_of("\r\n") == std::string_view::npos) continue;
       throw IoFatal(Place(csv) + ": column \"" + header[static_cast<size_t>(index[k])] +
                     "\" holds a line end inside its quotes; a subject's or level's name must "
                     "stand on one line.");
@@ -193,22 +238,35 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
         throw IoFatal(Place(csv) + ": column \"" + factor.name +
                       "\" is empty here; every row needs the level of each factor.");
       }
-      auto it = seen[f].find(level);
-      if (it == seen[f].end()) {
-        it = seen[f].emplace(std::string(level), static_cast<int32_t>(factor.levels.size())).first;
+      int32_t number = seen[f].Find(level);
+      if (number < 0) {
+        number = static_cast<int32_t>(factor.levels.size());
+        seen[f].Add(level, number);
         factor.levels.emplace_back(level);
+        if (f >= n_between) {
+          level_use[f - n_between].emplace_back();
+          current_has[f - n_between].push_back(0);
+        }
       }
-      levels[f] = it->second;
+      levels[f] = number;
     }
     for (size_t d = 0; d < columns.dvs.size(); ++d) {
-      const std::string& field = fields[static_cast<size_t>(index[1 + n_between + n_within + d])];
-      if (!IsMissing(Trimmed(field))) ValueOf(csv, field, columns.dvs[d]);
+      const std::string_view field =
+          fields[static_cast<size_t>(index[1 + n_between + n_within + d])];
+      const std::string_view value = Trimmed(field);
+      if (!IsMissing(value)) ValueOf(csv, field, value, columns.dvs[d]);
     }
     if (subject != current) {
-      for (auto& has : current_has) has.assign(has.size(), false);
-      if (!current.empty()) closed.insert(std::hash<std::string_view>()(current));
-      if (closed.count(std::hash<std::string_view>()(subject)) > 0) {
-        design.subject_by_subject = false;
+      for (auto& has : current_has) std::fill(has.begin(), has.end(), 0);
+      if (keep_names) {
+        if (!current.empty()) closed.insert(std::hash<std::string_view>()(current));
+        if (closed.count(std::hash<std::string_view>()(subject)) > 0) {
+          design.subject_by_subject = false;
+        }
+      } else if (!current.empty()) {
+        rising = rising && current < subject;
+        shorter_first = shorter_first && ShorterOrBefore(current, subject);
+        if (!rising && !shorter_first) return std::nullopt;
       }
       current.assign(subject);
       current_line = csv.row_line();
@@ -229,10 +287,8 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
     }
     for (size_t f = 0; f < n_within; ++f) {
       const size_t l = static_cast<size_t>(levels[n_between + f]);
-      if (level_use[f].size() <= l) level_use[f].resize(l + 1);
-      if (current_has[f].size() <= l) current_has[f].resize(l + 1, false);
       if (current_has[f][l]) continue;
-      current_has[f][l] = true;
+      current_has[f][l] = 1;
       LevelUse& use = level_use[f][l];
       if (use.subjects++ == 0) {
         use.first_subject = current;
@@ -258,6 +314,17 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
     throw ConsoleFatal(
         {"anvel: " + path + " holds a header row but no data; nothing was written."});
   }
+  return design;
+}
+
+}  // namespace
+
+CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
+  std::optional<CsvDesign> read = ScanRows(path, columns, false);
+  if (!read) read = ScanRows(path, columns, true);
+  CsvDesign design = std::move(*read);
+  const size_t n_between = columns.between.size();
+  const size_t n_within = columns.within.size();
   if (!design.subject_by_subject) design.subjects = 0;  // counted by the subject reader
   for (CsvFactor& factor : design.between) OrderLevels(factor);
   for (CsvFactor& factor : design.within) OrderLevels(factor);
@@ -314,79 +381,174 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
   return design;
 }
 
-struct CsvSubjectReader::Subject {
-  std::string name;
-  int32_t group = 0;
-  int64_t first_line = 0;
-  int64_t rows = 0;
-  std::vector<double> sums;     // [cell * DVs + dv], 0-based
-  std::vector<int64_t> counts;  // rows with a value there
+// Every subject's cell sums and counts in flat blocks (no object per
+// subject), and an open-addressing table from names to subjects' numbers.
+// A block holds the same number of subjects throughout, so that nothing is
+// moved as subjects are added.
+class CsvSubjectReader::Gathered {
+ public:
+  explicit Gathered(size_t values)
+      : values_(values), block_subjects_(std::max<size_t>(1, kBlockBytes / (values * 8 + 1))) {}
+
+  // The number of the subject named `name`, added after the others when new.
+  size_t FindOrAdd(std::string_view name) {
+    const uint64_t hash = std::hash<std::string_view>()(name);
+    const uint64_t high = hash & ~kNumberMask;
+    if ((size_ + 1) * 2 > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+      const uint64_t slot = slots_[i];
+      if (slot == 0) {
+        slots_[i] = high | (size_ + 1);
+        Add(name);
+        return size_ - 1;
+      }
+      if ((slot & ~kNumberMask) == high && Name((slot & kNumberMask) - 1) == name) {
+        return (slot & kNumberMask) - 1;
+      }
+    }
+  }
+  size_t size() const { return size_; }
+  SubjectRows& rows(size_t s) { return blocks_[s / block_subjects_].rows[s % block_subjects_]; }
+  double* sums(size_t s) {
+    return blocks_[s / block_subjects_].sums.data() + s % block_subjects_ * values_;
+  }
+  uint16_t* counts(size_t s) {
+    return blocks_[s / block_subjects_].counts.data() + s % block_subjects_ * values_;
+  }
+  std::string_view Name(size_t s) const {
+    const Block& block = blocks_[s / block_subjects_];
+    const size_t k = s % block_subjects_;
+    const size_t begin = k == 0 ? 0 : block.name_ends[k - 1];
+    return std::string_view(block.names).substr(begin, block.name_ends[k] - begin);
+  }
+
+ private:
+  static constexpr size_t kBlockBytes = size_t{1} << 20;
+  // A slot holds the subject's number + 1 (0: empty) under the high bits
+  // of its name's hash, which spare most comparisons of names.
+  static constexpr uint64_t kNumberMask = (uint64_t{1} << 32) - 1;
+  struct Block {
+    std::vector<SubjectRows> rows;
+    std::vector<double> sums;
+    std::vector<uint16_t> counts;
+    std::vector<size_t> name_ends;  // in names
+    std::string names;
+  };
+
+  void Add(std::string_view name) {
+    if (size_ % block_subjects_ == 0) {
+      Block& block = blocks_.emplace_back();
+      block.rows.resize(block_subjects_);
+      block.sums.assign(block_subjects_ * values_, 0.0);
+      block.counts.assign(block_subjects_ * values_, 0);
+      block.name_ends.reserve(block_subjects_);
+    }
+    Block& block = blocks_.back();
+    block.names.append(name);
+    block.name_ends.push_back(block.names.size());
+    ++size_;
+  }
+  void Grow() {
+    // Numbers must fit below the hash's bits; that many subjects would not
+    // fit the memory anyway.
+    if (size_ + 1 >= kNumberMask) throw std::bad_alloc();
+    std::vector<uint64_t> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(16, old.size() * 2), 0);
+    const size_t mask = slots_.size() - 1;
+    for (const uint64_t slot : old) {
+      if (slot == 0) continue;
+      const size_t s = (slot & kNumberMask) - 1;
+      size_t i = static_cast<size_t>(std::hash<std::string_view>()(Name(s))) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  const size_t values_;
+  const size_t block_subjects_;
+  std::vector<Block> blocks_;
+  std::vector<uint64_t> slots_;
+  size_t size_ = 0;
 };
 
 CsvSubjectReader::CsvSubjectReader(const std::string& path, const CsvColumns& columns,
                                    const CsvDesign& design)
-    : columns_(columns),
+    : path_(path),
+      columns_(columns),
       design_(design),
-      file_(TextReader::OpenFile(path, data_format::kReadLimits)),
-      csv_(*file_) {
-  std::vector<std::string> header;
-  csv_.ReadHeader(header);
-  header_columns_ = header.size();
-  column_of_ = FindColumns(header, columns, path);
+      values_(static_cast<size_t>(design.header.LinesPerSubject) * design.dvs.size()) {
+  Open();
   for (const auto* factors : {&design.between, &design.within}) {
     for (const CsvFactor& factor : *factors) {
-      LevelIndex index;
+      LevelTable& table = levels_.emplace_back();
       for (size_t l = 0; l < factor.levels.size(); ++l) {
-        index.emplace(factor.levels[l], static_cast<int32_t>(l));
+        table.Add(factor.levels[l], static_cast<int32_t>(l));
       }
-      level_index_.push_back(std::move(index));
     }
   }
-  current_ = std::make_unique<Subject>();
+  current_sums_.resize(values_);
+  current_counts_.resize(values_);
 }
 
 CsvSubjectReader::~CsvSubjectReader() = default;
+
+void CsvSubjectReader::Open() {
+  csv_.reset();
+  file_ = TextReader::OpenFile(path_, data_format::kReadLimits);
+  csv_ = std::make_unique<CsvReader>(*file_);
+  std::vector<std::string> header;
+  csv_->ReadHeader(header);
+  header_columns_ = header.size();
+  column_of_ = FindColumns(header, columns_, path_);
+  have_row_ = false;
+}
+
+void CsvSubjectReader::Restart() {
+  if (gathered_ == nullptr) Open();
+  next_gathered_ = 0;
+  left_out_.clear();
+  rows_used_ = 0;
+}
 
 DataHeader CsvSubjectReader::ReadHeader(Notepad& notepad) {
   for (const std::string& note : design_.notes) notepad.AddNote(note);
   return design_.header;
 }
 
-const std::string& CsvSubjectReader::name() const { return csv_.name(); }
+const std::string& CsvSubjectReader::name() const { return csv_->name(); }
 
-int64_t CsvSubjectReader::line_number() const { return csv_.row_line(); }
+int64_t CsvSubjectReader::line_number() const { return csv_->row_line(); }
 
-void CsvSubjectReader::AddRow(Subject& subject) {
+void CsvSubjectReader::AddRow(SubjectRows& subject, std::string_view name, double* sums,
+                              uint16_t* counts, size_t first_value) {
   const size_t n_between = design_.between.size();
   const size_t n_within = design_.within.size();
   const size_t n_dvs = design_.dvs.size();
-  const size_t cells = static_cast<size_t>(design_.header.LinesPerSubject);
+  const CsvReader& csv = *csv_;
   // The file is read again here: one that changed since the first reading
   // is refused rather than trusted.
-  CheckFieldCount(csv_, fields_.size(), header_columns_);
+  CheckFieldCount(csv, fields_.size(), header_columns_);
   auto level_of = [&](size_t f) {
     const std::string_view level = Trimmed(fields_[static_cast<size_t>(column_of_[1 + f])]);
-    const auto found = level_index_[f].find(level);
-    if (found == level_index_[f].end()) {
-      throw IoFatal(Place(csv_) +
+    const int32_t number = levels_[f].Find(level);
+    if (number < 0) {
+      throw IoFatal(Place(csv) +
                     ": a level here was not in the file when it was first read; "
                     "the file changed while anvel read it. Run it again.");
     }
-    return found->second;
+    return number;
   };
   int32_t group = 0;
   for (size_t f = 0; f < n_between; ++f) {
     group = group * static_cast<int32_t>(design_.between[f].levels.size()) + level_of(f);
   }
-  if (subject.sums.empty()) {
-    subject.sums.assign(cells * n_dvs, 0.0);
-    subject.counts.assign(cells * n_dvs, 0);
-    subject.name.assign(Trimmed(fields_[static_cast<size_t>(column_of_[0])]));
+  if (subject.group == 0) {
     subject.group = group + 1;
-    subject.first_line = csv_.row_line();
+    subject.first_line = csv.row_line();
   } else if (subject.group != group + 1) {
     // Rows that lie apart: the first reading compared only neighbours.
-    throw ConsoleFatal({Place(csv_) + ": subject " + subject.name +
+    throw ConsoleFatal({Place(csv) + ": subject " + std::string(name) +
                             " has other between-subjects levels here than on line " +
                             std::to_string(subject.first_line) + ".",
                         "A subject's between-subjects levels must be the same on all its rows."});
@@ -396,68 +558,95 @@ void CsvSubjectReader::AddRow(Subject& subject) {
     cell = cell * design_.within[f].levels.size() + static_cast<size_t>(level_of(n_between + f));
   }
   for (size_t d = 0; d < n_dvs; ++d) {
-    const std::string& field =
+    const std::string_view field =
         fields_[static_cast<size_t>(column_of_[1 + n_between + n_within + d])];
-    if (IsMissing(Trimmed(field))) continue;
-    subject.sums[cell * n_dvs + d] += ValueOf(csv_, field, design_.dvs[d]);
-    ++subject.counts[cell * n_dvs + d];
+    const std::string_view value = Trimmed(field);
+    if (IsMissing(value)) continue;
+    const size_t i = cell * n_dvs + d;
+    sums[i] += ValueOf(csv, field, value, design_.dvs[d]);
+    if (++counts[i] == 0) ++wraps_[first_value + i];
   }
   ++subject.rows;
 }
 
-bool CsvSubjectReader::ReadSubject(Subject& subject) {
-  subject.sums.clear();
-  subject.rows = 0;
-  if (!have_row_ && !csv_.NextRow(fields_)) return false;
+int64_t CsvSubjectReader::Count(const uint16_t* counts, size_t first_value, size_t i) const {
+  int64_t count = counts[i];
+  if (!wraps_.empty()) {
+    const auto found = wraps_.find(first_value + i);
+    if (found != wraps_.end()) count += found->second << 16;
+  }
+  return count;
+}
+
+bool CsvSubjectReader::ReadSubject() {
+  current_ = SubjectRows();
+  std::fill(current_sums_.begin(), current_sums_.end(), 0.0);
+  std::fill(current_counts_.begin(), current_counts_.end(), 0);
+  wraps_.clear();
+  if (!have_row_ && !csv_->NextRow(fields_)) return false;
   have_row_ = true;
-  subject.name.assign(Trimmed(fields_[static_cast<size_t>(column_of_[0])]));
+  current_name_.assign(Trimmed(fields_[static_cast<size_t>(column_of_[0])]));
   do {
-    if (Trimmed(fields_[static_cast<size_t>(column_of_[0])]) != subject.name) return true;
-    AddRow(subject);
-  } while (csv_.NextRow(fields_));
+    if (Trimmed(fields_[static_cast<size_t>(column_of_[0])]) != current_name_) return true;
+    AddRow(current_, current_name_, current_sums_.data(), current_counts_.data(), 0);
+  } while (csv_->NextRow(fields_));
   have_row_ = false;
   return true;
 }
 
 void CsvSubjectReader::GatherAll() {
-  std::unordered_map<std::string, size_t> position;
-  while (csv_.NextRow(fields_)) {
-    const std::string name(Trimmed(fields_[static_cast<size_t>(column_of_[0])]));
-    auto [it, added] = position.emplace(name, gathered_.size());
-    if (added) gathered_.push_back(std::make_unique<Subject>());
-    AddRow(*gathered_[it->second]);
+  gathered_ = std::make_unique<Gathered>(values_);
+  Gathered& gathered = *gathered_;
+  while (csv_->NextRow(fields_)) {
+    const std::string_view name = Trimmed(fields_[static_cast<size_t>(column_of_[0])]);
+    const size_t s = gathered.FindOrAdd(name);
+    AddRow(gathered.rows(s), name, gathered.sums(s), gathered.counts(s), s * values_);
   }
-  gathered_done_ = true;
 }
 
 SubjectRead CsvSubjectReader::NextSubject(double* values, std::string* label) {
   for (;;) {
-    Subject* subject = nullptr;
+    const SubjectRows* subject = nullptr;
+    std::string_view name;
+    const double* sums = nullptr;
+    const uint16_t* counts = nullptr;
+    size_t first_value = 0;
     if (design_.subject_by_subject) {
-      if (!ReadSubject(*current_)) return {SubjectRead::Outcome::kFileEnds, 0, 0, false};
-      subject = current_.get();
+      if (!ReadSubject()) return {SubjectRead::Outcome::kFileEnds, 0, 0, false};
+      subject = &current_;
+      name = current_name_;
+      sums = current_sums_.data();
+      counts = current_counts_.data();
     } else {
-      if (!gathered_done_) GatherAll();
-      if (next_gathered_ == gathered_.size()) return {SubjectRead::Outcome::kFileEnds, 0, 0, false};
-      subject = gathered_[next_gathered_++].get();
+      if (gathered_ == nullptr) GatherAll();
+      if (next_gathered_ == gathered_->size())
+        return {SubjectRead::Outcome::kFileEnds, 0, 0, false};
+      const size_t s = next_gathered_++;
+      subject = &gathered_->rows(s);
+      name = gathered_->Name(s);
+      sums = gathered_->sums(s);
+      counts = gathered_->counts(s);
+      first_value = s * values_;
     }
-    const bool complete = std::all_of(subject->counts.begin(), subject->counts.end(),
-                                      [](int64_t count) { return count > 0; });
+    bool complete = true;
+    for (size_t i = 0; i < values_ && complete; ++i) {
+      complete = Count(counts, first_value, i) > 0;
+    }
     if (!complete) {
-      left_out_.push_back(subject->name);
+      left_out_.emplace_back(name);
       continue;
     }
-    for (size_t i = 0; i < subject->sums.size(); ++i) {
-      values[i] = subject->sums[i] / static_cast<double>(subject->counts[i]);
+    for (size_t i = 0; i < values_; ++i) {
+      values[i] = sums[i] / static_cast<double>(Count(counts, first_value, i));
     }
     rows_used_ += subject->rows;
     group_ = subject->group;
-    if (label != nullptr) *label = subject->name;
+    if (label != nullptr) label->assign(name);
     return {};
   }
 }
 
-void WriteClassicStudy(const std::string& path, const CsvColumns& columns, const CsvDesign& design,
+void WriteClassicStudy(CsvSubjectReader& subjects, const CsvDesign& design,
                        const std::vector<int64_t>& group_sizes, TextWriter& data, TextWriter& log) {
   const int32_t groups = design.header.NFileGroups;
   bool equal = true;
@@ -475,7 +664,7 @@ void WriteClassicStudy(const std::string& path, const CsvColumns& columns, const
     log.WriteLine(std::string_view(text).substr(start, end - start));
     start = end + 1;
   }
-  data.WriteLine("* Written by anvel from the long-format CSV file " + path);
+  data.WriteLine("* Written by anvel from the long-format CSV file " + subjects.name());
   data.WriteLine(std::string(data_format::kGroupSizesTarget));
   for (int32_t g = 1; g <= groups; ++g) {
     data.WriteLine("* " + std::to_string(group_sizes[static_cast<size_t>(g)]));
@@ -487,7 +676,7 @@ void WriteClassicStudy(const std::string& path, const CsvColumns& columns, const
   std::vector<double> values(static_cast<size_t>(design.header.LinesPerSubject) * n_dvs);
   char number[40];
   for (int32_t g = 1; g <= groups; ++g) {
-    CsvSubjectReader subjects(path, columns, design);
+    subjects.Restart();
     std::string label;
     while (subjects.NextSubject(values.data(), &label).outcome == SubjectRead::Outcome::kComplete) {
       if (subjects.SubjectGroup() != g) continue;

@@ -150,6 +150,93 @@ TEST(CsvStudy, TheNotesSayHowTheFileWasRead) {
       << run.console.out;
 }
 
+// Subjects whose rows stand together are streamed whatever the order of
+// their names (sorted, shorter first, or none: the first reading then reads
+// the rows again keeping the names); rows that lie apart are gathered.
+TEST(CsvStudy, OnlyRowsThatLieApartAreGathered) {
+  ScratchDir dir;
+  const std::string expected = OrdinaryNumbers(dir);
+  // kCsv's subjects renamed, in the file's order.
+  const auto renamed = [](const std::vector<std::string>& names) {
+    const std::vector<std::string> rows = {"a,1,1\n", "a,2,2\n", "a,3,3\n", "b,1,2\n",
+                                           "b,2,2\n", "b,3,4\n", "a,1,3\n", "a,2,4\n",
+                                           "a,3,4\n", "b,1,5\n", "b,2,6\n", "b,3,9\n"};
+    std::string csv = "id,Group,Time,Score\n";
+    for (size_t i = 0; i < rows.size(); ++i) csv += names[i / 3] + "," + rows[i];
+    return csv;
+  };
+  const std::string streamed = "12 rows, subject by subject.";
+  const std::string gathered = "12 rows, subjects' rows apart (gathered first).";
+  struct Case {
+    std::string csv;
+    std::string note;
+  };
+  for (const Case& c : std::vector<Case>{
+           {renamed({"s1", "s2", "s3", "s4"}), streamed},
+           {renamed({"s8", "s9", "s10", "s11"}), streamed},
+           {renamed({"s4", "s3", "s2", "s1"}), streamed},
+           {renamed({"bb", "a", "ccc", "b"}), streamed},
+           {"id,Group,Time,Score\n"
+            "s1,a,1,1\ns1,a,2,2\ns2,b,1,2\ns2,b,2,2\ns2,b,3,4\n"
+            "s3,a,1,3\ns3,a,2,4\ns3,a,3,4\ns4,b,1,5\ns4,b,2,6\ns4,b,3,9\ns1,a,3,3\n",
+            gathered},
+       }) {
+    CsvRun run = RunCsv(dir, c.csv);
+    ASSERT_EQ(run.status, 0) << c.csv << run.console.err;
+    EXPECT_NE(ReadFile(dir / "t.FPR").find(c.note), std::string::npos) << c.csv;
+    ExpectSameNumbers(BackupNumbers(dir / "t.FBK"), expected, c.csv);
+  }
+}
+
+// Many subjects gathered (tables that grow, sums kept in several blocks)
+// give the numbers of the same rows subject by subject; a cell of 65,537
+// rows (past a 16-bit count) gives the mean of its rows, gathered or not.
+TEST(CsvStudy, GatheredSubjectsGiveTheNumbersOfStreamedOnes) {
+  ScratchDir dir;
+  constexpr int kSubjects = 70000;
+  std::vector<std::string> rows;
+  for (int s = 0; s < kSubjects; ++s) {
+    // Numbered groups: their order does not hang on which comes first.
+    const std::string subject = "p" + std::to_string(s) + (s % 2 == 0 ? ",1," : ",2,");
+    rows.push_back(subject + "1," + std::to_string(s % 7) + "\n");
+    rows.push_back(subject + "2," + std::to_string(s % 5 + (s % 2) * 3) + "\n");
+  }
+  const std::string header = "id,Group,Time,Score\n";
+  std::string sorted = header;
+  for (const std::string& row : rows) sorted += row;
+  // A fixed shuffle.
+  uint64_t state = 12345;
+  for (size_t i = rows.size() - 1; i > 0; --i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    std::swap(rows[i], rows[(state >> 33) % (i + 1)]);
+  }
+  std::string shuffled = header;
+  for (const std::string& row : rows) shuffled += row;
+  const std::vector<std::string> columns = {"--csv",    dir / "t.csv", "--subject", "id",
+                                            "--dv",     "Score",       "--between", "Group",
+                                            "--within", "Time",        dir / "t"};
+  WriteFile(dir / "t.csv", sorted);
+  StringConsole console;
+  ASSERT_EQ(AnvelMain(columns, std::nullopt, console), 0) << console.err;
+  const std::string expected = BackupNumbers(dir / "t.FBK");
+  WriteFile(dir / "t.csv", shuffled);
+  ASSERT_EQ(AnvelMain(columns, std::nullopt, console), 0) << console.err;
+  EXPECT_NE(ReadFile(dir / "t.FPR").find("(gathered first)"), std::string::npos);
+  ExpectSameNumbers(BackupNumbers(dir / "t.FBK"), expected, "shuffled");
+
+  std::string more;
+  for (int i = 0; i < 65536; ++i) more += "s1,a,1,1\n";
+  std::string many(kCsv);
+  many.insert(many.find("s1,a,2"), more);
+  const std::string apart = kCsv + more;
+  const std::string ordinary = OrdinaryNumbers(dir);
+  for (const std::string& csv : {many, apart}) {
+    CsvRun run = RunCsv(dir, csv);
+    ASSERT_EQ(run.status, 0) << run.console.err;
+    ExpectSameNumbers(BackupNumbers(dir / "t.FBK"), ordinary, csv.substr(0, 200));
+  }
+}
+
 // A subject missing any cell of the DV is left out, named in the notes and
 // on standard error; the rest are analysed, here in unequal groups (the
 // exact analysis, said in the notes).
