@@ -41,16 +41,26 @@ std::optional<int32_t> TransformationCodeOf(std::string_view word) {
 
 std::string TransformationFormula(int32_t code) {
   switch (code) {
-    case 0: return "";
-    case 1: return "ln x";
-    case 2: return "ln x\u00B2";
-    case 3: return "\u221Ax";
-    case 4: return "1/x";
-    case 5: return "Fisher's z of r";
-    case 6: return "2 arcsin \u221A(x/100)";
-    case 7: return "\u221A(x + 0.5)";
-    case 8: return "ln(x + 1)";
-    case 9: return "1/(x + 1)";
+    case 0:
+      return "";
+    case 1:
+      return "ln x";
+    case 2:
+      return "ln x\u00B2";
+    case 3:
+      return "\u221Ax";
+    case 4:
+      return "1/x";
+    case 5:
+      return "Fisher's z of r";
+    case 6:
+      return "2 arcsin \u221A(x/100)";
+    case 7:
+      return "\u221A(x + 0.5)";
+    case 8:
+      return "ln(x + 1)";
+    case 9:
+      return "1/(x + 1)";
     default:
       return code > 0 ? "x + " + std::to_string(code) : "x \u2212 " + std::to_string(-code);
   }
