@@ -528,3 +528,27 @@ TEST(CsvStudy, TheMeansTablesNameTheLevels) {
         << report;
   }
 }
+
+// A study without --within whose subjects have several rows is most often
+// a within-subjects column left out: the run goes on (trials of one cell
+// are averaged) and says so on standard error; with the factor named, or
+// with one row per subject, nothing is said.
+TEST(CsvStudy, SeveralRowsWithoutAWithinFactorAreReported) {
+  ScratchDir dir;
+  WriteFile(dir / "t.csv", kCsv);
+  const auto run = [&](std::vector<std::string> within) {
+    std::vector<std::string> args = {"--csv", dir / "t.csv", "--subject", "id",
+                                     "--dv",  "Score",       "--between", "Group"};
+    args.insert(args.end(), within.begin(), within.end());
+    StringConsole console;
+    EXPECT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
+    return console.err;
+  };
+  EXPECT_EQ(run({}),
+            "anvel: warning: 12 rows averaged into 4 subjects with no within-subjects factor: each "
+            "subject's rows were taken as trials of one cell. If a column holds a within-subjects "
+            "factor, name it with --within.\n");
+  EXPECT_EQ(run({"--within", "Time"}), "");
+  WriteFile(dir / "t.csv", "id,Group,Score\ns1,a,1\ns2,b,2\ns3,a,3\ns4,b,5\n");
+  EXPECT_EQ(run({}), "");
+}
