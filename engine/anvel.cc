@@ -275,14 +275,20 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
   notepad.AddNote("* " + std::to_string(subjects.rows_used()) + " rows averaged into " +
                   std::to_string(sums.subjects) + " subjects x " +
                   std::to_string(header.LinesPerSubject) + " cells.");
-  // Several rows per subject without a within-subjects factor are most often
-  // a --within left out: its rows would be averaged as trials of one cell.
-  if (!quiet && request.within.empty() && subjects.rows_used() > sums.subjects) {
+  // Several rows per subject without a within-subjects factor, in a file
+  // with columns nobody named, are most often a --within left out: its
+  // rows would be averaged as trials of one cell.
+  if (!quiet && request.within.empty() && subjects.rows_used() > sums.subjects &&
+      !csv_design.unnamed_columns.empty()) {
+    std::string unnamed;
+    for (const std::string& column : csv_design.unnamed_columns) {
+      unnamed += (unnamed.empty() ? "" : ", ") + column;
+    }
     console.Err("anvel: warning: " + std::to_string(subjects.rows_used()) + " rows averaged into " +
                 std::to_string(sums.subjects) +
-                " subjects with no within-subjects factor: each subject's rows were taken as "
-                "trials of one cell. If a column holds a within-subjects factor, name it with "
-                "--within.");
+                " subjects with no within-subjects factor, and the file has columns that no "
+                "option names (" +
+                unnamed + "). If one holds a within-subjects factor, name it with --within.");
   }
   bool unequal = false;
   for (int32_t g = 1; g <= design.NGroups; ++g) {

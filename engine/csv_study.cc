@@ -189,6 +189,11 @@ std::optional<CsvDesign> ScanRows(const std::string& path, const CsvColumns& col
   }
   design.separator = csv.separator();
   const std::vector<int> index = FindColumns(header, columns, path);
+  for (size_t i = 0; i < header.size(); ++i) {
+    if (std::find(index.begin(), index.end(), static_cast<int>(i)) == index.end()) {
+      design.unnamed_columns.push_back(header[i]);
+    }
+  }
   const size_t n_between = columns.between.size();
   const size_t n_within = columns.within.size();
   for (const std::string& name : columns.between) design.between.push_back({name, {}, false});

@@ -105,6 +105,8 @@ struct CsvDesign {
   std::vector<std::string> dvs;
   int64_t subjects = 0;
   bool subject_by_subject = true;  // every subject's rows stand together
+  // The header's columns that no option names, in the file's order.
+  std::vector<std::string> unnamed_columns;
   // The design as a log file holds it, and the header its data file would
   // have (groups, one line per within-subjects cell, one value per DV).
   std::string log_text;

@@ -529,14 +529,16 @@ TEST(CsvStudy, TheMeansTablesNameTheLevels) {
   }
 }
 
-// A study without --within whose subjects have several rows is most often
-// a within-subjects column left out: the run goes on (trials of one cell
-// are averaged) and says so on standard error; with the factor named, or
-// with one row per subject, nothing is said.
+// A study without --within whose subjects have several rows, in a file
+// with a column no option names, is most often a within-subjects column
+// left out: the run goes on (trials of one cell are averaged) and says so
+// on standard error. With the factor named, with every column named (a
+// between-subjects study with trials), or with one row per subject,
+// nothing is said.
 TEST(CsvStudy, SeveralRowsWithoutAWithinFactorAreReported) {
   ScratchDir dir;
-  WriteFile(dir / "t.csv", kCsv);
-  const auto run = [&](std::vector<std::string> within) {
+  const auto run = [&](const std::string& csv, std::vector<std::string> within) {
+    WriteFile(dir / "t.csv", csv);
     std::vector<std::string> args = {"--csv", dir / "t.csv", "--subject", "id",
                                      "--dv",  "Score",       "--between", "Group"};
     args.insert(args.end(), within.begin(), within.end());
@@ -544,11 +546,11 @@ TEST(CsvStudy, SeveralRowsWithoutAWithinFactorAreReported) {
     EXPECT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
     return console.err;
   };
-  EXPECT_EQ(run({}),
-            "anvel: warning: 12 rows averaged into 4 subjects with no within-subjects factor: each "
-            "subject's rows were taken as trials of one cell. If a column holds a within-subjects "
+  EXPECT_EQ(run(kCsv, {}),
+            "anvel: warning: 12 rows averaged into 4 subjects with no within-subjects factor, and "
+            "the file has columns that no option names (Time). If one holds a within-subjects "
             "factor, name it with --within.\n");
-  EXPECT_EQ(run({"--within", "Time"}), "");
-  WriteFile(dir / "t.csv", "id,Group,Score\ns1,a,1\ns2,b,2\ns3,a,3\ns4,b,5\n");
-  EXPECT_EQ(run({}), "");
+  EXPECT_EQ(run(kCsv, {"--within", "Time"}), "");
+  EXPECT_EQ(run("id,Group,Score\ns1,a,1\ns1,a,2\ns2,b,2\ns3,a,3\ns4,b,5\n", {}), "");
+  EXPECT_EQ(run("id,Group,Note,Score\ns1,a,x,1\ns2,b,y,2\ns3,a,z,3\ns4,b,w,5\n", {}), "");
 }
