@@ -7,7 +7,6 @@
 #include <limits>
 #include <new>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 #include "support/data_format.h"
@@ -167,6 +166,48 @@ bool ShorterOrBefore(std::string_view a, std::string_view b) {
   return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
+// The hashes of names whose rows have ended, in one flat array (open
+// addressing, at most half full): 16 to 32 bytes per name, where a node
+// set takes 40 or more. 0 marks an empty slot, so a hash of 0 is kept as 1.
+class EndedNames {
+ public:
+  void Insert(uint64_t hash) {
+    if ((size_ + 1) * 2 > slots_.size()) Grow();
+    hash = hash == 0 ? 1 : hash;
+    for (size_t i = static_cast<size_t>(hash) & (slots_.size() - 1);;
+         i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == hash) return;
+      if (slots_[i] == 0) {
+        slots_[i] = hash;
+        ++size_;
+        return;
+      }
+    }
+  }
+  bool Contains(uint64_t hash) const {
+    if (slots_.empty()) return false;
+    hash = hash == 0 ? 1 : hash;
+    for (size_t i = static_cast<size_t>(hash) & (slots_.size() - 1);;
+         i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == hash) return true;
+      if (slots_[i] == 0) return false;
+    }
+  }
+
+ private:
+  void Grow() {
+    std::vector<uint64_t> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(16, old.size() * 2), 0);  // a power of two
+    size_ = 0;
+    for (uint64_t hash : old) {
+      if (hash != 0) Insert(hash);
+    }
+  }
+
+  std::vector<uint64_t> slots_;
+  size_t size_ = 0;
+};
+
 // The rows of the file: its factors' levels in the order of first
 // appearance, its subjects and whether they come subject by subject.
 //
@@ -200,9 +241,9 @@ std::optional<CsvDesign> ScanRows(const std::string& path, const CsvColumns& col
   for (const std::string& name : columns.within) design.within.push_back({name, {}, false});
   design.dvs = columns.dvs;
   std::vector<LevelTable> seen(n_between + n_within);
-  std::unordered_set<size_t> closed;  // with keep_names
-  bool rising = true;                 // the runs' names in byte order
-  bool shorter_first = true;          // the runs' names shorter first
+  EndedNames closed;          // with keep_names
+  bool rising = true;         // the runs' names in byte order
+  bool shorter_first = true;  // the runs' names shorter first
   // Per within-subjects level: the subjects (runs of a subject's rows)
   // that have it, and the first of them with its line, so that a level only
   // one subject has (a typing slip, usually) is named.
@@ -264,8 +305,8 @@ std::optional<CsvDesign> ScanRows(const std::string& path, const CsvColumns& col
     if (subject != current) {
       for (auto& has : current_has) std::fill(has.begin(), has.end(), 0);
       if (keep_names) {
-        if (!current.empty()) closed.insert(std::hash<std::string_view>()(current));
-        if (closed.count(std::hash<std::string_view>()(subject)) > 0) {
+        if (!current.empty()) closed.Insert(std::hash<std::string_view>()(current));
+        if (closed.Contains(std::hash<std::string_view>()(subject))) {
           design.subject_by_subject = false;
         }
       } else if (!current.empty()) {

@@ -188,6 +188,47 @@ TEST(CsvStudy, OnlyRowsThatLieApartAreGathered) {
   }
 }
 
+// Names in no order, enough of them that the set of ended names grows
+// several times: streamed when every subject's rows stand together, and
+// gathered when one name comes back after 300 others, with the numbers of
+// the same rows under rising names.
+TEST(CsvStudy, ManyNamesInNoOrderAreKeptApartOrFoundAgain) {
+  ScratchDir dir;
+  const auto study = [](bool rising, bool one_apart) {
+    std::string csv = "id,Group,Time,Score\n";
+    std::string held_back;
+    for (int i = 0; i < 400; ++i) {
+      const std::string name =
+          rising ? "s" + std::to_string(1000 + i) : "p" + std::to_string((i * 7919) % 1009) + "x";
+      const std::string group = i % 2 == 0 ? "a" : "b";
+      for (int t = 1; t <= 3; ++t) {
+        const std::string row = name + "," + group + "," + std::to_string(t) + "," +
+                                std::to_string((i * 37 + t * t * 11) % 23) + "\n";
+        if (one_apart && i == 5 && t == 3) {
+          held_back = row;
+        } else {
+          csv += row;
+        }
+      }
+      if (i == 305) csv += held_back;
+    }
+    return csv;
+  };
+  CsvRun rising = RunCsv(dir, study(true, false));
+  ASSERT_EQ(rising.status, 0) << rising.console.err;
+  const std::string expected = BackupNumbers(dir / "t.FBK");
+  for (bool apart : {false, true}) {
+    CsvRun run = RunCsv(dir, study(false, apart));
+    ASSERT_EQ(run.status, 0) << run.console.err;
+    EXPECT_NE(ReadFile(dir / "t.FPR")
+                  .find(apart ? "1200 rows, subjects' rows apart (gathered first)."
+                              : "1200 rows, subject by subject."),
+              std::string::npos)
+        << apart;
+    ExpectSameNumbers(BackupNumbers(dir / "t.FBK"), expected, apart ? "apart" : "together");
+  }
+}
+
 // Many subjects gathered (tables that grow, sums kept in several blocks)
 // give the numbers of the same rows subject by subject; a cell of 65,537
 // rows (past a 16-bit count) gives the mean of its rows, gathered or not.
