@@ -168,6 +168,7 @@ std::vector<FinalPlot> MakeFinalPlots(const ANOVADesign& design, const FinalResu
       plot.caption = IntervalCaption(IntervalCaptionFacts{source_name, line.df, line.dfe, line.mse,
                                                           line.f, line.p, std::move(means.scores),
                                                           equal_groups, plot.joined});
+      entry.svg = ProfilePlotSvg(entry.plot);
       plots.push_back(std::move(entry));
     }
   }
@@ -199,7 +200,7 @@ StudyPage MakeFinalPage(const ANOVADesign& design, const FinalResults& results,
   }
   page.figures_heading = "Means with 95 % intervals";
   for (const FinalPlot& plot : plots) {
-    page.figures.push_back(PageFigure{plot.plot.title, ProfilePlotSvg(plot.plot)});
+    page.figures.push_back(PageFigure{plot.plot.title, plot.svg});
   }
   page.footer = "Written by trisk.";
   return page;

@@ -23,6 +23,7 @@ struct FinalPlot {
   int32_t source = 0;
   std::string file_name;  // support/plot_file_names.h
   ProfilePlot plot;
+  std::string svg;  // the plot drawn once, for its file and the page
 };
 
 // The plots' file names, DV by DV and source by source in the report's

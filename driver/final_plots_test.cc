@@ -51,21 +51,6 @@ constexpr double kT3 = 3.182446305284263;
 constexpr double kTimeMSe = 25.0 / 12;
 constexpr double kGroupMSe = 113.0 / 12;
 
-void ExpectPlot(const std::string& svg_text, const std::vector<double>& means,
-                const std::vector<double>& half_widths) {
-  const XmlDocument svg(svg_text);
-  const PlotReading reading = ReadPlot(svg);
-  ASSERT_EQ(reading.error, "");
-  ASSERT_EQ(reading.points.size(), means.size());
-  ASSERT_EQ(reading.bars.size(), means.size());
-  // The SVG has coordinates to 0.01 pixel.
-  for (size_t i = 0; i < means.size(); ++i) {
-    EXPECT_NEAR(reading.points[i].y, reading.Pixel(means[i]), 0.006) << i;
-    EXPECT_NEAR(reading.bars[i].top, reading.Pixel(means[i] + half_widths[i]), 0.006) << i;
-    EXPECT_NEAR(reading.bars[i].bottom, reading.Pixel(means[i] - half_widths[i]), 0.006) << i;
-  }
-}
-
 TEST(FinalPlots, PointsIntervalsCaptionsAndPageOfAnUnequalStudyWorkedByHand) {
   ScratchDir dir;
   WriteFile("s.LGF", kLog);
@@ -77,7 +62,7 @@ TEST(FinalPlots, PointsIntervalsCaptionsAndPageOfAnUnequalStudyWorkedByHand) {
 
   const double h_time = kT3 * std::sqrt(kTimeMSe / 4.8);
   EXPECT_NEAR(h_time, 2.0966, 5e-5);
-  ExpectPlot(ReadFile("s.Score.Time.svg"), {3.5, 7.25}, {h_time, h_time});
+  ExpectPlotAt(ReadFile("s.Score.Time.svg"), {3.5, 7.25}, {h_time, h_time});
   const std::vector<std::string> time_caption =
       TextsOfClass(XmlDocument(ReadFile("s.Score.Time.svg")), "caption");
   ASSERT_EQ(time_caption.size(), 5u);
@@ -87,7 +72,7 @@ TEST(FinalPlots, PointsIntervalsCaptionsAndPageOfAnUnequalStudyWorkedByHand) {
   EXPECT_EQ(time_caption[4], "Time: F(1, 3) = 16.200, p = 0.0276.");
 
   const std::string group = ReadFile("s.Score.Group.svg");
-  ExpectPlot(group, {3.75, 7}, {kT3 * std::sqrt(kGroupMSe / 4), kT3 * std::sqrt(kGroupMSe / 6)});
+  ExpectPlotAt(group, {3.75, 7}, {kT3 * std::sqrt(kGroupMSe / 4), kT3 * std::sqrt(kGroupMSe / 6)});
   const XmlDocument group_svg(group);
   EXPECT_TRUE(group_svg.Select("//s:polyline").empty()) << "between-subjects means stand alone";
   const std::vector<std::string> group_caption = TextsOfClass(group_svg, "caption");
@@ -101,7 +86,7 @@ TEST(FinalPlots, PointsIntervalsCaptionsAndPageOfAnUnequalStudyWorkedByHand) {
   const std::string interaction = ReadFile("s.Score.Group_x_Time.svg");
   const double h1 = kT3 * std::sqrt(kTimeMSe / 2);
   const double h2 = kT3 * std::sqrt(kTimeMSe / 3);
-  ExpectPlot(interaction, {2, 5, 5.5, 9}, {h1, h2, h1, h2});
+  ExpectPlotAt(interaction, {2, 5, 5.5, 9}, {h1, h2, h1, h2});
   const XmlDocument svg(interaction);
   EXPECT_EQ(TextsOfClass(svg, "title"), std::vector<std::string>{"Score: Group x Time"});
   EXPECT_EQ(TextsOfClass(svg, "xtick"), (std::vector<std::string>{"1", "2"}));

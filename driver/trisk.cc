@@ -236,7 +236,7 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   if (TextWriter* page = outputs.page()) {
     const std::vector<FinalPlot> plots =
         MakeFinalPlots(FinalDesign, results, CellMeans, GroupSizes, command.OutFilesName);
-    for (const FinalPlot& plot : plots) outputs.AddPlot(plot.file_name, ProfilePlotSvg(plot.plot));
+    for (const FinalPlot& plot : plots) outputs.AddPlot(plot.file_name, plot.svg);
     page->Write(StudyPageHtml(
         MakeFinalPage(FinalDesign, results, state.notepad.lines(), plots, command.DataFileName)));
   }

@@ -206,7 +206,7 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
       CheckOutputSparesInputs(files, "plot", plot.file_name);
       pictures.push_back(std::make_unique<TextWriter>(plot.file_name));
       pictures.back()->Write(kSvgDeclaration);
-      pictures.back()->Write(ProfilePlotSvg(plot.plot));
+      pictures.back()->Write(plot.svg);
       // Closed until the set is put in place: a study may have hundreds.
       pictures.back()->Close();
     }

@@ -41,13 +41,14 @@ struct CsvRun {
   StringConsole console;
 };
 
-CsvRun RunCsv(const ScratchDir& dir, const std::string& csv, std::vector<std::string> extra = {}) {
+CsvRun RunCsv(const ScratchDir& dir, const std::string& csv, std::vector<std::string> extra = {},
+              const std::optional<std::string>& kalvo = std::nullopt) {
   WriteFile(dir / "t.csv", csv);
   CsvRun run;
   std::vector<std::string> args = {"--csv", dir / "t.csv", "--subject", "id",       "--dv",
                                    "Score", "--between",   "Group",     "--within", "Time"};
   args.insert(args.end(), extra.begin(), extra.end());
-  run.status = AnvelMain(args, std::nullopt, run.console);
+  run.status = AnvelMain(args, kalvo, run.console);
   return run;
 }
 
@@ -532,12 +533,7 @@ TEST(CsvStudy, TheMeansTablesNameTheLevels) {
   }
   {
     ScratchDir dir;
-    WriteFile(dir / "t.csv", "id,Group,Time,Score\n" + rows);
-    StringConsole console;
-    ASSERT_EQ(AnvelMain({"--csv", dir / "t.csv", "--subject", "id", "--dv", "Score", "--between",
-                         "Group", "--within", "Time"},
-                        "B-", console),
-              0);
+    ASSERT_EQ(RunCsv(dir, "id,Group,Time,Score\n" + rows, {}, "B-").status, 0);
     const std::string report = means_section(ReadFile(dir / "t.FPR"));
     EXPECT_NE(report.find("   Group   Time    Score\r\n"
                           "       a    pre     2.00\r\n       a   post     3.00\r\n"
@@ -553,12 +549,7 @@ TEST(CsvStudy, TheMeansTablesNameTheLevels) {
     for (size_t at; (at = long_rows.find(",b,")) != std::string::npos;) {
       long_rows.replace(at, 3, ",a group with a long name,");
     }
-    WriteFile(dir / "t.csv", "id,Group,Time,Score\n" + long_rows);
-    StringConsole console;
-    ASSERT_EQ(AnvelMain({"--csv", dir / "t.csv", "--subject", "id", "--dv", "Score", "--between",
-                         "Group", "--within", "Time"},
-                        "B-", console),
-              0);
+    ASSERT_EQ(RunCsv(dir, "id,Group,Time,Score\n" + long_rows, {}, "B-").status, 0);
     const std::string report = means_section(ReadFile(dir / "t.FPR"));
     EXPECT_NE(report.find("   Group   Time    Score\r\n"
                           "       1    pre     2.00\r\n"),

@@ -103,6 +103,7 @@ std::vector<MeansPlot> MakeMeansPlots(const ReportContext& context,
       plot.joined = source.has_within;
       plot.caption = Caption(context, d, s, std::move(scores));
       entry.file_name = file_names.Next(dv_name, factor_names);
+      entry.svg = ProfilePlotSvg(entry.plot);
       plots.push_back(std::move(entry));
     }
   }
@@ -140,7 +141,7 @@ StudyPage MakeStudyPage(const ReportContext& context, const Notepad& notepad,
   }
   page.figures_heading = "Means with 95 % intervals";
   for (const MeansPlot& plot : plots) {
-    page.figures.push_back(PageFigure{plot.plot.title, ProfilePlotSvg(plot.plot)});
+    page.figures.push_back(PageFigure{plot.plot.title, plot.svg});
   }
   page.footer = "Written by anvel.";
   return page;

@@ -24,6 +24,7 @@ struct MeansPlot {
   // gets "-2", "-3" and so on.
   std::string file_name;
   ProfilePlot plot;
+  std::string svg;  // the plot drawn once, for its file and the page
 };
 
 // The plots in the report's order: DV by DV, sources as the ANOVA table

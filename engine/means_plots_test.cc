@@ -46,21 +46,6 @@ std::string Data() {
 // t(0.975) on 2 df in closed form: 0.95 * sqrt(2 / (4 * 0.975 * 0.025)).
 const double kT2 = 0.95 * std::sqrt(2 / (4 * 0.975 * 0.025));
 
-void ExpectPlot(const std::string& svg_text, const std::vector<double>& means,
-                const std::vector<double>& half_widths) {
-  const XmlDocument svg(svg_text);
-  const PlotReading reading = ReadPlot(svg);
-  ASSERT_EQ(reading.error, "");
-  ASSERT_EQ(reading.points.size(), means.size());
-  ASSERT_EQ(reading.bars.size(), means.size());
-  for (size_t i = 0; i < means.size(); ++i) {
-    EXPECT_NEAR(reading.points[i].y, reading.Pixel(means[i]), 0.006) << i;
-    EXPECT_NEAR(reading.bars[i].top, reading.Pixel(means[i] + half_widths[i]), 0.006) << i;
-    EXPECT_NEAR(reading.bars[i].bottom, reading.Pixel(means[i] - half_widths[i]), 0.006) << i;
-    EXPECT_NEAR(reading.bars[i].x, reading.points[i].x, 0.006) << i;
-  }
-}
-
 TEST(MeansPlots, PointsIntervalsAndCaptionsOfAStudyWorkedByHand) {
   ScratchDir dir;
   WriteFile(dir / "s.RPT", Data());
@@ -74,7 +59,7 @@ TEST(MeansPlots, PointsIntervalsAndCaptionsOfAStudyWorkedByHand) {
   // Time x Group: x Time, a line per group; n = 2 scores per cell mean.
   const std::string interaction = ReadFile(dir / "s.Score.Time_x_Group.svg");
   const double h2 = kT2 * std::sqrt(2.5 / 2);
-  ExpectPlot(interaction, {2, 5, 5, 9}, {h2, h2, h2, h2});
+  ExpectPlotAt(interaction, {2, 5, 5, 9}, {h2, h2, h2, h2});
   const XmlDocument svg(interaction);
   EXPECT_EQ(TextsOfClass(svg, "title"), std::vector<std::string>{"Score: Time x Group"});
   EXPECT_EQ(TextsOfClass(svg, "ylabel"), std::vector<std::string>{"Score (ln(x + 1))"});
@@ -88,10 +73,10 @@ TEST(MeansPlots, PointsIntervalsAndCaptionsOfAStudyWorkedByHand) {
 
   // Time: n = 4 scores per mean; Group: its own error term, unjoined.
   const double h4 = kT2 * std::sqrt(2.5 / 4);
-  ExpectPlot(ReadFile(dir / "s.Score.Time.svg"), {3.5, 7}, {h4, h4});
+  ExpectPlotAt(ReadFile(dir / "s.Score.Time.svg"), {3.5, 7}, {h4, h4});
   const std::string group = ReadFile(dir / "s.Score.Group.svg");
   const double hg = kT2 * std::sqrt(12.5 / 4);
-  ExpectPlot(group, {3.5, 7}, {hg, hg});
+  ExpectPlotAt(group, {3.5, 7}, {hg, hg});
   const XmlDocument group_svg(group);
   EXPECT_TRUE(group_svg.Select("//s:polyline").empty());
   EXPECT_EQ(TextsOfClass(group_svg, "caption")[1],
@@ -135,11 +120,11 @@ TEST(MeansPlots, UnequalGroupsGiveEachMeanItsOwnNumberOfScores) {
       << console.err;
   const double t4 = 2.7764451051977987;  // t(0.975) on 4 df
   const double h_time = t4 * std::sqrt(1.5 / (16.0 / 3));
-  ExpectPlot(ReadFile(dir / "u.score.time.svg"), {3.5, 7}, {h_time, h_time});
+  ExpectPlotAt(ReadFile(dir / "u.score.time.svg"), {3.5, 7}, {h_time, h_time});
   const std::string interaction = ReadFile(dir / "u.score.time_x_group.svg");
   const double h_ctl = t4 * std::sqrt(1.5 / 2);
   const double h_trn = t4 * std::sqrt(1.5 / 4);
-  ExpectPlot(interaction, {2, 5, 5, 9}, {h_ctl, h_ctl, h_trn, h_trn});
+  ExpectPlotAt(interaction, {2, 5, 5, 9}, {h_ctl, h_ctl, h_trn, h_trn});
   const XmlDocument svg(interaction);
   EXPECT_EQ(TextsOfClass(svg, "xtick"), (std::vector<std::string>{"pre", "post"}));
   std::vector<std::string> legend;

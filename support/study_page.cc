@@ -61,8 +61,9 @@ std::string StudyPageHtml(const StudyPage& page) {
     html += "<h2>" + MarkupText(page.figures_heading) + "</h2>\n";
     for (const PageFigure& figure : page.figures) {
       // The picture's own title names it; the heading is for screen readers.
-      html += "<figure aria-label=\"" + MarkupText(figure.heading) + "\">\n" + figure.svg +
-              "</figure>\n";
+      html += "<figure aria-label=\"" + MarkupText(figure.heading) + "\">\n";
+      html += figure.svg;
+      html += "</figure>\n";
     }
   }
   if (!page.footer.empty()) html += "<footer>" + MarkupText(page.footer) + "</footer>\n";

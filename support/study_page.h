@@ -5,6 +5,7 @@
 #define SUPPORT_STUDY_PAGE_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PageTable {
@@ -19,7 +20,9 @@ struct PageTable {
 
 struct PageFigure {
   std::string heading;
-  std::string svg;  // a whole <svg> element (support/profile_plot.h)
+  // A whole <svg> element (support/profile_plot.h), kept by the caller
+  // while the page is made, so that a study's plots are not held twice.
+  std::string_view svg;
 };
 
 struct StudyPage {

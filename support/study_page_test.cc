@@ -20,7 +20,8 @@ TEST(StudyPage, NotesTablesAndPlotsInOrderInOneWellFormedPage) {
   plot.factors = {{"Cue", {"1", "2"}}};
   plot.means = {1, 2};
   plot.half_widths = {0.1, 0.1};
-  page.figures = {PageFigure{"RT: Cue", ProfilePlotSvg(plot)}};
+  const std::string svg = ProfilePlotSvg(plot);
+  page.figures = {PageFigure{"RT: Cue", svg}};
   page.footer = "Written by anvel.";
   const std::string html = StudyPageHtml(page);
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n"));

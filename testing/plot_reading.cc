@@ -1,6 +1,8 @@
 // Reading positions back from the SVG's attributes.
 #include "testing/plot_reading.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 namespace {
@@ -45,4 +47,19 @@ std::vector<std::string> TextsOfClass(const XmlDocument& svg, const std::string&
     texts.push_back(node.text);
   }
   return texts;
+}
+
+void ExpectPlotAt(const std::string& svg_text, const std::vector<double>& means,
+                  const std::vector<double>& half_widths) {
+  const XmlDocument svg(svg_text);
+  const PlotReading reading = ReadPlot(svg);
+  ASSERT_EQ(reading.error, "");
+  ASSERT_EQ(reading.points.size(), means.size());
+  ASSERT_EQ(reading.bars.size(), means.size());
+  for (size_t i = 0; i < means.size(); ++i) {
+    EXPECT_NEAR(reading.points[i].y, reading.Pixel(means[i]), 0.006) << i;
+    EXPECT_NEAR(reading.bars[i].top, reading.Pixel(means[i] + half_widths[i]), 0.006) << i;
+    EXPECT_NEAR(reading.bars[i].bottom, reading.Pixel(means[i] - half_widths[i]), 0.006) << i;
+    EXPECT_NEAR(reading.bars[i].x, reading.points[i].x, 0.006) << i;
+  }
 }

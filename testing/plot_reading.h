@@ -31,6 +31,12 @@ struct PlotReading {
 
 PlotReading ReadPlot(const XmlDocument& svg);
 
+// Expects the plot's points at `means` and its bars from mean - half-width
+// to mean + half-width, in order, each within the 0.01 pixel the SVG's
+// coordinates are written to, and each bar under its point.
+void ExpectPlotAt(const std::string& svg_text, const std::vector<double>& means,
+                  const std::vector<double>& half_widths);
+
 // The texts of the elements of one class ("xtick", "caption", ...).
 std::vector<std::string> TextsOfClass(const XmlDocument& svg, const std::string& cls);
 
