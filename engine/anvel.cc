@@ -185,7 +185,7 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
                         std::move(level_names)};
   TextWriter report(files.ReportFileName);
   TextWriter backup(files.BackupFileName);
-  WriteReport(report, notepad, context, options);
+  WriteReport(report, notepad, context, options.Sections());
   WriteBackupFile(backup, notepad, design, sources, results);
   // The backup file is the report's machine-readable twin, and the results
   // file its tidy one: a run that fails while writing any of them leaves

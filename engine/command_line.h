@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/report_writer.h"
+
 struct EngineOptions {
   bool DriverMode = false;          // "-TRISK": a child run of the driver
   bool JknMode = false;             // "-JKN": error-term mean squares scaled
@@ -21,6 +23,10 @@ struct EngineOptions {
   bool ShowFurther = false;         // "+T" / "-T": sphericity tests and effect sizes
   bool WriteResults = false;        // "+R" / "-R": the results file
   bool WritePlots = false;          // "+P" / "-P": plots of the means and the page
+
+  ReportSections Sections() const {
+    return {ShowAnova, ShowMeans, ShowContrastErrors, ShowPropVar, ShowEpsilon, ShowFurther};
+  }
 };
 
 struct EngineSettings {

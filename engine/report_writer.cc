@@ -67,19 +67,19 @@ void WriteANOVATables(TextWriter& file, const ReportContext& context) {
 }
 
 void WriteReport(TextWriter& file, const Notepad& notepad, const ReportContext& context,
-                 const EngineOptions& options) {
+                 const ReportSections& sections) {
   notepad.WriteNotepad(file, '\0');
   file.EndLine();
-  if (options.ShowAnova) WriteANOVATables(file, context);
-  if (options.ShowMeans) WriteMeansTables(file, context);
-  if (options.ShowContrastErrors && context.Unequal) {
+  if (sections.Anova) WriteANOVATables(file, context);
+  if (sections.Means) WriteMeansTables(file, context);
+  if (sections.ContrastErrors && context.Unequal) {
     file.WriteLine("Standard errors of contrasts are not shown under -UNEQUAL: with groups of");
     file.WriteLine("unequal size each contrast has its own standard error.");
     file.EndLine();
-  } else if (options.ShowContrastErrors) {
+  } else if (sections.ContrastErrors) {
     WriteContrastErrors(file, context);
   }
-  if (options.ShowPropVar) WritePropVarTables(file, context);
-  if (options.ShowEpsilon) WriteEpsilonTable(file, context);
-  if (options.ShowFurther) WriteFurtherStatistics(file, context);
+  if (sections.PropVar) WritePropVarTables(file, context);
+  if (sections.Epsilon) WriteEpsilonTable(file, context);
+  if (sections.Further) WriteFurtherStatistics(file, context);
 }

@@ -13,7 +13,6 @@
 #include "design/analysed_design.h"
 #include "design/sources.h"
 #include "engine/analysis_results.h"
-#include "engine/command_line.h"
 #include "engine/marginal_means.h"
 #include "support/notepad.h"
 #include "support/text_writer.h"
@@ -34,6 +33,17 @@ struct ReportContext {
   std::vector<std::vector<std::string>> LevelNames = {};
 };
 
+// The report's sections that the options switch on or off; the notepad
+// always heads the report.
+struct ReportSections {
+  bool Anova = true;            // "+A" / "-A"
+  bool Means = true;            // "+M" / "-M"
+  bool ContrastErrors = false;  // "+S" / "-S"
+  bool PropVar = false;         // "+V" / "-V"
+  bool Epsilon = false;         // "+E" / "-E"
+  bool Further = false;         // "+T" / "-T"
+};
+
 // A row's label column: a source's name field.
 constexpr int kLabelWidth = static_cast<int>(kNameFieldWidth);
 
@@ -42,7 +52,7 @@ std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const MarginalMe
 
 // Writes the whole report to `file`; the caller commits it.
 void WriteReport(TextWriter& file, const Notepad& notepad, const ReportContext& context,
-                 const EngineOptions& options);
+                 const ReportSections& sections);
 
 // A name's first kNameFieldWidth characters without trailing blanks.
 std::string TrimmedName(const std::string& name);

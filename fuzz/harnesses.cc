@@ -100,8 +100,8 @@ int FuzzDataPass(const uint8_t* data, size_t size) {
     // the writers too.
     const MarginalMeans means(design, sources, results);
     ReportContext context{design, sources, results, means, ChooseDVDecimals(design, means), true};
-    EngineOptions all;
-    all.ShowContrastErrors = all.ShowPropVar = all.ShowEpsilon = true;
+    ReportSections all;
+    all.ContrastErrors = all.PropVar = all.Epsilon = true;
     const std::string out = std::filesystem::temp_directory_path() / "anova_fuzz";
     TextWriter report(out + ".FPR");
     TextWriter backup(out + ".FBK");
