@@ -19,7 +19,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/text_utils.h"
+#include "base/text_utils.h"
 
 int main(int argc, char** argv) {
   const bool short_path = argc == 3 && std::strcmp(argv[1], "--short") == 0;

@@ -33,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/text_utils.h"
+#include "base/text_utils.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/bounded_array.h"
-#include "support/data_format.h"
-#include "support/name_field.h"
+#include "base/bounded_array.h"
+#include "formats/data_format.h"
+#include "formats/name_field.h"
 
 // Design limits: every count fits a signed 16-bit integer, so at most 14
 // factors; the report has room for 120 DVs.

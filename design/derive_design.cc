@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <span>
 
+#include "base/halting.h"
+#include "base/text_utils.h"
 #include "design/group_translation.h"
 #include "design/log_input.h"
-#include "support/halting.h"
-#include "support/text_utils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fatal.h"
+#include "base/fatal.h"
 #include "testing/catch_fatal.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 
+#include "base/text_utils.h"
 #include "design/log_input.h"
-#include "support/text_utils.h"
 
 std::vector<int32_t> BuildGroupTranslation(const std::vector<RawFactor>& between) {
   for (const RawFactor& factor : between) {

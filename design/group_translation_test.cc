@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fatal.h"
+#include "base/fatal.h"
 #include "testing/catch_fatal.h"
 
 namespace {

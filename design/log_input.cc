@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "support/fatal.h"
-#include "support/text_utils.h"
-#include "support/visible_spacing.h"
+#include "base/fatal.h"
+#include "base/text_utils.h"
+#include "base/visible_spacing.h"
 
 void RefuseLog(const std::string& log_name, std::string_view message) {
   throw ConsoleFatal({log_name + ": " + std::string(message)});

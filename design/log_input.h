@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "support/fatal.h"
-#include "support/text_reader.h"
+#include "base/fatal.h"
+#include "base/text_reader.h"
 
 // A refusal of the log file: one console line, status 1. The forms with a
 // line number read "NAME:LINE: message", the others "NAME: message".

@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "support/fatal.h"
-#include "support/log_format.h"
-#include "support/text_utils.h"
+#include "base/fatal.h"
+#include "base/text_utils.h"
+#include "formats/log_format.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/console.h"
 #include "design/raw_design.h"
-#include "support/console.h"
-#include "support/transformation_names.h"
+#include "design/transformation_names.h"
 
 // Where a factor line stands; it selects the messages and whether
 // translation codes are read (only in the data section).

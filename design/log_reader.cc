@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fatal.h"
+#include "base/text_reader.h"
+#include "base/text_utils.h"
+#include "base/visible_spacing.h"
 #include "design/derive_design.h"
 #include "design/group_translation.h"
 #include "design/log_input.h"
@@ -18,11 +22,7 @@
 #include "design/older_log_layout.h"
 #include "design/raw_design.h"
 #include "design/translation_codes.h"
-#include "support/fatal.h"
-#include "support/log_format.h"
-#include "support/text_reader.h"
-#include "support/text_utils.h"
-#include "support/visible_spacing.h"
+#include "formats/log_format.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <string>
 
+#include "base/console.h"
 #include "design/analysed_design.h"
-#include "support/console.h"
-#include "support/notepad.h"
+#include "formats/notepad.h"
 
 // Reads the whole log file, adds its leading note lines to the notepad and
 // returns the analysed design with its derived counts. Throws a Fatal: an

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fatal.h"
+#include "base/fatal.h"
 #include "testing/catch_fatal.h"
 #include "testing/scratch_dir.h"
 

@@ -3,7 +3,7 @@
 
 #include <unordered_map>
 
-#include "support/shown_names.h"
+#include "design/shown_names.h"
 
 namespace {
 

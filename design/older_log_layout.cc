@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/halting.h"
+#include "base/text_utils.h"
 #include "design/derive_design.h"
 #include "design/translation_codes.h"
-#include "support/halting.h"
-#include "support/name_field.h"
-#include "support/text_utils.h"
+#include "formats/name_field.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/text_utils.h"
 #include "design/log_input.h"
-#include "support/text_utils.h"
 
 namespace {
 

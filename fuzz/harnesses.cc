@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
+#include "base/text_writer.h"
+#include "design/design_against_data.h"
 #include "design/log_reader.h"
-#include "engine/analysis_results.h"
-#include "engine/backup_writer.h"
-#include "engine/data_file.h"
-#include "engine/report_writer.h"
-#include "engine/subject_pass.h"
-#include "engine/summary.h"
-#include "support/backup_reader.h"
-#include "support/data_file_reader.h"
-#include "support/fatal.h"
-#include "support/notepad.h"
-#include "support/text_writer.h"
+#include "formats/backup_reader.h"
+#include "formats/data_file_reader.h"
+#include "formats/notepad.h"
+#include "outputs/backup_writer.h"
+#include "outputs/report_writer.h"
+#include "pass/subject_pass.h"
+#include "statistics/analysis_results.h"
+#include "statistics/summary.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "support/fatal.h"
+#include "base/fatal.h"
 
 // Runs `call`: the Fatal it throws, or nothing when it returns.
 std::optional<Fatal> FatalFrom(const std::function<void()>& call);

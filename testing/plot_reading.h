@@ -1,4 +1,4 @@
-// What a test reads off a profile plot (support/profile_plot.h): where its
+// What a test reads off a profile plot (outputs/profile_plot.h): where its
 // points and interval bars lie, and the value each pixel height stands for,
 // taken from the first panel's tick labels, so that a test checks the
 // picture against values worked out by hand, not against the layout code.

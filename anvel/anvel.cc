@@ -1,0 +1,414 @@
+// The engine's run order.
+#include "anvel/anvel.h"
+
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "anvel/command_line.h"
+#include "base/fatal.h"
+#include "base/halting.h"
+#include "base/same_file.h"
+#include "base/text_reader.h"
+#include "base/text_utils.h"
+#include "base/text_writer.h"
+#include "design/design_against_data.h"
+#include "design/log_reader.h"
+#include "design/name_collisions.h"
+#include "design/sources.h"
+#include "formats/csv_study.h"
+#include "formats/data_file_reader.h"
+#include "formats/data_format.h"
+#include "formats/notepad.h"
+#include "outputs/backup_writer.h"
+#include "outputs/closing_notice.h"
+#include "outputs/means_plots.h"
+#include "outputs/report_writer.h"
+#include "outputs/results_file.h"
+#include "pass/subject_pass.h"
+#include "pass/unequal_groups.h"
+#include "statistics/analysis_results.h"
+#include "statistics/summary.h"
+
+namespace {
+
+// "Subjects read from NAME: 12 (6 in each of 2 groups)." Subjects of data
+// file groups that the group translation leaves out are counted apart.
+std::string SubjectsReadLine(const std::string& data_name, const AnalysedDesign& design,
+                             const SubjectSums& sums, bool unequal) {
+  if (unequal) {
+    std::string sizes;
+    for (int32_t g = 1; g <= design.NGroups; ++g) {
+      sizes += (g == 1                ? ""
+                : g == design.NGroups ? " and "
+                                      : ", ") +
+               std::to_string(sums.group_sizes[static_cast<size_t>(g)]);
+    }
+    int64_t in_groups = 0;
+    for (int32_t g = 1; g <= design.NGroups; ++g) {
+      in_groups += sums.group_sizes[static_cast<size_t>(g)];
+    }
+    const std::string left_out = in_groups == sums.subjects
+                                     ? ""
+                                     : ", " + std::to_string(sums.subjects - in_groups) +
+                                           " in groups that the group translation leaves out";
+    return "Subjects read from " + data_name + ": " + std::to_string(sums.subjects) +
+           (design.NGroups == 1 ? " (one group"
+                                : " (groups of " + sizes + ", in design group order") +
+           left_out + ").";
+  }
+  const int64_t in_groups = static_cast<int64_t>(sums.NPerGroup) * design.NGroups;
+  std::string line =
+      "Subjects read from " + data_name + ": " + std::to_string(sums.subjects) + " (";
+  if (design.NGroups == 1) {
+    line +=
+        in_groups == sums.subjects ? "one group" : std::to_string(in_groups) + " in the one group";
+  } else {
+    line += std::to_string(sums.NPerGroup) + " in each of " + std::to_string(design.NGroups) +
+            " groups";
+  }
+  if (in_groups != sums.subjects) {
+    line += ", " + std::to_string(sums.subjects - in_groups) +
+            " in groups that the group translation leaves out";
+  }
+  return line + ").";
+}
+
+// The pass over the subjects. The data file's warnings come out whether or
+// not the pass succeeds, since a line skipped as a note may be why it
+// failed; then the number of subjects read. A run for the driver says
+// neither: the driver speaks for the user's data file.
+SubjectSums ReadSubjects(const AnalysedDesign& design, const DataHeader& header,
+                         DataFileReader& subjects, bool driver_mode,
+                         const std::vector<int32_t>* file_group_sizes, Console& console) {
+  const auto warn = [&] {
+    if (driver_mode) return;
+    for (const std::string& line : subjects.Warnings()) console.Err(line);
+  };
+  SubjectSums sums;
+  try {
+    sums = SubjectDataPass(design, header, subjects, file_group_sizes);
+  } catch (const Fatal&) {
+    warn();
+    throw;
+  }
+  warn();
+  if (!driver_mode) {
+    console.Out(SubjectsReadLine(subjects.name(), design, sums, file_group_sizes != nullptr));
+  }
+  return sums;
+}
+
+void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& sources, SubjectSums sums,
+                     bool unequal, const Notepad& notepad, const EngineCommand& command,
+                     const EngineFiles& files, const EngineSettings& settings, Console& console,
+                     AnalysisResults& results,
+                     std::vector<std::vector<std::string>> level_names = {},
+                     std::vector<TextWriter*> also = {});
+
+void Run(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
+         Console& console) {
+  const EngineOptions& options = command.options;
+  Notepad notepad(console);
+  notepad.AddNote("**anvel OUTPUT FILE");
+  notepad.AddNote("**");
+  notepad.AddNote("**NOTES FROM INPUT DATA FILE " + files.DataFileName + ":");
+
+  std::unique_ptr<TextReader> data =
+      TextReader::OpenFile(files.DataFileName, data_format::kReadLimits);
+  DataFileReader subjects(*data, DataFileReader::Rules::kEngine);
+  DataHeader header = subjects.ReadHeader(notepad);
+  header.GroupsMayDiffer = options.UnequalMode;
+  notepad.AddNote("* Input data file has:");
+  notepad.AddNote("*   " + std::to_string(header.NFileGroups) + " group(s),");
+  notepad.AddNote("*   " + std::to_string(header.LinesPerSubject) + " line(s) per subject,");
+  notepad.AddNote("*   " + std::to_string(header.DVsPerLine) + " DV(s) per line.");
+
+  notepad.AddNote("**");
+  notepad.AddNote("**NOTES FROM LOG FILE " + files.LogFileName + ":");
+  // Warnings of the log file are shown even in a child run: they concern
+  // the user's design, not the analysis.
+  const AnalysedDesign design = ReadLogFile(files.LogFileName, header, notepad, console);
+
+  AnalysisResults results;
+  Allocate(design, results);
+  const DesignMismatch mismatch = CheckDesignAgainstData(design, header);
+  if (!mismatch.empty()) ReportDesignMismatch(mismatch);
+  // Built once the result arrays have shown that the design's counts fit.
+  const SourceCatalogue sources(design);
+  // The driver warns once for all its runs of the engine.
+  if (!options.DriverMode) {
+    for (const std::string& line : NameCollisions(design, sources)) {
+      console.Err("anvel: warning: " + line);
+    }
+  }
+
+  std::vector<int32_t> file_group_sizes;
+  if (options.UnequalMode) {
+    file_group_sizes = ReadUnequalGroupSizes(files.DataFileName, design, header);
+    notepad.AddNote("**");
+    notepad.AddNote("**UNEQUAL GROUP SIZES (-UNEQUAL), design groups 1 to " +
+                    std::to_string(design.NGroups) + ":");
+    notepad.AddNote("*" + DesignGroupSizesText(design, file_group_sizes));
+  }
+  SubjectSums sums = ReadSubjects(design, header, subjects, options.DriverMode,
+                                  options.UnequalMode ? &file_group_sizes : nullptr, console);
+  data.reset();
+  AnalyseAndWrite(design, sources, std::move(sums), options.UnequalMode, notepad, command, files,
+                  settings, console, results);
+}
+
+// From the pass's sums to the files: the summary, the report, the backup
+// and (when asked for) the results file, put in place together, and the
+// closing notice.
+void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& sources, SubjectSums sums,
+                     bool unequal, const Notepad& notepad, const EngineCommand& command,
+                     const EngineFiles& files, const EngineSettings& settings, Console& console,
+                     AnalysisResults& results, std::vector<std::vector<std::string>> level_names,
+                     std::vector<TextWriter*> also) {
+  const EngineOptions& options = command.options;
+  Summarize(
+      design, sources, std::move(sums),
+      SummaryModes{options.DriverMode, options.JknMode,
+                   options.ShowFurther || options.WriteResults || options.WritePlots, unequal},
+      console, results);
+
+  const MarginalMeans means(design, sources, results);
+  ReportContext context{design,
+                        sources,
+                        results,
+                        means,
+                        ChooseDVDecimals(design, means),
+                        settings.FullMeansLayout,
+                        unequal,
+                        std::move(level_names)};
+  TextWriter report(files.ReportFileName);
+  TextWriter backup(files.BackupFileName);
+  WriteReport(report, notepad, context, options.Sections());
+  WriteBackupFile(backup, notepad, design, sources, results);
+  // The backup file is the report's machine-readable twin, and the results
+  // file its tidy one: a run that fails while writing any of them leaves
+  // the older set, never one new file beside an older one of another study.
+  // Files written beside them (a CSV study's classic form, the plots and
+  // the page) join the set.
+  std::vector<TextWriter*> set = {&report, &backup};
+  std::unique_ptr<TextWriter> results_file;
+  if (options.WriteResults) {
+    results_file = std::make_unique<TextWriter>(files.ResultsFileName);
+    WriteResultsFile(*results_file, context);
+    set.push_back(results_file.get());
+  }
+  std::vector<std::unique_ptr<TextWriter>> pictures;
+  if (options.WritePlots) {
+    const std::vector<MeansPlot> plots = MakeMeansPlots(context, files.OutFilesName);
+    for (const MeansPlot& plot : plots) {
+      CheckOutputSparesInputs(files, "plot", plot.file_name);
+      pictures.push_back(std::make_unique<TextWriter>(plot.file_name));
+      pictures.back()->Write(kSvgDeclaration);
+      pictures.back()->Write(plot.svg);
+      // Closed until the set is put in place: a study may have hundreds.
+      pictures.back()->Close();
+    }
+    pictures.push_back(std::make_unique<TextWriter>(files.PageFileName));
+    pictures.back()->Write(
+        StudyPageHtml(MakeStudyPage(context, notepad, plots, files.DataFileName)));
+  }
+  for (const auto& picture : pictures) set.push_back(picture.get());
+  set.insert(set.end(), also.begin(), also.end());
+  TextWriter::CommitTogether(set);
+  if (!options.DriverMode) {
+    ShowClosingNotice(console, files.ReportFileName, files.BackupFileName,
+                      options.WriteResults ? files.ResultsFileName : std::string(), unequal,
+                      options.WritePlots ? files.PageFileName : std::string(),
+                      pictures.empty() ? 0 : pictures.size() - 1);
+  }
+}
+
+// A long-format CSV study: read once for its design, then streamed through
+// the same pass and summary as a data file.
+void RunCsv(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
+            Console& console) {
+  const CsvCommand& request = *command.csv;
+  const CsvColumns columns{request.subject, request.dvs, request.between, request.within};
+  Notepad notepad(console);
+  notepad.AddNote("**anvel OUTPUT FILE");
+  notepad.AddNote("**");
+  notepad.AddNote("**NOTES FROM CSV FILE " + files.DataFileName + ":");
+  const CsvDesign csv_design = ScanCsvStudy(files.DataFileName, columns);
+  CsvSubjectReader subjects(files.DataFileName, columns, csv_design);
+  const DataHeader header = subjects.ReadHeader(notepad);
+  notepad.AddNote("**");
+  notepad.AddNote("**DESIGN FROM THE CSV FILE'S COLUMNS:");
+  const AnalysedDesign design =
+      ReadLogText(csv_design.log_text, files.DataFileName + " (design)", header, notepad, console);
+  AnalysisResults results;
+  Allocate(design, results);
+  const DesignMismatch mismatch = CheckDesignAgainstData(design, header);
+  if (!mismatch.empty()) ReportDesignMismatch(mismatch);
+  const SourceCatalogue sources(design);
+  const bool quiet = command.options.DriverMode;  // -TRISK: no warnings, as for a data file
+  if (!quiet) {
+    for (const std::string& line : NameCollisions(design, sources)) {
+      console.Err("anvel: warning: " + line);
+    }
+  }
+  SubjectSums sums = SubjectDataPass(design, header, subjects);
+
+  const std::vector<std::string>& left_out = subjects.LeftOut();
+  if (!left_out.empty()) {
+    constexpr size_t kNamesShown = 20;
+    std::string names;
+    for (size_t i = 0; i < left_out.size() && i < kNamesShown; ++i) {
+      names += (i == 0 ? "" : ", ") + left_out[i];
+    }
+    if (left_out.size() > kNamesShown) {
+      names += " and " + std::to_string(left_out.size() - kNamesShown) + " more";
+    }
+    const std::string head =
+        std::to_string(left_out.size()) + " subject(s) left out for a missing cell:";
+    if (!quiet) console.Err("anvel: warning: " + head + " " + names + ".");
+    std::vector<std::string> notes;
+    AddWrappedNotes(notes, "* " + head, left_out);
+    for (const std::string& note : notes) notepad.AddNote(note);
+  }
+  notepad.AddNote("* " + std::to_string(subjects.rows_used()) + " rows averaged into " +
+                  std::to_string(sums.subjects) + " subjects x " +
+                  std::to_string(header.LinesPerSubject) + " cells.");
+  // Several rows per subject without a within-subjects factor, in a file
+  // with columns nobody named, are most often a --within left out: its
+  // rows would be averaged as trials of one cell.
+  if (!quiet && request.within.empty() && subjects.rows_used() > sums.subjects &&
+      !csv_design.unnamed_columns.empty()) {
+    std::string unnamed;
+    for (const std::string& column : csv_design.unnamed_columns) {
+      unnamed += (unnamed.empty() ? "" : ", ") + column;
+    }
+    console.Err("anvel: warning: " + std::to_string(subjects.rows_used()) + " rows averaged into " +
+                std::to_string(sums.subjects) +
+                " subjects with no within-subjects factor, and the file has columns that no "
+                "option names (" +
+                unnamed + "). If one holds a within-subjects factor, name it with --within.");
+  }
+  bool unequal = false;
+  for (int32_t g = 1; g <= design.NGroups; ++g) {
+    const int64_t size = sums.group_sizes[static_cast<size_t>(g)];
+    if (size < 1) {
+      throw ConsoleFatal({"anvel: design group " + std::to_string(g) + " of " + files.DataFileName +
+                              " has no subject with every cell; nothing was "
+                              "written.",
+                          "Every combination of the between-subjects levels needs subjects."});
+    }
+    unequal |= size != sums.group_sizes[1];
+  }
+  if (unequal && command.options.JknMode) {
+    throw ConsoleFatal(
+        {"anvel: -JKN and -UNEQUAL cannot be combined; nothing was written.",
+         "The CSV file's groups differ in size, which calls for the analysis of -UNEQUAL; -JKN "
+         "scales every error term by (n - 1) squared for one group size n."});
+  }
+  if (unequal) {
+    std::string sizes;
+    for (int32_t g = 1; g <= design.NGroups; ++g) {
+      sizes += " " + std::to_string(sums.group_sizes[static_cast<size_t>(g)]);
+    }
+    notepad.AddNote("* Groups of unequal size:" + sizes +
+                    "; the exact analysis (type 3), as -UNEQUAL gives it.");
+    for (int32_t g = 1; g <= design.NGroups; ++g) {
+      if (sums.group_sizes[static_cast<size_t>(g)] < 2) {
+        throw ConsoleFatal({"anvel: design group " + std::to_string(g) + " of " +
+                                files.DataFileName + " holds 1 subject; nothing was written.",
+                            "Every group needs at least two subjects: a group of one has no "
+                            "variance within it."});
+      }
+    }
+  }
+  if (!command.options.DriverMode) {
+    console.Out(SubjectsReadLine(files.DataFileName, design, sums, unequal));
+  }
+  // The levels' names by the design's factor numbers.
+  std::vector<std::vector<std::string>> level_names(static_cast<size_t>(design.NFactors) + 1);
+  for (int32_t i = 1; i <= design.NFactors; ++i) {
+    // The whole name (a table shows its first 12 characters only).
+    const std::string& padded = design.FactorName[i].str();
+    const std::string name = padded.substr(0, padded.find_last_not_of(' ') + 1);
+    for (const auto* factors : {&csv_design.between, &csv_design.within}) {
+      for (const CsvFactor& factor : *factors) {
+        if (DesignName(factor.name) == name) {
+          level_names[static_cast<size_t>(i)] = factor.levels;
+        }
+      }
+    }
+  }
+  // The same study in the classic formats, when asked for: written before
+  // the summary uses up the sums, put in place with the report.
+  std::unique_ptr<TextWriter> classic_data;
+  std::unique_ptr<TextWriter> classic_log;
+  std::vector<TextWriter*> also;
+  if (!request.write_study.empty()) {
+    std::string data_name = request.write_study;
+    std::string log_name = request.write_study;
+    DefaultExtension(data_name, "RPT");
+    DefaultExtension(log_name, "LGF");
+    if (data_name == log_name) {
+      throw ConsoleFatal({"anvel: --write-study " + request.write_study +
+                          " would write the data and the log file under one name; give a name "
+                          "without an extension; nothing was written."});
+    }
+    for (const std::string* name : {&data_name, &log_name}) {
+      if (SameFile(*name, files.DataFileName)) {
+        throw ConsoleFatal({"anvel: " + *name + " would replace the CSV file " +
+                            files.DataFileName + "; nothing was written."});
+      }
+    }
+    classic_data = std::make_unique<TextWriter>(data_name);
+    classic_log = std::make_unique<TextWriter>(log_name);
+    WriteClassicStudy(subjects, csv_design, sums.group_sizes, *classic_data, *classic_log);
+    also = {classic_data.get(), classic_log.get()};
+  }
+  AnalyseAndWrite(design, sources, std::move(sums), unequal, notepad, command, files, settings,
+                  console, results, std::move(level_names), also);
+}
+
+}  // namespace
+
+void RunAnvel(const std::vector<std::string>& args, const std::optional<std::string>& kalvo,
+              Console& console) {
+  EngineCommand command = ParseEngineCommandLine(args);
+  if (command.action == CommandAction::kHelp) {
+    for (const std::string& line : UsageLines()) console.Out(line);
+    return;
+  }
+  if (command.action == CommandAction::kVersion) {
+    console.Out(kAnvelVersion);
+    return;
+  }
+  const EngineSettings settings = InitialiseSettings(command.options, kalvo);
+  const EngineFiles files = command.csv ? DeriveCsvFileNames(*command.csv, command.positional)
+                                        : DeriveFileNames(command.positional);
+  CheckOutputsSpareInputs(files, command.options.WriteResults, command.options.WritePlots);
+  try {
+    try {
+      if (command.csv) {
+        RunCsv(command, files, settings, console);
+      } else {
+        Run(command, files, settings, console);
+      }
+    } catch (const std::bad_alloc&) {
+      RamAbort();
+    }
+  } catch (Fatal& fatal) {
+    if (fatal.destination == FatalDestination::kErrorFile) fatal.error_file = files.ErrorFileName();
+    throw;
+  }
+}
+
+int AnvelMain(const std::vector<std::string>& args, const std::optional<std::string>& kalvo,
+              Console& console) {
+  try {
+    RunAnvel(args, kalvo, console);
+  } catch (const Fatal& fatal) {
+    return ActOnFatal(fatal, "anvel", console);
+  }
+  return kStatusSuccess;
+}

@@ -1,0 +1,22 @@
+// One complete run of the engine, from the command line to the output
+// files, in its fixed order of steps. Fatal conditions are thrown as Fatal;
+// those meant for the error file carry its name when they leave RunAnvel.
+#ifndef ANVEL_ANVEL_H_
+#define ANVEL_ANVEL_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/console.h"
+
+// args: the command-line arguments without the program name; kalvo: the
+// value of the "KALVO" environment variable when it is set.
+void RunAnvel(const std::vector<std::string>& args, const std::optional<std::string>& kalvo,
+              Console& console);
+
+// RunAnvel with every Fatal acted on; returns the exit status.
+int AnvelMain(const std::vector<std::string>& args, const std::optional<std::string>& kalvo,
+              Console& console);
+
+#endif  // ANVEL_ANVEL_H_

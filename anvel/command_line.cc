@@ -1,0 +1,249 @@
+// Option words, settings and file names of the engine.
+#include "anvel/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+#include "base/fatal.h"
+#include "base/same_file.h"
+#include "base/text_utils.h"
+#include "formats/results_format.h"
+
+namespace {
+
+constexpr int kMaxPositional = 3;
+
+// The report's sections and the results file, switched on by "+" and off by
+// "-" with a letter.
+constexpr std::pair<char, bool EngineOptions::*> kSectionOptions[] = {
+    {'A', &EngineOptions::ShowAnova},          {'M', &EngineOptions::ShowMeans},
+    {'S', &EngineOptions::ShowContrastErrors}, {'V', &EngineOptions::ShowPropVar},
+    {'E', &EngineOptions::ShowEpsilon},        {'T', &EngineOptions::ShowFurther},
+    {'R', &EngineOptions::WriteResults},       {'P', &EngineOptions::WritePlots}};
+
+}  // namespace
+
+std::string EngineFiles::ErrorFileName() const {
+  std::string name = OutFilesName;
+  if (AppendExtensions) return name + ".FER";
+  DefaultExtension(name, "FER");
+  return name;
+}
+
+std::vector<std::string> UsageLines() {
+  return {"USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]",
+          "        anvel  --csv FILE --subject COL --dv COL[,COL...] [--between COL[,...]]",
+          "               [--within COL[,...]] [--write-study NAME] [OutFilesName]",
+          "               (a long-format CSV study; NAME.RPT and NAME.LGF: the same study)",
+          "              DataFile name used for LogFile & Outfiles if they are omitted.",
+          "                         LogFile name used for Outfiles if it is omitted.",
+          "Options, after the file names, in any letter case (the last of a pair wins):",
+          "  +A / -A   ANOVA tables (on)",
+          "  +M / -M   tables of means (on)",
+          "  +S / -S   standard errors of contrasts and confidence halfwidths (off)",
+          "  +V / -V   proportion of variance accounted for by each source (off)",
+          "  +E / -E   Greenhouse-Geisser epsilon table (off)",
+          "  +T / -T   sphericity tests, Huynh-Feldt epsilon and effect sizes (off)",
+          "  +R / -R   results file OutFilesName.results.csv, all numbers as CSV (off)",
+          "  +P / -P   plots of the means OutFilesName.DV.SOURCE.svg and the page",
+          "            OutFilesName.html with the notes, ANOVA tables and plots (off)",
+          "  -JKN      error mean squares scaled for jackknife (leave-one-out) values",
+          "  -UNEQUAL  groups of unequal size, analysed exactly (type 3 sums of squares);",
+          "            the data file holds the groups in turn and a \"* Group sizes:\" block",
+          "  -TRISK    a child run of trisk: no closing notice, full means layout",
+          "Environment: KALVO containing \"B-\" selects the compact means layout.",
+          "anvel -h or --help shows this text; anvel --version shows the version."};
+}
+
+namespace {
+
+std::vector<std::string> SplitColumns(const std::string& list) {
+  std::vector<std::string> columns;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = list.find(',', start);
+    columns.push_back(list.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return columns;
+}
+
+[[noreturn]] void CsvUsage(const std::string& problem) {
+  std::vector<std::string> lines = {"anvel: " + problem};
+  for (const std::string& line : UsageLines()) lines.push_back(line);
+  throw ConsoleFatal(lines);
+}
+
+// "--csv" and its companions, each with its value, taken out of args.
+CsvCommand TakeCsvArguments(std::vector<std::string>& args) {
+  CsvCommand csv;
+  std::vector<std::string> rest;
+  bool have_subject = false, have_dvs = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (!word.starts_with("--")) {
+      rest.push_back(word);
+      continue;
+    }
+    if (i + 1 >= args.size()) CsvUsage(word + " needs a value after it.");
+    const std::string& value = args[++i];
+    if (word == "--csv") {
+      csv.file = value;
+    } else if (word == "--subject") {
+      csv.subject = value;
+      have_subject = true;
+    } else if (word == "--dv") {
+      csv.dvs = SplitColumns(value);
+      have_dvs = true;
+    } else if (word == "--between") {
+      csv.between = SplitColumns(value);
+    } else if (word == "--within") {
+      csv.within = SplitColumns(value);
+    } else if (word == "--write-study") {
+      csv.write_study = value;
+    } else {
+      CsvUsage("unknown option " + word + ".");
+    }
+  }
+  if (!have_subject || !have_dvs) {
+    CsvUsage("--csv needs --subject and --dv: the columns of the subjects and of the DVs.");
+  }
+  args = std::move(rest);
+  return csv;
+}
+
+}  // namespace
+
+EngineCommand ParseEngineCommandLine(const std::vector<std::string>& original_args) {
+  EngineCommand command;
+  std::vector<std::string> args = original_args;
+  if (std::find(args.begin(), args.end(), "--csv") != args.end()) {
+    command.csv = TakeCsvArguments(args);
+  }
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    command.action = CommandAction::kHelp;
+    return command;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    command.action = CommandAction::kVersion;
+    return command;
+  }
+  EngineOptions& o = command.options;
+  size_t positional_count = args.size();
+  for (const std::string& arg : args) {
+    const std::string word = UpperCase(arg);
+    bool* flag = nullptr;
+    bool value = true;
+    if (word == "-TRISK") {
+      flag = &o.DriverMode;
+    } else if (word == "-JKN") {
+      flag = &o.JknMode;
+    } else if (word == "-UNEQUAL") {
+      flag = &o.UnequalMode;
+    } else if (word.size() == 2 && (word[0] == '+' || word[0] == '-')) {
+      value = word[0] == '+';
+      for (const auto& [letter, member] : kSectionOptions) {
+        if (word[1] == letter) flag = &(o.*member);
+      }
+    }
+    if (flag != nullptr) {
+      *flag = value;
+      --positional_count;
+    }
+  }
+  if (command.csv) {
+    if (positional_count > 1) CsvUsage("with --csv, only the output name stands alone.");
+  } else if (positional_count < 1 || positional_count > kMaxPositional) {
+    throw ConsoleFatal(UsageLines());
+  }
+  if (o.UnequalMode && o.JknMode) {
+    throw ConsoleFatal(
+        {"anvel: -JKN and -UNEQUAL cannot be combined; nothing was written.",
+         "-JKN scales every error term by (n - 1) squared for one group size n, which groups of "
+         "unequal size do not have."});
+  }
+  command.positional.assign(args.begin(), args.begin() + static_cast<long>(positional_count));
+  return command;
+}
+
+EngineFiles DeriveCsvFileNames(const CsvCommand& csv, const std::vector<std::string>& positional) {
+  EngineFiles files;
+  files.DataFileName = csv.file;
+  if (!positional.empty()) {
+    files.OutFilesName = positional[0];
+  } else {
+    const std::filesystem::path path(csv.file);
+    files.OutFilesName = (path.parent_path() / path.stem()).string();
+    // A stem may hold a dot of its own (exp.v2.csv): the extensions are
+    // added whatever it holds, so that no two outputs share a name.
+    files.AppendExtensions = true;
+  }
+  files.ReportFileName = files.OutFilesName;
+  files.BackupFileName = files.OutFilesName;
+  if (files.AppendExtensions) {
+    files.ReportFileName += ".FPR";
+    files.BackupFileName += ".FBK";
+  } else {
+    DefaultExtension(files.ReportFileName, "FPR");
+    DefaultExtension(files.BackupFileName, "FBK");
+  }
+  files.ResultsFileName = files.OutFilesName + std::string(results_format::kSuffix);
+  files.PageFileName = files.OutFilesName + ".html";
+  return files;
+}
+
+EngineSettings InitialiseSettings(const EngineOptions& options,
+                                  const std::optional<std::string>& kalvo) {
+  EngineSettings settings;
+  if (kalvo && kalvo->find("B-") != std::string::npos) settings.FullMeansLayout = false;
+  if (options.DriverMode) settings.FullMeansLayout = true;
+  return settings;
+}
+
+EngineFiles DeriveFileNames(const std::vector<std::string>& positional) {
+  EngineFiles files;
+  files.DataFileName = positional.at(0);
+  const std::string& log_argument = positional.size() >= 2 ? positional[1] : positional[0];
+  files.LogFileName = log_argument;
+  files.OutFilesName = positional.size() >= 3 ? positional[2] : log_argument;
+  files.ReportFileName = files.OutFilesName;
+  files.BackupFileName = files.OutFilesName;
+  DefaultExtension(files.DataFileName, "RPT");
+  DefaultExtension(files.LogFileName, "LGF");
+  DefaultExtension(files.ReportFileName, "FPR");
+  DefaultExtension(files.BackupFileName, "FBK");
+  files.ResultsFileName = files.OutFilesName + std::string(results_format::kSuffix);
+  files.PageFileName = files.OutFilesName + ".html";
+  return files;
+}
+
+void CheckOutputSparesInputs(const EngineFiles& files, std::string_view kind,
+                             const std::string& output) {
+  const std::array<std::pair<std::string_view, const std::string*>, 2> inputs = {
+      {{"data", &files.DataFileName}, {"log", &files.LogFileName}}};
+  for (const auto& [input_kind, input] : inputs) {
+    if (SameFile(output, *input)) {
+      throw ConsoleFatal({"anvel: the " + std::string(kind) + " file " + output +
+                              " would replace the " + std::string(input_kind) + " file " + *input +
+                              "; nothing was written.",
+                          "Give an output name without an extension as the third argument, "
+                          "for example: anvel study.RPT study.LGF study"});
+    }
+  }
+}
+
+void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results, bool with_page) {
+  std::vector<std::pair<std::string_view, std::string>> outputs = {
+      {"report", files.ReportFileName},
+      {"backup", files.BackupFileName},
+      {"error", files.ErrorFileName()}};
+  if (with_results) outputs.emplace_back("results", files.ResultsFileName);
+  if (with_page) outputs.emplace_back("page", files.PageFileName);
+  for (const auto& [output_kind, output] : outputs) {
+    CheckOutputSparesInputs(files, output_kind, output);
+  }
+}

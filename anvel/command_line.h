@@ -1,0 +1,105 @@
+// The engine's command line: positional file names followed by option words
+// in any letter case, the "KALVO" setting, and the four file names derived
+// from the positional arguments.
+#ifndef ANVEL_COMMAND_LINE_H_
+#define ANVEL_COMMAND_LINE_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "outputs/report_writer.h"
+
+struct EngineOptions {
+  bool DriverMode = false;          // "-TRISK": a child run of the driver
+  bool JknMode = false;             // "-JKN": error-term mean squares scaled
+  bool UnequalMode = false;         // "-UNEQUAL": groups of unequal size, exactly
+  bool ShowAnova = true;            // "+A" / "-A"
+  bool ShowMeans = true;            // "+M" / "-M"
+  bool ShowContrastErrors = false;  // "+S" / "-S"
+  bool ShowPropVar = false;         // "+V" / "-V"
+  bool ShowEpsilon = false;         // "+E" / "-E"
+  bool ShowFurther = false;         // "+T" / "-T": sphericity tests and effect sizes
+  bool WriteResults = false;        // "+R" / "-R": the results file
+  bool WritePlots = false;          // "+P" / "-P": plots of the means and the page
+
+  ReportSections Sections() const {
+    return {ShowAnova, ShowMeans, ShowContrastErrors, ShowPropVar, ShowEpsilon, ShowFurther};
+  }
+};
+
+struct EngineSettings {
+  // Full means layout (one block per DV) unless "KALVO" contains "B-";
+  // always full in a child run of the driver.
+  bool FullMeansLayout = true;
+};
+
+struct EngineFiles {
+  std::string DataFileName;
+  std::string LogFileName;
+  std::string OutFilesName;  // as typed, without an extension added
+  std::string ReportFileName;
+  std::string BackupFileName;
+  std::string ResultsFileName;  // the output name + ".results.csv", under "+R"
+  std::string PageFileName;     // the output name + ".html", under "+P"
+  // The output name came from a CSV file's name: extensions are appended
+  // even when it holds a dot.
+  bool AppendExtensions = false;
+  std::string ErrorFileName() const;
+};
+
+enum class CommandAction { kRun, kHelp, kVersion };
+
+// A long-format CSV study: "--csv FILE --subject COL --dv COL[,COL...]
+// [--between COL[,COL...]] [--within COL[,COL...]]".
+struct CsvCommand {
+  std::string file;
+  std::string subject;
+  std::vector<std::string> dvs;
+  std::vector<std::string> between;
+  std::vector<std::string> within;
+  std::string write_study;  // "--write-study NAME": NAME.RPT and NAME.LGF, if given
+};
+
+struct EngineCommand {
+  CommandAction action = CommandAction::kRun;
+  EngineOptions options;
+  std::vector<std::string> positional;  // the first PositionalCount arguments
+  std::optional<CsvCommand> csv;        // with "--csv": positional holds OutFilesName, if given
+};
+
+// The usage text: the three usage lines, then one line per option.
+std::vector<std::string> UsageLines();
+
+// Reads the options (later words override earlier ones; an option counts
+// wherever it stands, and the positional values are the first
+// PositionalCount arguments). Throws the usage Fatal (status 1) when there
+// are not 1 to 3 positional arguments, and refuses "-UNEQUAL" with "-JKN"
+// (status 1). "--help" or "-h" alone asks for the
+// usage text, "--version" alone for the version.
+EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args);
+
+EngineSettings InitialiseSettings(const EngineOptions& options,
+                                  const std::optional<std::string>& kalvo);
+
+// Data file: argument 1 with "RPT"; log file: argument 2 (else 1) with
+// "LGF"; output name: argument 3, else the log argument as typed; report and
+// backup: the output name with "FPR" and "FBK"; results: the output name
+// with ".results.csv" appended.
+EngineFiles DeriveFileNames(const std::vector<std::string>& positional);
+
+// For a CSV study: the output name (OutFilesName, else the CSV file's name
+// without its extension) and the files derived from it; the data file is
+// the CSV file and there is no log file.
+EngineFiles DeriveCsvFileNames(const CsvCommand& csv, const std::vector<std::string>& positional);
+
+// Refuses (status 1) when the report, backup, error or (when asked for)
+// results file would be the data or the log file, so that no input file is
+// ever replaced.
+void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results, bool with_page = false);
+// The same for one output of the given kind ("plot").
+void CheckOutputSparesInputs(const EngineFiles& files, std::string_view kind,
+                             const std::string& output);
+
+#endif  // ANVEL_COMMAND_LINE_H_

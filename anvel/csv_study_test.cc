@@ -1,0 +1,588 @@
+// Long-format CSV studies ("anvel --csv") on small files: the same study as
+// a data file and a log file gives the same numbers however its rows are
+// laid out (trials, any order, semicolons, CR LF and a byte-order mark);
+// missing values leave their subject out, by name; unequal groups get the
+// exact analysis; and every refusal names the file, the line and the column.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "anvel/anvel.h"
+#include "anvel/results_compare.h"
+#include "base/fatal.h"
+#include "formats/csv_reader.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
+
+namespace {
+
+// Two groups of two subjects, three times, one DV: as a data file (subjects
+// in cyclic group order) and its log file.
+const char kLog[] =
+    "Data File:\n1 Between Ss Factor(s)\nGroup 2\nBy-Group: 0\n1 Within Ss Factor(s)\nTime 3\n"
+    "DVs\nScore\nANOVA:\n";
+const char kData[] = " 2 3 1\n 1\n 2\n 3\n 2\n 2\n 4\n 3\n 4\n 4\n 5\n 6\n 9\n";
+
+// The same study as a long CSV, subject by subject.
+const char kCsv[] =
+    "id,Group,Time,Score\n"
+    "s1,a,1,1\ns1,a,2,2\ns1,a,3,3\n"
+    "s2,b,1,2\ns2,b,2,2\ns2,b,3,4\n"
+    "s3,a,1,3\ns3,a,2,4\ns3,a,3,4\n"
+    "s4,b,1,5\ns4,b,2,6\ns4,b,3,9\n";
+
+struct CsvRun {
+  int status = -1;
+  StringConsole console;
+};
+
+CsvRun RunCsv(const ScratchDir& dir, const std::string& csv, std::vector<std::string> extra = {},
+              const std::optional<std::string>& kalvo = std::nullopt) {
+  WriteFile(dir / "t.csv", csv);
+  CsvRun run;
+  std::vector<std::string> args = {"--csv", dir / "t.csv", "--subject", "id",       "--dv",
+                                   "Score", "--between",   "Group",     "--within", "Time"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  run.status = AnvelMain(args, kalvo, run.console);
+  return run;
+}
+
+// The backup file's lines after its notes: the counts, names and numbers.
+std::string BackupNumbers(const std::string& path) {
+  const std::string text = ReadFile(path);
+  std::string numbers;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text[start] != '*') numbers += text.substr(start, end + 1 - start);
+    start = end + 1;
+  }
+  return numbers;
+}
+
+// The same words, numbers within 1E-13 relative.
+void ExpectSameNumbers(const std::string& actual, const std::string& expected,
+                       const std::string& where) {
+  std::istringstream a(actual), b(expected);
+  std::string x, y;
+  while (b >> y) {
+    ASSERT_TRUE(a >> x) << where;
+    char* end_x = nullptr;
+    char* end_y = nullptr;
+    const double u = std::strtod(x.c_str(), &end_x);
+    const double v = std::strtod(y.c_str(), &end_y);
+    if (*end_x != '\0' || *end_y != '\0') {
+      EXPECT_EQ(x, y) << where;
+    } else {
+      EXPECT_LE(std::fabs(u - v), 1e-13 * std::fabs(v)) << where << ": " << x << " vs " << y;
+    }
+  }
+  EXPECT_FALSE(a >> x) << where;
+}
+
+std::string OrdinaryNumbers(const ScratchDir& dir) {
+  WriteFile(dir / "o.RPT", kData);
+  WriteFile(dir / "o.LGF", kLog);
+  StringConsole console;
+  EXPECT_EQ(AnvelMain({dir / "o", "-trisk"}, std::nullopt, console), 0) << console.err;
+  return BackupNumbers(dir / "o.FBK");
+}
+
+}  // namespace
+
+TEST(CsvStudy, EveryLayoutOfTheRowsGivesTheDataFilesNumbers) {
+  ScratchDir dir;
+  const std::string expected = OrdinaryNumbers(dir);
+  // Each layout of the same observations: trials whose mean is the value,
+  // rows in any order, semicolons with quoted fields, CR LF with a
+  // byte-order mark.
+  const std::vector<std::string> layouts = {
+      kCsv,
+      "id,Group,Time,Score\n"
+      "s1,a,1,0.5\ns1,a,1,1.5\ns1,a,2,2\ns1,a,3,3\n"
+      "s2,b,1,2\ns2,b,2,2\ns2,b,3,3.75\ns2,b,3,4.25\n"
+      "s3,a,1,3\ns3,a,2,4\ns3,a,3,4\n"
+      "s4,b,1,5\ns4,b,2,6\ns4,b,3,9\n",
+      "id,Group,Time,Score\n"
+      "s3,a,3,4\ns1,a,1,1\ns4,b,2,6\ns2,b,1,2\ns1,a,2,2\ns3,a,1,3\n"
+      "s4,b,3,9\ns2,b,3,4\ns1,a,3,3\ns4,b,1,5\ns2,b,2,2\ns3,a,2,4\n",
+      "\"id\";\"Group\";Time;Score\n"
+      "s1;\"a\";1;1\ns1;\"a\";2;2\ns1;a;3;3\ns2;b;1;2\ns2;b;2;2\ns2;b;3;4\n"
+      "s3;a;1;3\ns3;a;2;4\ns3;a;3;4\ns4;b;1;5\ns4;b;2;6\ns4;b;3;9\n",
+      "\xEF\xBB\xBFid,Group,Time,Score\r\n"
+      "s1,a,1,1\r\ns1,a,2,2\r\ns1,a,3,3\r\ns2,b,1,2\r\ns2,b,2,2\r\ns2,b,3,4\r\n"
+      "s3,a,1,3\r\ns3,a,2,4\r\ns3,a,3,4\r\ns4,b,1,5\r\ns4,b,2,6\r\ns4,b,3,9\r\n",
+  };
+  for (const std::string& csv : layouts) {
+    CsvRun run = RunCsv(dir, csv);
+    ASSERT_EQ(run.status, 0) << csv << run.console.err;
+    // Rows in another order make another order of additions.
+    ExpectSameNumbers(BackupNumbers(dir / "t.FBK"), expected, csv);
+  }
+}
+
+TEST(CsvStudy, TheNotesSayHowTheFileWasRead) {
+  ScratchDir dir;
+  // Levels that are not all numbers keep their first appearance: "b"
+  // before "a" here; numbers are sorted (Time 10 after 9).
+  CsvRun run = RunCsv(dir,
+                      "id;Group;Time;Score\n"
+                      "s1;b;9;1\ns1;b;10;2\ns1;b;2;3\ns2;a;9;2\ns2;a;10;2\ns2;a;2;4\n"
+                      "s3;b;9;3\ns3;b;10;4\ns3;b;2;4\ns4;a;9;5\ns4;a;10;6\ns4;a;2;9\n");
+  ASSERT_EQ(run.status, 0) << run.console.err;
+  const std::string report = ReadFile(dir / "t.FPR");
+  for (const std::string& piece :
+       {"**NOTES FROM CSV FILE " + (dir / "t.csv") + ":\r\n",
+        std::string("* Long format, separated by semicolons: 12 rows, subject by subject.\r\n"),
+        std::string("* Group (order of first appearance): b a\r\n"),
+        std::string("* Time (numeric order): 2 9 10\r\n"),
+        std::string("* 12 rows averaged into 4 subjects x 3 cells.\r\n")}) {
+    EXPECT_NE(report.find(piece), std::string::npos) << piece << "\n" << report;
+  }
+  EXPECT_NE(run.console.out.find("Subjects read from " + (dir / "t.csv") +
+                                 ": 4 (2 in each of 2 groups)."),
+            std::string::npos)
+      << run.console.out;
+}
+
+// Subjects whose rows stand together are streamed whatever the order of
+// their names (sorted, shorter first, or none: the first reading then reads
+// the rows again keeping the names); rows that lie apart are gathered.
+TEST(CsvStudy, OnlyRowsThatLieApartAreGathered) {
+  ScratchDir dir;
+  const std::string expected = OrdinaryNumbers(dir);
+  // kCsv's subjects renamed, in the file's order.
+  const auto renamed = [](const std::vector<std::string>& names) {
+    const std::vector<std::string> rows = {"a,1,1\n", "a,2,2\n", "a,3,3\n", "b,1,2\n",
+                                           "b,2,2\n", "b,3,4\n", "a,1,3\n", "a,2,4\n",
+                                           "a,3,4\n", "b,1,5\n", "b,2,6\n", "b,3,9\n"};
+    std::string csv = "id,Group,Time,Score\n";
+    for (size_t i = 0; i < rows.size(); ++i) csv += names[i / 3] + "," + rows[i];
+    return csv;
+  };
+  const std::string streamed = "12 rows, subject by subject.";
+  const std::string gathered = "12 rows, subjects' rows apart (gathered first).";
+  struct Case {
+    std::string csv;
+    std::string note;
+  };
+  for (const Case& c : std::vector<Case>{
+           {renamed({"s1", "s2", "s3", "s4"}), streamed},
+           {renamed({"s8", "s9", "s10", "s11"}), streamed},
+           {renamed({"s4", "s3", "s2", "s1"}), streamed},
+           {renamed({"bb", "a", "ccc", "b"}), streamed},
+           {"id,Group,Time,Score\n"
+            "s1,a,1,1\ns1,a,2,2\ns2,b,1,2\ns2,b,2,2\ns2,b,3,4\n"
+            "s3,a,1,3\ns3,a,2,4\ns3,a,3,4\ns4,b,1,5\ns4,b,2,6\ns4,b,3,9\ns1,a,3,3\n",
+            gathered},
+       }) {
+    CsvRun run = RunCsv(dir, c.csv);
+    ASSERT_EQ(run.status, 0) << c.csv << run.console.err;
+    EXPECT_NE(ReadFile(dir / "t.FPR").find(c.note), std::string::npos) << c.csv;
+    ExpectSameNumbers(BackupNumbers(dir / "t.FBK"), expected, c.csv);
+  }
+}
+
+// Names in no order, enough of them that the set of ended names grows
+// several times: streamed when every subject's rows stand together, and
+// gathered when one name comes back after 300 others, with the numbers of
+// the same rows under rising names.
+TEST(CsvStudy, ManyNamesInNoOrderAreKeptApartOrFoundAgain) {
+  ScratchDir dir;
+  const auto study = [](bool rising, bool one_apart) {
+    std::string csv = "id,Group,Time,Score\n";
+    std::string held_back;
+    for (int i = 0; i < 400; ++i) {
+      const std::string name =
+          rising ? "s" + std::to_string(1000 + i) : "p" + std::to_string((i * 7919) % 1009) + "x";
+      const std::string group = i % 2 == 0 ? "a" : "b";
+      for (int t = 1; t <= 3; ++t) {
+        const std::string row = name + "," + group + "," + std::to_string(t) + "," +
+                                std::to_string((i * 37 + t * t * 11) % 23) + "\n";
+        if (one_apart && i == 5 && t == 3) {
+          held_back = row;
+        } else {
+          csv += row;
+        }
+      }
+      if (i == 305) csv += held_back;
+    }
+    return csv;
+  };
+  CsvRun rising = RunCsv(dir, study(true, false));
+  ASSERT_EQ(rising.status, 0) << rising.console.err;
+  const std::string expected = BackupNumbers(dir / "t.FBK");
+  for (bool apart : {false, true}) {
+    CsvRun run = RunCsv(dir, study(false, apart));
+    ASSERT_EQ(run.status, 0) << run.console.err;
+    EXPECT_NE(ReadFile(dir / "t.FPR")
+                  .find(apart ? "1200 rows, subjects' rows apart (gathered first)."
+                              : "1200 rows, subject by subject."),
+              std::string::npos)
+        << apart;
+    ExpectSameNumbers(BackupNumbers(dir / "t.FBK"), expected, apart ? "apart" : "together");
+  }
+}
+
+// Many subjects gathered (tables that grow, sums kept in several blocks)
+// give the numbers of the same rows subject by subject; a cell of 65,537
+// rows (past a 16-bit count) gives the mean of its rows, gathered or not.
+TEST(CsvStudy, GatheredSubjectsGiveTheNumbersOfStreamedOnes) {
+  ScratchDir dir;
+  constexpr int kSubjects = 70000;
+  std::vector<std::string> rows;
+  for (int s = 0; s < kSubjects; ++s) {
+    // Numbered groups: their order does not hang on which comes first.
+    const std::string subject = "p" + std::to_string(s) + (s % 2 == 0 ? ",1," : ",2,");
+    rows.push_back(subject + "1," + std::to_string(s % 7) + "\n");
+    rows.push_back(subject + "2," + std::to_string(s % 5 + (s % 2) * 3) + "\n");
+  }
+  const std::string header = "id,Group,Time,Score\n";
+  std::string sorted = header;
+  for (const std::string& row : rows) sorted += row;
+  // A fixed shuffle.
+  uint64_t state = 12345;
+  for (size_t i = rows.size() - 1; i > 0; --i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    std::swap(rows[i], rows[(state >> 33) % (i + 1)]);
+  }
+  std::string shuffled = header;
+  for (const std::string& row : rows) shuffled += row;
+  const std::vector<std::string> columns = {"--csv",    dir / "t.csv", "--subject", "id",
+                                            "--dv",     "Score",       "--between", "Group",
+                                            "--within", "Time",        dir / "t"};
+  WriteFile(dir / "t.csv", sorted);
+  StringConsole console;
+  ASSERT_EQ(AnvelMain(columns, std::nullopt, console), 0) << console.err;
+  const std::string expected = BackupNumbers(dir / "t.FBK");
+  WriteFile(dir / "t.csv", shuffled);
+  ASSERT_EQ(AnvelMain(columns, std::nullopt, console), 0) << console.err;
+  EXPECT_NE(ReadFile(dir / "t.FPR").find("(gathered first)"), std::string::npos);
+  ExpectSameNumbers(BackupNumbers(dir / "t.FBK"), expected, "shuffled");
+
+  std::string more;
+  for (int i = 0; i < 65536; ++i) more += "s1,a,1,1\n";
+  std::string many(kCsv);
+  many.insert(many.find("s1,a,2"), more);
+  const std::string apart = kCsv + more;
+  const std::string ordinary = OrdinaryNumbers(dir);
+  for (const std::string& csv : {many, apart}) {
+    CsvRun run = RunCsv(dir, csv);
+    ASSERT_EQ(run.status, 0) << run.console.err;
+    ExpectSameNumbers(BackupNumbers(dir / "t.FBK"), ordinary, csv.substr(0, 200));
+  }
+}
+
+// A subject missing any cell of the DV is left out, named in the notes and
+// on standard error; the rest are analysed, here in unequal groups (the
+// exact analysis, said in the notes).
+TEST(CsvStudy, ASubjectMissingACellIsLeftOutByName) {
+  ScratchDir dir;
+  const std::string csv = std::string(kCsv) +
+                          "s5,a,1,2\ns5,a,2,NA\ns5,a,3,5\n"
+                          "s6,b,1,1\ns6,b,2,3\ns6,b,3,7\n"
+                          "s7,b,1,3\ns7,b,2,4\ns7,b,3,\n";
+  CsvRun run = RunCsv(dir, csv, {"+R"});
+  ASSERT_EQ(run.status, 0) << run.console.err;
+  EXPECT_NE(
+      run.console.err.find("anvel: warning: 2 subject(s) left out for a missing cell: s5, s7."),
+      std::string::npos)
+      << run.console.err;
+  const std::string report = ReadFile(dir / "t.FPR");
+  EXPECT_NE(report.find("* 2 subject(s) left out for a missing cell: s5 s7\r\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("* Groups of unequal size: 2 3; the exact analysis (type 3), as "
+                        "-UNEQUAL gives it.\r\n"),
+            std::string::npos)
+      << report;
+  // Group a keeps s1 and s3, group b s2, s4 and s6: n_per_group is empty.
+  EXPECT_NE(ReadFile(dir / "t.results.csv").find(",5,\n"), std::string::npos);
+}
+
+TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
+  struct Case {
+    std::string csv;
+    std::vector<std::string> options;
+    int status;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"id,Grp,Time,Score\ns1,a,1,1\n", {}, 1, "has no column \"Group\"; nothing was written."},
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2\n",
+       {},
+       2,
+       "t.csv:3: this row holds 3 field(s); the header row has 4."},
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,2,5\n",
+       {},
+       2,
+       "t.csv:3: this row holds 5 field(s); the header row has 4."},
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,1.2.3\n",
+       {},
+       2,
+       "t.csv:3: column \"Score\" holds \"1.2.3\", which is not a number."},
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,b,2,2\n",
+       {},
+       1,
+       "t.csv:3: subject s1 has Group \"b\" here but \"a\" on line 2."},
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,\"2\n",
+       {},
+       2,
+       "t.csv:3: a quoted field of this row is not closed before the file ends"},
+      {"id,Group,Time,Score\ns1,a,1,1\n,a,2,2\n", {}, 2, "t.csv:3: this row has no subject"},
+      // Every subject of group b misses a cell.
+      {std::string(kCsv).substr(0, std::string(kCsv).find("s4,b,1")) + "s4,b,1,5\n",
+       {},
+       1,
+       "design group 2 of"},
+      {kCsv, {"--dv"}, 1, "anvel: --dv needs a value after it."},
+      {std::string(kCsv) + "s4,b,4,5\n",
+       {},
+       1,
+       "t.csv:14: level \"4\" of Time appears only for subject s4."},
+      // s1's rows lie apart and its group changes between them.
+      {"id,Group,Time,Score\ns1,a,1,1\ns2,b,1,2\ns1,b,2,2\ns2,b,2,2\n",
+       {},
+       1,
+       "t.csv:4: subject s1 has other between-subjects levels here than on line 2."},
+      {"id,Group,Time,Score,Score\ns1,a,1,1,1\n", {}, 1, "has two columns named \"Score\""},
+      {"id,Group,Time,Score\n", {}, 1, "holds a header row but no data"},
+      {"id,Group,Time,Score\n\"s\n1\",a,1,1\n", {}, 2, "holds a line end inside its quotes"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    CsvRun run = RunCsv(dir, c.csv, c.options);
+    EXPECT_EQ(run.status, c.status) << c.says << run.console.err;
+    EXPECT_NE(run.console.err.find(c.says), std::string::npos) << c.says << "\n" << run.console.err;
+    EXPECT_EQ(ReadFile(dir / "t.FPR"), "") << c.says;
+  }
+  ScratchDir dir;
+  WriteFile(dir / "t.csv", kCsv);
+  StringConsole console;
+  EXPECT_EQ(AnvelMain({"--csv", dir / "t.csv", "--dv", "Score"}, std::nullopt, console), 1);
+  EXPECT_NE(console.err.find("--csv needs --subject and --dv"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "t.csv"), kCsv);
+}
+
+// --write-study writes the same study as a data file and a log file, put in
+// place with the report: anvel on them gives the CSV's numbers (to the
+// last bits: the subjects come group by group there), -UNEQUAL when the
+// groups differ.
+TEST(CsvStudy, TheStudyWrittenInTheClassicFormsGivesTheSameNumbers) {
+  ScratchDir dir;
+  for (const std::string& csv :
+       {std::string(kCsv), std::string(kCsv) + "s5,a,1,2\ns5,a,2,3\ns5,a,3,5\n"}) {
+    CsvRun run = RunCsv(dir, csv, {"--write-study", dir / "classic"});
+    ASSERT_EQ(run.status, 0) << run.console.err;
+    const bool unequal = csv.size() > std::string(kCsv).size();
+    EXPECT_NE(ReadFile(dir / "classic.RPT").find("* Group sizes:\r\n"), std::string::npos);
+    StringConsole console;
+    std::vector<std::string> args = {dir / "classic", dir / "classic", dir / "o", "-trisk"};
+    if (unequal) args.push_back("-UNEQUAL");
+    ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
+    ExpectSameNumbers(BackupNumbers(dir / "o.FBK"), BackupNumbers(dir / "t.FBK"), csv);
+  }
+  // The classic files never replace the CSV file, nor share one name.
+  CsvRun run = RunCsv(dir, kCsv, {"--write-study", dir / "t.csv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.console.err.find("under one name"), std::string::npos) << run.console.err;
+  EXPECT_EQ(ReadFile(dir / "t.csv"), kCsv);
+  // Outputs named after a CSV file whose name holds a dot keep apart.
+  WriteFile(dir / "exp.v2.csv", kCsv);
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({"--csv", dir / "exp.v2.csv", "--subject", "id", "--dv", "Score", "--between",
+                       "Group", "--within", "Time"},
+                      std::nullopt, console),
+            0)
+      << console.err;
+  EXPECT_NE(ReadFile(dir / "exp.v2.FPR"), "");
+  EXPECT_NE(ReadFile(dir / "exp.v2.FBK"), "");
+}
+
+namespace {
+
+const std::string kCsvDir = std::string(ANVEL_TESTDATA) + "/csv";
+
+// The rows of an args.csv: study, subject, dv, between, within.
+std::vector<std::vector<std::string>> StudyArguments(const std::string& path) {
+  std::unique_ptr<TextReader> file = TextReader::OpenFile(path);
+  CsvReader csv(*file);
+  std::vector<std::string> row;
+  csv.ReadHeader(row);
+  std::vector<std::vector<std::string>> rows;
+  while (csv.NextRow(row)) rows.push_back(row);
+  return rows;
+}
+
+std::vector<std::string> CsvArguments(const std::string& file,
+                                      const std::vector<std::string>& columns) {
+  std::vector<std::string> args = {"--csv", file, "--subject", columns[1], "--dv", columns[2]};
+  if (!columns[3].empty()) args.insert(args.end(), {"--between", columns[3]});
+  if (!columns[4].empty()) args.insert(args.end(), {"--within", columns[4]});
+  return args;
+}
+
+}  // namespace
+
+// The committed random studies as long CSV files of their analysed data
+// (testdata/csv, made by make_random_csv.R: shuffled rows, trials,
+// semicolons, CR LF, quoted headers) give the numbers of their data and log
+// files, to 1E-9 (rows in another order make another order of additions).
+TEST(CsvStudy, RandomStudiesAsCsvGiveTheirDataFilesNumbers) {
+  ScratchDir dir;
+  const auto studies = StudyArguments(kCsvDir + "/random/args.csv");
+  ASSERT_EQ(studies.size(), 64u);
+  for (const auto& columns : studies) {
+    const std::string& study = columns[0];
+    const std::string random = std::string(ANVEL_TESTDATA) + "/random/" + study;
+    WriteFile(dir / "o.RPT", ReadFile(random + ".RPT"));
+    WriteFile(dir / "o.LGF", ReadFile(random + ".LGF"));
+    StringConsole console;
+    ASSERT_EQ(AnvelMain({dir / "o", "-trisk"}, std::nullopt, console), 0) << study << console.err;
+    std::vector<std::string> args = CsvArguments(kCsvDir + "/random/" + study + ".csv", columns);
+    args.insert(args.end(), {dir / "c", "-trisk"});
+    ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << study << console.err;
+    std::istringstream a(BackupNumbers(dir / "c.FBK")), b(BackupNumbers(dir / "o.FBK"));
+    std::vector<double> ours, theirs;
+    std::string x, y;
+    while (b >> y) {
+      ASSERT_TRUE(a >> x) << study;
+      char* end = nullptr;
+      const double v = std::strtod(y.c_str(), &end);
+      if (*end != '\0') continue;  // names: the CSV's columns may be spelt otherwise
+      ours.push_back(std::strtod(x.c_str(), nullptr));
+      theirs.push_back(v);
+    }
+    double scale = 0;
+    for (double v : theirs) scale = std::fmax(scale, std::fabs(v));
+    for (size_t i = 0; i < theirs.size(); ++i) {
+      EXPECT_LE(std::fabs(ours[i] - theirs[i]),
+                1e-9 * std::fmax(std::fabs(theirs[i]), 1e-9 * scale))
+          << study << " number " << i << ": " << ours[i] << " vs " << theirs[i];
+    }
+  }
+}
+
+// afex's md_12.1 and obk.long as CSV (with its age column, unused) against
+// afex's aov_car on the same data: every df, SS, F, p and epsilon.
+TEST(CsvStudy, PublishedDataAgreeWithAfex) {
+  ScratchDir dir;
+  std::map<std::string, std::map<results_compare::RowKey, CsvRow>> results;
+  for (const auto& columns : StudyArguments(kCsvDir + "/published/args.csv")) {
+    std::vector<std::string> args =
+        CsvArguments(kCsvDir + "/published/" + columns[0] + ".csv", columns);
+    args.insert(args.end(), {dir / columns[0], "-trisk", "+R"});
+    StringConsole console;
+    ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << columns[0] << console.err;
+    for (const CsvRow& row : ReadCsv(dir / (columns[0] + ".results.csv")).rows) {
+      results[columns[0]][{"1", results_compare::SortedLabel(row.at("source"))}] = row;
+    }
+  }
+  const auto rows = ReadCsv(kCsvDir + "/published/reference.csv").rows;
+  ASSERT_EQ(rows.size(), 20u);
+  for (const CsvRow& row : rows) {
+    const std::string where = row.at("study") + " " + row.at("source");
+    const auto& ours = results[row.at("study")];
+    auto found = ours.find({row.at("dv"), row.at("source")});
+    if (found == ours.end()) {
+      ADD_FAILURE() << where << ": no row";
+      continue;
+    }
+    for (const results_compare::Check& check :
+         {results_compare::Check{"df", "df", 0, 0}, results_compare::Check{"df_error", "dfe", 0, 0},
+          results_compare::Check{"ss", "ss", 1e-9, 0},
+          results_compare::Check{"ss_error", "sse", 1e-9, 0},
+          results_compare::Check{"F", "F", 1e-9, 0}, results_compare::Check{"p", "p", 1e-9, 0},
+          results_compare::Check{"eps_gg", "gg_eps", 1e-9, 0},
+          results_compare::Check{"p_gg", "gg_p", 1e-9, 0},
+          results_compare::Check{"eps_hf", "hf_eps", 1e-9, 0},
+          results_compare::Check{"p_hf", "hf_p", 1e-9, 0}}) {
+      results_compare::ExpectClose(found->second.at(check.ours), row.at(check.theirs), check,
+                                   where);
+    }
+  }
+}
+
+// The means tables name the levels: the full layout with a legend line per
+// factor, the compact one in its level columns, widened to the longest
+// name; a name too long for a column is numbered there and explained in a
+// legend. Cell means by hand: group a 2, 3, 3.5 and group b 3.5, 4, 6.5.
+TEST(CsvStudy, TheMeansTablesNameTheLevels) {
+  const std::string rows =
+      "s1,a,pre,1\ns1,a,post,2\ns1,a,late,3\ns2,b,pre,2\ns2,b,post,2\ns2,b,late,4\n"
+      "s3,a,pre,3\ns3,a,post,4\ns3,a,late,4\ns4,b,pre,5\ns4,b,post,6\ns4,b,late,9\n";
+  const auto means_section = [](const std::string& report) {
+    return report.substr(report.find("Grand mean"));
+  };
+  {
+    ScratchDir dir;
+    ASSERT_EQ(RunCsv(dir, "id,Group,Time,Score\n" + rows).status, 0);
+    EXPECT_EQ(means_section(ReadFile(dir / "t.FPR")),
+              "Grand mean     3.75\r\n\r\n"
+              "Score means for 3 Time\r\n     2.75     3.50     5.00  **\r\n"
+              "  Time: 1 = pre, 2 = post, 3 = late\r\n\r\n"
+              "Score means for 2 Group\r\n     2.83     4.67  \r\n  Group: 1 = a, 2 = b\r\n\r\n"
+              "Score means for 2 Group by 3 Time\r\n"
+              "     2.00     3.00     3.50     3.50     4.00     6.50  \r\n"
+              "  Group: 1 = a, 2 = b\r\n  Time: 1 = pre, 2 = post, 3 = late\r\n\r\n");
+  }
+  {
+    ScratchDir dir;
+    ASSERT_EQ(RunCsv(dir, "id,Group,Time,Score\n" + rows, {}, "B-").status, 0);
+    const std::string report = means_section(ReadFile(dir / "t.FPR"));
+    EXPECT_NE(report.find("   Group   Time    Score\r\n"
+                          "       a    pre     2.00\r\n       a   post     3.00\r\n"
+                          "       a   late     3.50\r\n       b    pre     3.50\r\n"
+                          "       b   post     4.00\r\n       b   late     6.50\r\n\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find(" = "), std::string::npos) << report;
+  }
+  {
+    ScratchDir dir;
+    std::string long_rows = rows;
+    for (size_t at; (at = long_rows.find(",b,")) != std::string::npos;) {
+      long_rows.replace(at, 3, ",a group with a long name,");
+    }
+    ASSERT_EQ(RunCsv(dir, "id,Group,Time,Score\n" + long_rows, {}, "B-").status, 0);
+    const std::string report = means_section(ReadFile(dir / "t.FPR"));
+    EXPECT_NE(report.find("   Group   Time    Score\r\n"
+                          "       1    pre     2.00\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("  Group: 1 = a, 2 = a group with a long name\r\n\r\n"),
+              std::string::npos)
+        << report;
+  }
+}
+
+// A study without --within whose subjects have several rows, in a file
+// with a column no option names, is most often a within-subjects column
+// left out: the run goes on (trials of one cell are averaged) and says so
+// on standard error. With the factor named, with every column named (a
+// between-subjects study with trials), or with one row per subject,
+// nothing is said.
+TEST(CsvStudy, SeveralRowsWithoutAWithinFactorAreReported) {
+  ScratchDir dir;
+  const auto run = [&](const std::string& csv, std::vector<std::string> within) {
+    WriteFile(dir / "t.csv", csv);
+    std::vector<std::string> args = {"--csv", dir / "t.csv", "--subject", "id",
+                                     "--dv",  "Score",       "--between", "Group"};
+    args.insert(args.end(), within.begin(), within.end());
+    StringConsole console;
+    EXPECT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
+    return console.err;
+  };
+  EXPECT_EQ(run(kCsv, {}),
+            "anvel: warning: 12 rows averaged into 4 subjects with no within-subjects factor, and "
+            "the file has columns that no option names (Time). If one holds a within-subjects "
+            "factor, name it with --within.\n");
+  EXPECT_EQ(run(kCsv, {"--within", "Time"}), "");
+  EXPECT_EQ(run("id,Group,Score\ns1,a,1\ns1,a,2\ns2,b,2\ns3,a,3\ns4,b,5\n", {}), "");
+  EXPECT_EQ(run("id,Group,Note,Score\ns1,a,x,1\ns2,b,y,2\ns3,a,z,3\ns4,b,w,5\n", {}), "");
+}

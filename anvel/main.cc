@@ -1,0 +1,16 @@
+// anvel: the analysis-of-variance engine.
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "anvel/anvel.h"
+#include "base/console.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::optional<std::string> kalvo;
+  if (const char* value = std::getenv("KALVO")) kalvo = value;
+  StdConsole console;
+  return AnvelMain(args, kalvo, console);
+}

@@ -1,0 +1,145 @@
+// Comparing the engine's results file ("+R") with reference values from R:
+// runs each study of a folder once with the given options, keeps its rows
+// by DV number and source, and compares one field with a tolerance. Used
+// by the tests of the statistics beyond the table and of unequal groups.
+#ifndef ANVEL_RESULTS_COMPARE_H_
+#define ANVEL_RESULTS_COMPARE_H_
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "anvel/anvel.h"
+#include "base/text_reader.h"
+#include "formats/backup_reader.h"
+#include "formats/results_format.h"
+#include "testing/csv_table.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
+
+namespace results_compare {
+
+// "A:B" with the names sorted, as the R scripts label a source.
+inline std::string SortedLabel(const std::string& full_name) {
+  if (full_name == "Mean") return full_name;
+  std::vector<std::string> names;
+  for (size_t start = 0;;) {
+    const size_t x = full_name.find(" x ", start);
+    names.push_back(full_name.substr(start, x - start));
+    if (x == std::string::npos) break;
+    start = x + 3;
+  }
+  std::sort(names.begin(), names.end());
+  std::string label;
+  for (const std::string& name : names) label += (label.empty() ? "" : ":") + name;
+  return label;
+}
+
+using RowKey = std::pair<std::string, std::string>;  // dv number, sorted source label
+
+// One study's run: its results rows by DV number (a DV's rows begin with
+// its Mean) and sorted source label, and its backup file.
+struct StudyResults {
+  std::map<RowKey, CsvRow> rows;
+  std::unique_ptr<BackupContents> backup;
+};
+
+// Runs each study of `folder` with "+R" (and `options`) once.
+class ResultsRuns {
+ public:
+  ResultsRuns(const ScratchDir& dir, std::string folder, std::vector<std::string> options = {})
+      : dir_(dir), folder_(std::move(folder)), options_(std::move(options)) {}
+
+  const std::map<RowKey, CsvRow>& Of(const std::string& study) { return Run(study).rows; }
+  const BackupContents* BackupOf(const std::string& study) { return Run(study).backup.get(); }
+  size_t size() const { return runs_.size(); }
+
+ private:
+  StudyResults& Run(const std::string& study) {
+    auto found = runs_.find(study);
+    if (found != runs_.end()) return found->second;
+    StudyResults& results = runs_[study];
+    std::map<RowKey, CsvRow>& rows = results.rows;
+    for (const char* extension : {".RPT", ".LGF"}) {
+      std::filesystem::copy_file(folder_ + "/" + study + extension, dir_ / (study + extension));
+    }
+    StringConsole console;
+    std::vector<std::string> args = {dir_ / study, "-trisk", "+R"};
+    args.insert(args.end(), options_.begin(), options_.end());
+    const int status = AnvelMain(args, std::nullopt, console);
+    const CsvTable table = ReadCsv(dir_ / (study + ".results.csv"));
+    EXPECT_EQ(status, 0) << study << console.err;
+    std::string header;
+    for (const std::string& column : table.columns) header += (header.empty() ? "" : ",") + column;
+    EXPECT_EQ(header, results_format::kColumns) << study;
+    int dv = 0;
+    for (const CsvRow& row : table.rows) {
+      if (row.at("source") == "Mean") ++dv;
+      rows[{std::to_string(dv), SortedLabel(row.at("source"))}] = row;
+    }
+    if (status == 0) {
+      auto file = TextReader::OpenFile(dir_ / (study + ".FBK"));
+      results.backup = std::make_unique<BackupContents>(ReadBackup(*file));
+    }
+    return results;
+  }
+
+  const ScratchDir& dir_;
+  std::string folder_;
+  std::vector<std::string> options_;
+  std::map<std::string, StudyResults> runs_;
+};
+
+// The results row of a reference row (by its study, DV number and
+// source), or null after reporting that the results file has none.
+inline const CsvRow* RowFor(ResultsRuns& runs, const CsvRow& row) {
+  const auto& ours = runs.Of(row.at("study"));
+  auto found = ours.find({row.at("dv"), row.at("source")});
+  if (found != ours.end()) return &found->second;
+  ADD_FAILURE() << row.at("study") << " DV " << row.at("dv") << " " << row.at("source")
+                << ": no row in the results file";
+  return nullptr;
+}
+
+struct Check {
+  const char* ours;
+  const char* theirs;
+  double relative;
+  double absolute;
+};
+
+// Our field against R's within |ours - theirs| <= relative |theirs| +
+// absolute. R's NA must be an empty field, but for a within-subjects part
+// of 1 df, whose Huynh-Feldt and lower-bound epsilons are 1 here (R gives
+// none); p values are not checked where R has none.
+inline void ExpectClose(const std::string& ours, const std::string& theirs, const Check& check,
+                        const std::string& where) {
+  if (theirs == "NA") {
+    const bool one_df_part =
+        std::string(check.ours) == "eps_hf" || std::string(check.ours) == "eps_lb";
+    if (!ours.empty() && one_df_part) {
+      EXPECT_NEAR(std::stod(ours), 1.0, 1e-12) << where << " " << check.ours;
+    } else if (!ours.empty() && std::string(check.ours).rfind("p_", 0) != 0) {
+      ADD_FAILURE() << where << " " << check.ours << ": " << ours << " where R has none";
+    }
+    return;
+  }
+  if (ours.empty()) {
+    ADD_FAILURE() << where << " " << check.ours << ": empty, R " << theirs;
+    return;
+  }
+  const double a = std::stod(ours), b = std::stod(theirs);
+  EXPECT_LE(std::fabs(a - b), check.relative * std::fabs(b) + check.absolute + 1e-300)
+      << where << " " << check.ours << ": " << ours << " vs " << theirs;
+}
+
+}  // namespace results_compare
+
+#endif  // ANVEL_RESULTS_COMPARE_H_

@@ -1,0 +1,66 @@
+#include "formats/csv_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/fatal.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The header and the rows of `text`.
+Rows Read(const std::string& text, char* separator = nullptr) {
+  std::unique_ptr<TextReader> file = TextReader::FromText(text, "t.csv");
+  CsvReader csv(*file);
+  Rows rows;
+  std::vector<std::string> fields;
+  if (!csv.ReadHeader(fields)) return rows;
+  rows.push_back(fields);
+  while (csv.NextRow(fields)) rows.push_back(fields);
+  if (separator != nullptr) *separator = csv.separator();
+  return rows;
+}
+
+TEST(CsvReader, ReadsFieldsAsRfc4180WritesThem) {
+  struct Case {
+    std::string text;
+    Rows rows;
+    char separator;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}, ','},
+           {"a;b\r\n1,5;2\r\n", {{"a", "b"}, {"1,5", "2"}}, ';'},
+           {"\"a;x\",b\n1,\n", {{"a;x", "b"}, {"1", ""}}, ','},
+           {"s,note\n1,\"say \"\"hi\"\", then\"\n",
+            {{"s", "note"}, {"1", "say \"hi\", then"}},
+            ','},
+           {"s,note\n1,\"two\nlines\"\n2,x\n",
+            {{"s", "note"}, {"1", "two\nlines"}, {"2", "x"}},
+            ','},
+           {"\xEF\xBB\xBFid,v\n\n7,8\n", {{"id", "v"}, {"7", "8"}}, ','},
+           {"a,b,c\n,,\n", {{"a", "b", "c"}, {"", "", ""}}, ','},
+       }) {
+    char separator = 0;
+    EXPECT_EQ(Read(c.text, &separator), c.rows) << c.text;
+    EXPECT_EQ(separator, c.separator) << c.text;
+  }
+  EXPECT_TRUE(Read("").empty());
+}
+
+TEST(CsvReader, AnUnclosedQuoteNamesTheRowsLine) {
+  std::optional<std::string> message;
+  try {
+    Read("a,b\n1,2\n3,\"open\n4,5\n");
+  } catch (const Fatal& fatal) {
+    message = fatal.lines.at(0);
+  }
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->substr(0, 46), "t.csv:3: a quoted field of this row is not clo");
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Half-widths and captions of the plots' intervals.
+#include "outputs/means_intervals.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "outputs/figure_numbers.h"
+#include "statistics/f_tail.h"
+
+namespace {
+
+// A count of scores in whole numbers where it is one (equal groups), else
+// to four digits.
+std::string ScoresText(double n) {
+  return n == std::floor(n) && n < 1e15 ? std::to_string(static_cast<int64_t>(n))
+                                        : SignificantText(n, 4);
+}
+
+}  // namespace
+
+double IntervalT(int32_t dfe) { return std::sqrt(CriticalF(1, dfe, 0.05)); }
+
+std::vector<double> IntervalHalfWidths(int32_t dfe, double ms_error,
+                                       const std::vector<double>& scores) {
+  const double t = IntervalT(dfe);
+  std::vector<double> half_widths;
+  half_widths.reserve(scores.size());
+  for (double n : scores) half_widths.push_back(t * std::sqrt(ms_error / n));
+  return half_widths;
+}
+
+std::vector<std::string> IntervalCaption(const IntervalCaptionFacts& facts) {
+  std::vector<std::string> caption = {
+      "Means with 95 % intervals, mean \u00B1 t(0.975, dfe) \u00D7 \u221A(MSe / n), MSe being the "
+      "mean square",
+      facts.within_subjects
+          ? "of the source's error term (Loftus and Masson's intervals for within-subjects "
+            "designs):"
+          : "of the source's error term, the pooled variance of the subjects within the groups:"};
+  std::string numbers = "dfe = " + std::to_string(facts.dfe) +
+                        ", MSe = " + SignificantText(facts.ms_error, 5) +
+                        ", t = " + SignificantText(IntervalT(facts.dfe), 5) + ", n = ";
+  const auto [fewest, most] = std::minmax_element(facts.scores.begin(), facts.scores.end());
+  if (facts.equal_groups) {
+    numbers += ScoresText(*fewest) + " scores per mean.";
+    caption.push_back(numbers);
+  } else {
+    numbers +=
+        *fewest == *most ? ScoresText(*fewest) : ScoresText(*fewest) + " to " + ScoresText(*most);
+    caption.push_back(numbers + " scores per mean: for a mean of k cell means over groups of");
+    caption.push_back(
+        "unequal size, k\u00B2 / (1/n\u2081 + \u2026 + 1/n\u2096), n\u2081 \u2026 n\u2096 the "
+        "subjects of its cells.");
+  }
+  std::string test = facts.source_name + ": F(" + std::to_string(facts.df) + ", " +
+                     std::to_string(facts.dfe) + ") = " + SignificantText(facts.f, 5) +
+                     ", p = " + PText(facts.p);
+  if (facts.gg_epsilon > 0) {
+    test += "; Greenhouse-Geisser \u03B5 = " + SignificantText(facts.gg_epsilon, 4) +
+            ", p = " + PText(facts.gg_p);
+  }
+  caption.push_back(test + ".");
+  return caption;
+}

@@ -1,0 +1,45 @@
+// Profile plots of the marginal means ("+P"): for each DV and each source
+// of one to three factors, the source's means with 95 % intervals from the
+// source's own error term, and the study's page that shows them beside the
+// notes and the ANOVA tables.
+#ifndef OUTPUTS_MEANS_PLOTS_H_
+#define OUTPUTS_MEANS_PLOTS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/notepad.h"
+#include "outputs/profile_plot.h"
+#include "outputs/report_writer.h"
+#include "outputs/study_page.h"
+
+struct MeansPlot {
+  int32_t dv = 0;
+  int32_t source = 0;
+  // OutFilesName.DV.SOURCE.svg: the DV's and the source's names with every
+  // character but letters, digits, '-' and '_' made '_' (a name never
+  // reaches another directory), each cut to 40 characters, the factors
+  // joined by "_x_"; a name that two plots would share, in any letter case,
+  // gets "-2", "-3" and so on.
+  std::string file_name;
+  ProfilePlot plot;
+  std::string svg;  // the plot drawn once, for its file and the page
+};
+
+// The plots in the report's order: DV by DV, sources as the ANOVA table
+// lists them. Each interval is mean +- t(0.975, dfe) * sqrt(MSe / n), MSe
+// the source's error term's mean square and n the subject scores behind
+// the mean (MarginalMeans::ScoresBehind), as Loftus and Masson's intervals
+// for within-subjects designs; the caption says so with its numbers.
+std::vector<MeansPlot> MakeMeansPlots(const ReportContext& context,
+                                      const std::string& out_files_name);
+
+// The study's page: the notes, an ANOVA table per DV and the plots.
+StudyPage MakeStudyPage(const ReportContext& context, const Notepad& notepad,
+                        const std::vector<MeansPlot>& plots, const std::string& title);
+
+// The DV's transformation as a formula ("ln x", "x - 3"), empty without one.
+std::string TransformationText(const AnalysedDesign& design, int32_t dv);
+
+#endif  // OUTPUTS_MEANS_PLOTS_H_

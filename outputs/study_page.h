@@ -1,0 +1,41 @@
+// One self-contained HTML page per study: its notes, its tables and its
+// plots (inline SVG), in that order. No scripts and no external files, so
+// that it opens and prints the same in any browser, offline.
+#ifndef OUTPUTS_STUDY_PAGE_H_
+#define OUTPUTS_STUDY_PAGE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct PageTable {
+  std::string caption;
+  std::vector<std::string> header;
+  // Cells as shown; columns after the first are numbers, set right.
+  std::vector<std::vector<std::string>> rows;
+  // Rows that start a new block (an error term under its sources) get a
+  // line above them.
+  std::vector<bool> rule_above = {};
+};
+
+struct PageFigure {
+  std::string heading;
+  // A whole <svg> element (outputs/profile_plot.h), kept by the caller
+  // while the page is made, so that a study's plots are not held twice.
+  std::string_view svg;
+};
+
+struct StudyPage {
+  std::string title;
+  std::vector<std::string> notes;  // shown as they are, one per line
+  std::string tables_heading;
+  std::vector<PageTable> tables;
+  std::string figures_heading;
+  std::vector<PageFigure> figures;
+  std::string footer;  // a line at the end: which program wrote the page
+};
+
+// The page; every text but the SVGs is escaped (outputs/markup_text.h).
+std::string StudyPageHtml(const StudyPage& page);
+
+#endif  // OUTPUTS_STUDY_PAGE_H_

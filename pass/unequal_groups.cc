@@ -1,0 +1,79 @@
+// Group sizes for the mode for unequal groups.
+#include "pass/unequal_groups.h"
+
+#include <memory>
+
+#include "base/fatal.h"
+#include "base/text_reader.h"
+#include "formats/data_format.h"
+#include "formats/group_sizes_block.h"
+#include "pass/subject_pass.h"
+
+namespace {
+
+constexpr const char* kBlockAdvice =
+    "anvel -UNEQUAL takes each group's size from the data file: a note line \"* Group sizes:\" "
+    "and then one note line per group of the file, such as \"* 12\".";
+
+}  // namespace
+
+std::vector<int32_t> ReadUnequalGroupSizes(const std::string& data_file_name,
+                                           const AnalysedDesign& design, const DataHeader& header) {
+  std::unique_ptr<TextReader> file = TextReader::OpenFile(data_file_name, data_format::kReadLimits);
+  const GroupSizesBlock block = ReadGroupSizesBlock(*file, data_file_name, header.NFileGroups);
+  const std::string group = std::to_string(block.group);
+  switch (block.problem) {
+    case GroupSizesBlock::Problem::kNone:
+      break;
+    case GroupSizesBlock::Problem::kNoBlock:
+      throw ConsoleFatal(
+          {"Unable to find target string * Group sizes: in file " + data_file_name, kBlockAdvice});
+    case GroupSizesBlock::Problem::kFileEnds:
+      throw IoFatal(block.place + ": the file ends where the size of group " + group +
+                    " of the \"* Group sizes:\" block was expected.");
+    case GroupSizesBlock::Problem::kShortBlock:
+      throw ConsoleFatal({block.place + ": the \"* Group sizes:\" block ends after " +
+                              std::to_string(block.group - 1) + " size line(s), but the file has " +
+                              std::to_string(header.NFileGroups) + " groups.",
+                          kBlockAdvice});
+    case GroupSizesBlock::Problem::kNotANumber:
+      throw IoFatal(block.place + ": expected the size of group " + group +
+                    " (a whole number), found \"" + block.token + "\".");
+    case GroupSizesBlock::Problem::kNegative:
+      throw ConsoleFatal({block.place + ": the size of group " + group + " is " +
+                          std::to_string(block.value) +
+                          "; a group cannot hold fewer than 0 subjects."});
+  }
+  const std::vector<int64_t> sizes = DesignGroupSizes(design, block.sizes);
+  for (int32_t g = 1; g <= design.NGroups; ++g) {
+    const int64_t size = sizes[static_cast<size_t>(g)];
+    if (size >= 2) continue;
+    throw ConsoleFatal(
+        {"anvel: design group " + std::to_string(g) + " holds " +
+             (size == 0 ? std::string("no subject") : std::string("1 subject")) +
+             " by the \"* Group sizes:\" block of " + data_file_name + "; nothing was written.",
+         "Every group needs at least two subjects: a group of one has no variance within it. "
+         "Gather it with another group by a group translation, or leave it out."});
+  }
+  return block.sizes;
+}
+
+std::vector<int64_t> DesignGroupSizes(const AnalysedDesign& design,
+                                      const std::vector<int32_t>& file_group_sizes) {
+  std::vector<int64_t> sizes(static_cast<size_t>(design.NGroups) + 1, 0);
+  for (size_t k = 1; k < file_group_sizes.size(); ++k) {
+    const int32_t g = DesignGroupOf(design, static_cast<int64_t>(k));
+    if (g >= 1 && g <= design.NGroups) sizes[static_cast<size_t>(g)] += file_group_sizes[k];
+  }
+  return sizes;
+}
+
+std::string DesignGroupSizesText(const AnalysedDesign& design,
+                                 const std::vector<int32_t>& file_group_sizes) {
+  std::string text;
+  const std::vector<int64_t> sizes = DesignGroupSizes(design, file_group_sizes);
+  for (int32_t g = 1; g <= design.NGroups; ++g) {
+    text += " " + std::to_string(sizes[static_cast<size_t>(g)]);
+  }
+  return text;
+}

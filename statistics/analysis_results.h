@@ -1,0 +1,70 @@
+// The result arrays of one engine run. Per DV: the cell means, the sum of
+// squares and the mean square of every effect (sources first, then error
+// terms), and per source the F ratio, the p value, the Greenhouse-Geisser
+// epsilon and adjusted p value. Shared by all DVs: the degrees of freedom
+// and the group size. Each array keeps one meaning for the whole run: the
+// summary fills it once, and the report and the backup file only read it.
+#ifndef STATISTICS_ANALYSIS_RESULTS_H_
+#define STATISTICS_ANALYSIS_RESULTS_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "base/bounded_array.h"
+#include "design/analysed_design.h"
+
+// A source's statistics beyond the ANOVA table, for the results file and
+// the sphericity and effect-size tables; NaN where one does not apply.
+struct SourceStatistics {
+  double FRatio = 0;  // MS / MSe, not clamped: +infinity for MSe = 0 < MS
+  double PValue = 0;  // of FRatio
+  double GGP = 0;     // of FRatio with the Greenhouse-Geisser epsilon (floored)
+  // Where the Greenhouse-Geisser test applies: the Huynh-Feldt epsilon (not
+  // capped) and the p value with min(it, 1); the lower bound 1/k of the
+  // within-subjects part's k df and its p value. Mauchly's W and p where
+  // k > 1 (a mixed source repeats its within-subjects part's).
+  double HFEpsilon = 0;
+  double HFP = 0;
+  double LBEpsilon = 0;
+  double LBP = 0;
+  double MauchlyW = 0;
+  double MauchlyP = 0;
+  // SS / (SS + SSe), its 90 % confidence interval from the noncentral F
+  // (the noncentralities at which F's cdf is 0.95 and 0.05, each as
+  // lambda / (lambda + dfe)), and SS / (SS + the sum of every error term's
+  // SS), the generalized eta squared of a design whose factors are all
+  // manipulated.
+  double PartialEta2 = 0;
+  double PartialEta2Low = 0;
+  double PartialEta2High = 0;
+  double GeneralizedEta2 = 0;
+};
+
+struct DVResults {
+  RealArray CellMeans;     // [1..NCells]
+  RealArray SumOfSquares;  // [1..NEffects]; negative ones as computed
+  RealArray MeanSquare;    // [1..NEffects]; 0 for a negative sum of squares
+  RealArray FRatio;        // [1..NExptlSources], clamped to [1E-5, 1E4]
+  RealArray PValue;        // [1..NExptlSources]
+  RealArray GGP;           // [1..NExptlSources]
+  RealArray GGEpsilon;     // [1..NExptlSources]; -1 where no adjusted test applies
+  // [1..NExptlSources] when the run asks for them ([0] unused), else empty.
+  std::vector<SourceStatistics> Further;
+};
+
+struct AnalysisResults {
+  // The subjects of every group, or 0 when the groups differ in size (the
+  // mode for unequal groups); the subjects analysed in all groups.
+  int32_t NPerGroup = 0;
+  int64_t NSubjects = 0;
+  // [1..NGroups]: the subjects analysed in each design group ([0] unused).
+  std::vector<int64_t> GroupSizes;
+  IntArray EffectDF;       // [1..NEffects]
+  PtrArray<DVResults> dv;  // [1..NDVs]
+};
+
+// Creates the result arrays of the design, zeroed. It runs before the data
+// are read, so that a design too big for them halts first.
+void Allocate(const AnalysedDesign& design, AnalysisResults& results);
+
+#endif  // STATISTICS_ANALYSIS_RESULTS_H_

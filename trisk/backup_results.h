@@ -1,0 +1,33 @@
+// A backup file (".FBK") of one of the driver's engine runs, read back as
+// a value: the design it describes and its tables, one column per DV.
+#ifndef TRISK_BACKUP_RESULTS_H_
+#define TRISK_BACKUP_RESULTS_H_
+
+#include "base/text_reader.h"
+#include "trisk/anova_design.h"
+#include "trisk/oda_int_obj.h"
+#include "trisk/real_matrix.h"
+#include "trisk/trace.h"
+
+struct BackupResults {
+  explicit BackupResults(const Trace& trace) : design(trace) {}
+
+  ANOVADesign design;
+  // Row (g - 1) * NWithinConditions + c: group g, within condition c.
+  RealMatrix CellMeans;  // (NGroups * NWithinConditions) x NDVs
+  RealMatrix SourceMS;   // NExptlSources x NDVs
+  RealMatrix ErrorMS;    // NErrorTerms x NDVs
+  RealMatrix PValues;    // NExptlSources x NDVs
+  ODAIntObj SourceDF;    // [1..NExptlSources]
+  ODAIntObj ErrorDF;     // [1..NErrorTerms]
+};
+
+// Reads a whole backup file (its note lines are skipped here): the counts,
+// names and levels give the design, then the degrees of freedom, and per
+// DV the cell means, the mean squares of sources and error terms, and the
+// p values. Once the design is known its tables are checked and traced as
+// CheckResultTables does. A file that contradicts itself or ends early is
+// an input/output failure naming it.
+BackupResults ReadFromFBK(TextReader& file, const Trace& trace);
+
+#endif  // TRISK_BACKUP_RESULTS_H_

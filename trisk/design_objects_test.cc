@@ -1,0 +1,400 @@
+// The driver's design objects: reading the "Data File:" and "ANOVA:"
+// sections, derived counts, refusals of faulty log files, source names,
+// group translation, the sections they write and the limits of their tables.
+#include <gtest/gtest.h>
+
+#include "base/console.h"
+#include "testing/catch_fatal.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
+#include "trisk/anova_design.h"
+#include "trisk/data_design.h"
+#include "trisk/driver_test_util.h"
+#include "trisk/oda_int_obj.h"
+#include "trisk/real_matrix.h"
+
+namespace {
+
+std::vector<std::string> Halt(const std::string& reason) {
+  return {"Halting with error-code 1, because:", reason};
+}
+
+std::vector<std::string> Halt(const std::string& reason, const std::string& shown_line) {
+  return {"Halting with error-code 1, because:", reason, shown_line};
+}
+
+// The Side/Time example: one between factor, Side and Time within (Time
+// pooled from 3 raw levels to 2), two DVs, the first log-transformed.
+const std::vector<std::string> kSideTime = {
+    "* Side and Time",
+    "Data File:",
+    "1 Between Ss Factor(s)",
+    "Group 3",
+    "By-Group: 0",
+    "2 Within Ss Factor(s)",
+    "Side 2",
+    "Time 3 1 1 2",
+    "DVs",
+    "RT LNX",
+    "Errors",
+    "ANOVA:",
+    "1 Between Ss Factor(s)",
+    "Group 3",
+    "2 Within Ss Factor(s)",
+    "Side 2",
+    "Time 2",
+};
+
+class DesignObjects : public testing::Test {
+ protected:
+  // Writes the log file with the given lines (CR LF ends, as the programs
+  // write them) and reads it into a DataDesign and an ANOVADesign.
+  void Write(const std::vector<std::string>& lines) { WriteFile("d.LGF", Lines(lines, true)); }
+  Fatal ReadDataFails(const std::vector<std::string>& lines) {
+    Write(lines);
+    return CatchFatal([&] {
+      DataDesign d(trace_);
+      d.ReadFromLGFFile("d.LGF");
+      d.ComputeCounts();
+    });
+  }
+  Fatal ReadANOVAFails(const std::vector<std::string>& lines) {
+    Write(lines);
+    return CatchFatal([&] {
+      ANOVADesign d(trace_);
+      d.ReadFromLGFFile("d.LGF");
+      d.ComputeCounts();
+    });
+  }
+
+  ScratchDir dir_;
+  StringConsole console_;
+  Trace trace_{console_, false};
+};
+
+TEST_F(DesignObjects, ReadsBothSectionsOfTheSideTimeExample) {
+  Write(kSideTime);
+  DataDesign raw(trace_);
+  raw.ReadFromLGFFile("d.LGF");
+  raw.ComputeCounts();
+  EXPECT_EQ(raw.NBetween, 1);
+  EXPECT_EQ(raw.NWithin, 2);
+  EXPECT_EQ(raw.NDVs, 2);
+  EXPECT_EQ(raw.DVNames[1], "RT LNX");
+  EXPECT_EQ(raw.DVNames[2], "Errors");
+  EXPECT_EQ(raw.NGroups, 3);
+  EXPECT_EQ(raw.NWithinConditions, 6) << "raw levels: data lines per subject";
+  EXPECT_EQ(raw.NExptlSources, 8);
+  EXPECT_EQ(raw.NErrorTerms, 4);
+  EXPECT_TRUE(raw.HasWithinTranslation());
+  EXPECT_FALSE(raw.HasBetweenTranslation());
+
+  ANOVADesign final_design(trace_);
+  final_design.ReadFromLGFFile("d.LGF");
+  final_design.ComputeCounts();
+  EXPECT_EQ(final_design.NWithinConditions, 4);
+  EXPECT_EQ(final_design.ByGroup, 0);
+  EXPECT_EQ(final_design.NDVs, 0) << "the section has no DV lines";
+  final_design.CopyDVsFrom(raw);
+  EXPECT_EQ(final_design.NDVs, 2);
+  EXPECT_EQ(final_design.WriteANOVAToLGF(),
+            (std::vector<std::string>{"ANOVA:", "1 Between Ss Factor(s)", "Group 3",
+                                      "2 Within Ss Factor(s)", "Side 2", "Time 2"}));
+  EXPECT_EQ(raw.WriteDataToLGF(),
+            (std::vector<std::string>{"Data File:", "1 Between Ss Factor(s)", "Group 3",
+                                      "By-Group: 0", "2 Within Ss Factor(s)", "Side 2",
+                                      "Time 3 1 1 2", "DVs", "RT LNX", "Errors"}));
+  EXPECT_EQ(raw.WriteDataToLGF(DVLineForm::kNameOnly).at(8), "RT");
+}
+
+TEST_F(DesignObjects, LongDVLinesKeepTheirTransformationForTheGroupRuns) {
+  // The name keeps 12 characters; a transformation word beyond them was
+  // lost, and the per-group runs analysed untransformed data.
+  std::vector<std::string> lines = kSideTime;
+  lines[9] = "ReactionTimes LNX";
+  Write(lines);
+  DataDesign raw(trace_);
+  raw.ReadFromLGFFile("d.LGF");
+  EXPECT_EQ(raw.DVNames[1], "ReactionTime");
+  EXPECT_EQ(raw.WriteDataToLGF().at(8), "ReactionTimes LNX");
+  EXPECT_EQ(raw.WriteDataToLGF(DVLineForm::kNameOnly).at(8), "ReactionTime");
+  ANOVADesign final_design(trace_);
+  final_design.CopyDVsFrom(raw);
+  EXPECT_EQ(final_design.DVLines[1], "ReactionTimes LNX");
+}
+
+TEST_F(DesignObjects, DebugModeTracesTheReading) {
+  StringConsole console;
+  Trace trace(console, true);
+  Write(kSideTime);
+  DataDesign raw(trace);
+  raw.ReadFromLGFFile("d.LGF");
+  ANOVADesign final_design(trace);
+  final_design.ReadFromLGFFile("d.LGF");
+  EXPECT_EQ(console.out,
+            "Found DesignStr = Data File:\n"
+            "Found NO translation of factor Group with NRawLevels = 3\n"
+            "ByGroup  = 0\n"
+            "Found NO translation of factor Side with NRawLevels = 2\n"
+            "Found translation of factor Time with NRawLevels = 3\n"
+            "Found DesignStr = ANOVA:\n"
+            "ByGroup  = 0\n");
+  raw.ComputeCounts();
+  console.out.clear();
+  raw.TraceDestruct();
+  EXPECT_EQ(console.out,
+            "Destruct before loop 1.\nDestruct before loop 2.\nDestruct before rawlevels.\n"
+            "Destruct before anovadesign.\nLeaving Destruct.\n");
+}
+
+TEST_F(DesignObjects, DVListEndsAtANOVAOrTheEndAndSkipsEmptyLines) {
+  Write({"Data File:", "0 Between Ss Factor(s)", "By-Group: 3", "0 Within Ss Factor(s)", "DVs", "",
+         "Reaction_time_ms", "", "Acc", "ANOVA:", "NotADV"});
+  DataDesign d(trace_);
+  d.ReadFromLGFFile("d.LGF");
+  EXPECT_EQ(d.NDVs, 2);
+  EXPECT_EQ(d.DVNames[1], "Reaction_tim") << "a DV keeps the first 12 characters of its line";
+  EXPECT_EQ(d.DVNames[2], "Acc");
+  EXPECT_EQ(d.ByGroup, 3);
+
+  Write({"Data File:", "0 Between Ss Factor(s)", "By-Group: 0", "0 Within Ss Factor(s)", "DVs", "A",
+         "B"});
+  DataDesign at_end(trace_);
+  at_end.ReadFromLGFFile("d.LGF");
+  EXPECT_EQ(at_end.NDVs, 2);
+}
+
+// The fixed messages name no place: a line that does follows them, showing
+// the refused line with its tabs and stray blanks marked.
+TEST_F(DesignObjects, FixedMessagesOfTheDataSection) {
+  Fatal fatal = ReadDataFails({"Data File:", "1 Between Ss Factor(s)", "Group 2",
+                               "1 Within Ss Factor(s)", "Time 3", "DVs", "RT"});
+  EXPECT_EQ(fatal.lines, Halt("By-Group not found by ANOVADesign.ReadFromLGFFile: Found 1",
+                              "d.LGF:4: the line reads \"1 Within Ss Factor(s)\"."));
+  fatal = ReadDataFails({"Data File:", "1 Between Ss Factor(s)", "Group 2", "By-Group: 0",
+                         "1 Within Ss Factor(s)", "Time 3", "RT"});
+  EXPECT_EQ(fatal.lines, Halt("DVs line not found by DataDesign.ReadFromLGFFile.",
+                              "d.LGF:7: the line reads \"RT\"."));
+}
+
+// Slips of spacing that a user's editor makes: a tab between a name and its
+// count, a trailing blank, a section line indented or followed by a blank.
+TEST_F(DesignObjects, SpacingSlipsAreShownAfterTheMessage) {
+  const std::vector<std::string> data = {"Data File:",
+                                         "1 Between Ss Factor(s)",
+                                         "Group 2",
+                                         "By-Group: 0",
+                                         "1 Within Ss Factor(s)",
+                                         "Time 3",
+                                         "DVs",
+                                         "RT",
+                                         "ANOVA:",
+                                         "1 Between Ss Factor(s)",
+                                         "Group 2",
+                                         "1 Within Ss Factor(s)",
+                                         "Time 3"};
+  auto with = [&](size_t n, const char* text) {
+    std::vector<std::string> lines = data;
+    lines.at(n - 1) = text;
+    return lines;
+  };
+  EXPECT_EQ(ReadDataFails(with(6, "Time\t3")).lines,
+            Halt("Error reading number of levels for factor Time\t3",
+                 "d.LGF:6: the line reads \"Time<TAB>3\" (<TAB> marks a tab); words are "
+                 "separated by exactly one blank."));
+  EXPECT_EQ(ReadANOVAFails(with(13, "Time\t3")).lines,
+            Halt("Error reading number of levels for factor Time\t3",
+                 "d.LGF:13: the line reads \"Time<TAB>3\" (<TAB> marks a tab); words are "
+                 "separated by exactly one blank."));
+  EXPECT_EQ(ReadDataFails(with(4, "By-Group:\t0")).lines,
+            Halt("By-Group not found by ANOVADesign.ReadFromLGFFile: Found By-Group:\t0",
+                 "d.LGF:4: the line reads \"By-Group:<TAB>0\" (<TAB> marks a tab); words are "
+                 "separated by exactly one blank."));
+  EXPECT_EQ(ReadDataFails(with(7, "DVs ")).lines,
+            Halt("DVs line not found by DataDesign.ReadFromLGFFile.",
+                 "d.LGF:7: the line reads \"DVs<SP>\" (<SP> marks a blank out of place); write "
+                 "\"DVs\" alone on its line."));
+  EXPECT_EQ(ReadDataFails(with(1, " Data File:")).lines,
+            Halt("The log file d.LGF has no line \"Data File:\".",
+                 "d.LGF:1: the line reads \"<SP>Data File:\" (<SP> marks a blank out of place); "
+                 "write \"Data File:\" alone on its line, from the first column."));
+  EXPECT_EQ(ReadANOVAFails(with(9, "ANOVA:\t")).lines,
+            Halt("The log file d.LGF has no line \"ANOVA:\".",
+                 "d.LGF:9: the line reads \"ANOVA:<TAB>\" (<TAB> marks a tab); write "
+                 "\"ANOVA:\" alone on its line, from the first column."));
+  // Two blanks between a name and its count are read as one.
+  Write(with(6, "Time  3"));
+  DataDesign d(trace_);
+  d.ReadFromLGFFile("d.LGF");
+  EXPECT_EQ(d.WithinFactors[1].NLevels, 3);
+}
+
+TEST_F(DesignObjects, LogFilesThatWouldBeReadPastTheirEndAreRefused) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"* notes only"}, "The log file d.LGF has no line \"Data File:\"."},
+      {{"Data File:", "1 Between Ss Factor(s)"},
+       "d.LGF:2: the file ends after this line, inside its \"Data File:\" section, where a "
+       "between-subjects factor line should follow."},
+      {{"Data File:", "1 Between Ss Factor(s)", "Group 2"},
+       "d.LGF:3: the file ends after this line, inside its \"Data File:\" section, where the "
+       "\"By-Group:\" line should follow."},
+      {{"Data File:", "0 Between Ss Factor(s)", "By-Group: 0", "1 Within Ss Factor(s)", "Time 2"},
+       "d.LGF:5: the file ends after this line, inside its \"Data File:\" section, where the "
+       "\"DVs\" line should follow."},
+      {{"Data File:", "0 Between Ss Factor(s)", "By-Group: 0", "0 Within Ss Factor(s)", "DVs", ""},
+       "d.LGF:6: the \"DVs\" line is followed by no DV line."},
+      {{"Data File:", "21 Between Ss Factor(s)"},
+       "d.LGF:2: the number of between-subjects factors is 21; it must lie between 0 and 20."},
+      {{"Data File:", "0 Between Ss Factor(s)", "By-Group: 0", "-1 Within Ss Factor(s)"},
+       "d.LGF:4: the number of within-subjects factors is -1; it must lie between 0 and 20."},
+  };
+  for (const Case& c : cases) {
+    Fatal fatal = ReadDataFails(c.lines);
+    EXPECT_EQ(fatal.lines, Halt(c.reason));
+    EXPECT_EQ(fatal.status, kStatusConsoleFatal);
+  }
+  std::vector<std::string> many = {"Data File:", "0 Between Ss Factor(s)", "By-Group: 0",
+                                   "0 Within Ss Factor(s)", "DVs"};
+  for (int i = 1; i <= 101; ++i) many.push_back("DV" + std::to_string(i));
+  EXPECT_EQ(ReadDataFails(many).lines,
+            Halt("d.LGF:106: more than 100 DVs are named; at most 100 are allowed."));
+}
+
+TEST_F(DesignObjects, CountLinesWithoutAnIntegerAreInputOutputFailures) {
+  Fatal fatal = ReadDataFails({"Data File:", "one Between Ss Factor(s)"});
+  EXPECT_EQ(fatal.lines, (std::vector<std::string>{
+                             "d.LGF:2: expected the number of between-subjects factors (a whole "
+                             "number) at the start of the line, found \"one\"."}));
+  EXPECT_EQ(fatal.status, kStatusIoFailure);
+  fatal = ReadDataFails({"Data File:", "0 Between Ss Factor(s)", "By-Group: x"});
+  EXPECT_EQ(fatal.lines,
+            (std::vector<std::string>{"d.LGF:3: expected the by-group value (a whole number) after "
+                                      "\"By-Group:\", found \"x\"."}));
+  EXPECT_EQ(fatal.status, kStatusIoFailure);
+  fatal = CatchFatal([&] {
+    DataDesign d(trace_);
+    d.ReadFromLGFFile("missing.LGF");
+  });
+  EXPECT_EQ(fatal.lines, (std::vector<std::string>{
+                             "Cannot open the file missing.LGF for reading: No such file or "
+                             "directory."}));
+  EXPECT_EQ(fatal.status, kStatusIoFailure);
+}
+
+TEST_F(DesignObjects, TheANOVASectionRefusesOneLevelFactorsAndAbsence) {
+  Fatal fatal = ReadANOVAFails({"Data File:", "0 Between Ss Factor(s)", "By-Group: 0",
+                                "0 Within Ss Factor(s)", "DVs", "RT"});
+  EXPECT_EQ(fatal.lines, Halt("The log file d.LGF has no line \"ANOVA:\"."));
+  fatal = ReadANOVAFails({"ANOVA:", "1 Between Ss Factor(s)", "Group 1", "0 Within Ss Factor(s)"});
+  EXPECT_EQ(fatal.lines,
+            Halt("d.LGF:3: factor Group has 1 level(s); every factor of the \"ANOVA:\" section "
+                 "needs at least 2 (leave a one-level factor out)."));
+  fatal = ReadANOVAFails({"ANOVA:", "0 Between Ss Factor(s)", "1 Within Ss Factor(s)"});
+  EXPECT_EQ(fatal.lines,
+            Halt("d.LGF:3: the file ends after this line, inside its \"ANOVA:\" section, where a "
+                 "within-subjects factor line should follow."));
+}
+
+TEST_F(DesignObjects, CountsBeyondSixteenBitsAreRefused) {
+  Fatal fatal = ReadANOVAFails(
+      {"ANOVA:", "2 Between Ss Factor(s)", "A 200", "B 200", "0 Within Ss Factor(s)"});
+  EXPECT_EQ(fatal.lines,
+            Halt("The levels of the between-subjects factors multiply to more than 32767."));
+  std::vector<std::string> wide = {"ANOVA:", "8 Between Ss Factor(s)"};
+  for (int i = 0; i < 15; ++i) {
+    if (i == 8) wide.push_back("7 Within Ss Factor(s)");
+    wide.push_back(std::string(1, static_cast<char>('A' + i)) + " 2");
+  }
+  EXPECT_EQ(ReadANOVAFails(wide).lines,
+            Halt("The design has 15 factors; with more than 14 its sources number more than "
+                 "32767."));
+  fatal = ReadDataFails({"Data File:", "1 Between Ss Factor(s)", "Group 0", "By-Group: 0",
+                         "0 Within Ss Factor(s)", "DVs", "RT"});
+  EXPECT_EQ(fatal.lines, Halt("Factor Group has 0 levels; every factor needs at least 1."));
+}
+
+TEST_F(DesignObjects, SourceNamesAndErrorTerms) {
+  Write(
+      {"ANOVA:", "1 Between Ss Factor(s)", "Group 2", "2 Within Ss Factor(s)", "Side 2", "Time 3"});
+  ANOVADesign d(trace_);
+  d.ReadFromLGFFile("d.LGF");
+  d.ComputeCounts();
+  const std::vector<std::string> names = {"Mean", "T", "S", "ST", "G", "GT", "GS", "GST"};
+  for (int32_t j = 1; j <= d.NExptlSources; ++j)
+    EXPECT_EQ(d.SourceName(j), names[static_cast<size_t>(j - 1)]);
+  EXPECT_EQ(d.ErrorTermOf(4), 4);
+  EXPECT_EQ(d.ErrorTermOf(5), 1);
+  EXPECT_EQ(d.ErrorTermOf(8), 4);
+}
+
+TEST_F(DesignObjects, TranslateGroupComposesTheTranslatedLevels) {
+  struct Case {
+    std::string b_line;
+    int32_t raw_group, final_group;
+  };
+  const Case cases[] = {
+      {"B 3", 4, 4},                               // A 2, B 1 stays group 4
+      {"B 3 1 2 2", 6, 4},                         // A 2, B 3 -> B 2: group 4 of 4
+      {"B 4 1 1 2 2", 8, 4},                       // A 2, B 4 -> B 2: group 4 of 4
+      {"B 4 1 1 2 2", 3, 2}, {"B 3 1 0 2", 2, 0},  // a code of 0 gives no group
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.b_line + " group " + std::to_string(c.raw_group));
+    Write({"Data File:", "2 Between Ss Factor(s)", "A 2", c.b_line, "By-Group: 0",
+           "0 Within Ss Factor(s)", "DVs", "Y"});
+    DataDesign d(trace_);
+    d.ReadFromLGFFile("d.LGF");
+    d.ComputeCounts();
+    EXPECT_EQ(d.TranslateGroup(c.raw_group), c.final_group);
+  }
+}
+
+TEST_F(DesignObjects, TranslateGroupTracesInDebugMode) {
+  StringConsole console;
+  Trace trace(console, true);
+  Write({"Data File:", "1 Between Ss Factor(s)", "Cond 3 1 1 2", "By-Group: 0",
+         "0 Within Ss Factor(s)", "DVs", "Y"});
+  DataDesign d(trace);
+  d.ReadFromLGFFile("d.LGF");
+  d.ComputeCounts();
+  console.out.clear();
+  EXPECT_EQ(d.TranslateGroup(3), 2);
+  EXPECT_EQ(console.out, "Original group 3 translated to 2\n");
+}
+
+TEST_F(DesignObjects, SectionsOfADesignWithoutBetweenFactors) {
+  Write({"ANOVA:", "0 Between Ss Factor(s)", "1 Within Ss Factor(s)", "Time 3"});
+  ANOVADesign d(trace_);
+  d.ReadFromLGFFile("d.LGF");
+  d.ComputeCounts();
+  EXPECT_EQ(d.NGroups, 1);
+  EXPECT_EQ(d.WriteANOVAToLGF(), (std::vector<std::string>{"ANOVA:", "0 Between Ss Factor(s)",
+                                                           "1 Within Ss Factor(s)", "Time 3"}));
+  EXPECT_EQ(d.WriteDataToLGF(),
+            (std::vector<std::string>{"ANOVA:", "1 Between Ss Factor(s)", "Group 1", "By-Group: 0",
+                                      "1 Within Ss Factor(s)", "Time 3", "DVs"}));
+}
+
+TEST(DesignTables, OversizedTablesHaltWithTheBoundedAllocatorsMessages) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(CatchFatal([] { ODAIntObj(-1); }).lines,
+            Halt("Sought to create ODAIntObj with fewer than zero elements."));
+  EXPECT_EQ(CatchFatal([] { ODAIntObj(1000000001); }).lines,
+            (V{"Requested 1000000001 integers but max available is 1000000000",
+               "HALTING! -- Structure too big", "IntArAlloc"}));
+  EXPECT_EQ(CatchFatal([] { RealMatrix(322001, 1); }).lines,
+            (V{"HALTING! -- Structure too big", "PtrArAlloc"}));
+  EXPECT_EQ(
+      CatchFatal([] { RealMatrix(1, 322001); }).lines,
+      (V{"Requested 322001 but limit is 322000", "HALTING! -- Structure too big", "RealArAlloc"}));
+  EXPECT_EQ(RealMatrix(0, 322001).Rows(), 0) << "without rows no row is asked for";
+  const RealMatrix m(2, 3);
+  EXPECT_EQ(m(2, 3), 0);
+  EXPECT_EQ(ODAIntObj(3)[3], 0);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The final report's tables and the copied means section.
+#include "trisk/final_report.h"
+
+#include <memory>
+
+#include "formats/means_section_format.h"
+#include "formats/target_line.h"
+#include "outputs/p_marker.h"
+#include "trisk/stop_with_message.h"
+#include "trisk/work_files.h"
+
+namespace {
+
+using means_section_format::kMeansRunMarker;
+// The means tables of an engine report begin with the first line that
+// begins with this.
+constexpr std::string_view kMeansTarget = means_section_format::kSectionStart;
+
+}  // namespace
+
+AnovaRow TableRow(const ANOVALine& line) {
+  // The driver computes no adjusted test: the G-G P column stays blank.
+  return AnovaRow{line.name, line.df, line.ms,      line.dfe,       line.mse,
+                  line.f,    line.p,  std::nullopt, PMarker(line.p)};
+}
+
+void CopyMeansSection(TextReader& means_report, TextWriter& report, const ANOVADesign& design,
+                      const RealMatrix& PValues) {
+  std::string found;
+  if (!FindTargetLine(means_report, kMeansTarget, &found)) {
+    StopWithMessage("Unable to find target string " + std::string(kMeansTarget) + " in file " +
+                    means_report.name());
+  }
+  report.WriteLine(found);
+  int32_t source = 2;
+  int32_t dv = 0;
+  // At least one line is read after the found one, as an empty line when
+  // the found line was the last.
+  do {
+    std::string line = means_report.ReadLine();
+    size_t at = line.find(kMeansRunMarker);
+    if (at != std::string::npos && source <= design.NExptlSources) {
+      if (++dv > design.NDVs) {
+        ++source;
+        dv = 1;
+      }
+    }
+    if (at != std::string::npos && source <= design.NExptlSources) {
+      line.erase(at, kMeansRunMarker.size());
+      line += PMarker(PValues(source, dv));
+    }
+    report.WriteLine(line);
+  } while (!means_report.AtEof());
+}
+
+void WriteFPR(DriverState& state, TextWriter& report, const ANOVADesign& FinalDesign,
+              const FinalResults& results) {
+  state.console.OutPart("Writing output file...");
+  const ANOVADesign& fd = FinalDesign;
+  state.notepad.WriteNotepad(report, '\0');
+  report.EndLine();
+  for (int32_t k = 1; k <= fd.NDVs; ++k) {
+    report.WriteLine("ANOVA For " + fd.DVNames[static_cast<size_t>(k)]);
+    report.WriteLine(AnovaHeading(kTriskAnovaLayout));
+    for (int32_t j = 1; j <= fd.NExptlSources; ++j) {
+      report.WriteLine(AnovaRowText(kTriskAnovaLayout, TableRow(ComputeLine(fd, results, j, k))));
+    }
+    report.EndLine();
+  }
+  {
+    std::unique_ptr<TextReader> means = TextReader::OpenFile(state.WorkPath(kWorkBase) + ".FPR");
+    CopyMeansSection(*means, report, fd, results.PValues);
+  }
+  report.Close();
+  state.console.Out("");
+}

@@ -1,0 +1,37 @@
+// The driver's report: the notepad, the unweighted-means ANOVA table of
+// every DV, then the means tables of the group-means run with their
+// significance markers replaced by those of the final tests.
+#ifndef TRISK_FINAL_REPORT_H_
+#define TRISK_FINAL_REPORT_H_
+
+#include <string>
+
+#include "base/text_reader.h"
+#include "base/text_writer.h"
+#include "outputs/anova_table.h"
+#include "trisk/anova_design.h"
+#include "trisk/driver_state.h"
+#include "trisk/final_results.h"
+#include "trisk/real_matrix.h"
+
+// The table row of a line that ComputeLine gave, for kTriskAnovaLayout:
+// label, df, MS, dfe, MSe, F, P, a blank G-G P column and the marker of P.
+AnovaRow TableRow(const ANOVALine& line);
+
+// Copies the means section of a group-means report to `report`: from the
+// first line that begins with nine blanks to the end. The n-th "***" marker
+// met is taken to belong to source 2 + (n - 1) div NDVs and DV
+// 1 + (n - 1) mod NDVs and is replaced by the marker of that source's final
+// p (PValues, NExptlSources x NDVs); markers beyond the last source are
+// copied unchanged. Stops when no line begins with nine blanks.
+void CopyMeansSection(TextReader& means_report, TextWriter& report, const ANOVADesign& design,
+                      const RealMatrix& PValues);
+
+// Writes the report of ReportFileName to `report`, which the caller
+// commits once the whole run has succeeded: the notepad lines, an empty
+// line, the ANOVA table of every DV, and the means section of the
+// group-means report.
+void WriteFPR(DriverState& state, TextWriter& report, const ANOVADesign& FinalDesign,
+              const FinalResults& results);
+
+#endif  // TRISK_FINAL_REPORT_H_

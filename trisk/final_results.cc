@@ -1,0 +1,98 @@
+// The F tests of the final table.
+#include "trisk/final_results.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "base/fatal.h"
+#include "base/not_finite.h"
+#include "statistics/f_tail.h"
+
+namespace {
+
+// F when the error mean square is 0 and the source's is positive.
+constexpr double kFForZeroError = 1000;
+
+// ComputeLine without its p value.
+ANOVALine TestLine(const ANOVADesign& design, const FinalResults& results, int32_t j, int32_t k) {
+  ANOVALine line;
+  line.name = design.SourceName(j);
+  line.error_term = design.ErrorTermOf(j);
+  line.df = results.SourceDF[j];
+  line.dfe = results.ErrorDF[line.error_term];
+  line.ms = line.df > 0
+                ? static_cast<double>(static_cast<long double>(results.SourceSS(j, k)) / line.df)
+                : 0;
+  line.mse = line.dfe > 0
+                 ? static_cast<double>(
+                       static_cast<long double>(results.ErrorSS(line.error_term, k)) / line.dfe)
+                 : 0;
+  if (line.mse > 0) {
+    line.f = static_cast<double>(static_cast<long double>(line.ms) / line.mse);
+  } else {
+    line.f = line.ms <= 0 ? 0 : kFForZeroError;
+  }
+  return line;
+}
+
+void RequireFinite(double value, const std::string& dv, std::string_view what,
+                   const std::string& of) {
+  if (std::isfinite(value)) return;
+  throw ConsoleFatal({"trisk: for DV " + dv + " " + std::string(what) + " of " + of +
+                          " is not a finite number (" + NotFiniteText(value) + ").",
+                      NotFiniteAdvice(dv)},
+                     kStatusInputError);
+}
+
+}  // namespace
+
+void RequireFiniteResults(const ANOVADesign& design, const FinalResults& results) {
+  for (int32_t k = 1; k <= design.NDVs; ++k) {
+    const std::string& full = design.DVNames[static_cast<size_t>(k)];
+    const std::string dv = full.substr(0, full.find_last_not_of(' ') + 1);
+    for (int32_t j = 1; j <= design.NExptlSources; ++j) {
+      const ANOVALine line = TestLine(design, results, j, k);
+      // Error term e is that of the within-subjects source e.
+      const std::string error =
+          line.error_term == 1 ? "Ss" : design.SourceName(line.error_term) + "*Ss";
+      const std::string source = "source " + line.name;
+      RequireFinite(results.SourceSS(j, k), dv, "the sum of squares", source);
+      RequireFinite(results.ErrorSS(line.error_term, k), dv, "the pooled sum of squares",
+                    "error term " + error);
+      RequireFinite(line.ms, dv, "the mean square", source);
+      RequireFinite(line.mse, dv, "the mean square", "error term " + error);
+      RequireFinite(line.f, dv, "the F ratio", source);
+    }
+  }
+}
+
+void CheckResultTables(const ANOVADesign& design, const Trace& trace) {
+  trace.Line("Start ALLOCATE with NGroups, NWithinConditions, NExptlSources, NErrorTerms = " +
+             std::to_string(design.NGroups) + " " + std::to_string(design.NWithinConditions) + " " +
+             std::to_string(design.NExptlSources) + " " + std::to_string(design.NErrorTerms));
+  // In the order the tables were once made together.
+  RealMatrix::CheckShape(design.NGroups * design.NWithinConditions, design.NDVs);
+  RealMatrix::CheckShape(design.NErrorTerms, design.NDVs);
+  RealMatrix::CheckShape(design.NExptlSources, design.NDVs);
+  ODAIntObj::CheckCount(design.NExptlSources);
+  ODAIntObj::CheckCount(design.NErrorTerms);
+  RealMatrix::CheckShape(design.NExptlSources, design.NDVs);
+}
+
+ANOVALine ComputeLine(const ANOVADesign& design, const FinalResults& results, int32_t j,
+                      int32_t k) {
+  ANOVALine line = TestLine(design, results, j, k);
+  line.p = results.PValues(j, k);
+  return line;
+}
+
+RealMatrix ComputeTests(const ANOVADesign& design, const FinalResults& results) {
+  RealMatrix PValues(design.NExptlSources, design.NDVs);
+  for (int32_t j = 1; j <= design.NExptlSources; ++j) {
+    for (int32_t k = 1; k <= design.NDVs; ++k) {
+      const ANOVALine line = TestLine(design, results, j, k);
+      PValues(j, k) = FUpperTail(line.f, line.df, line.dfe);
+    }
+  }
+  return PValues;
+}

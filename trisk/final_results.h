@@ -1,0 +1,53 @@
+// The results of the unweighted-means analysis, apart from the design they
+// belong to: degrees of freedom, sums of squares and p values, one column
+// per DV, and the line of the final table each source and DV gives.
+#ifndef TRISK_FINAL_RESULTS_H_
+#define TRISK_FINAL_RESULTS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "trisk/anova_design.h"
+#include "trisk/oda_int_obj.h"
+#include "trisk/real_matrix.h"
+#include "trisk/trace.h"
+
+// One line of the final table: source j of one DV, as ComputeLine gives it.
+struct ANOVALine {
+  std::string name;        // the source's name
+  int32_t error_term = 0;  // the number of its error term
+  int32_t df = 0;
+  int32_t dfe = 0;  // the error term's df
+  double ms = 0;
+  double mse = 0;  // the error term's mean square
+  double f = 0;
+  double p = 0;  // the p value the table holds
+};
+
+struct FinalResults {
+  ODAIntObj SourceDF;   // [1..NExptlSources]
+  RealMatrix SourceSS;  // NExptlSources x NDVs
+  ODAIntObj ErrorDF;    // [1..NErrorTerms]
+  RealMatrix ErrorSS;   // NErrorTerms x NDVs
+  RealMatrix PValues;   // NExptlSources x NDVs
+};
+
+// Traces "Start ALLOCATE with" the design's counts and halts, as the tables'
+// allocators would, when a result table of the design's shapes (cell
+// means, error and source sums, their dfs, p values) could not be made.
+// The tables themselves are made by the stages that fill them.
+void CheckResultTables(const ANOVADesign& design, const Trace& trace);
+
+// The line of source j and DV k: name, error term, degrees of freedom,
+// mean squares, F and the p value that `results` holds.
+ANOVALine ComputeLine(const ANOVADesign& design, const FinalResults& results, int32_t j, int32_t k);
+// Stops (status 4, naming the DV and the source) when a sum of squares,
+// mean square or F of the final table is not a finite number: the groups'
+// results pooled or scaled beyond double precision. Checked once, before
+// the tests, so that no such value reaches the p values or the report.
+void RequireFiniteResults(const ANOVADesign& design, const FinalResults& results);
+// Every source's p value for every DV, from ComputeLine's F; the p values
+// `results` holds are not read.
+RealMatrix ComputeTests(const ANOVADesign& design, const FinalResults& results);
+
+#endif  // TRISK_FINAL_RESULTS_H_

@@ -1,0 +1,114 @@
+// Reading the group-size block and the harmonic mean group size.
+#include "trisk/group_sizes.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "base/fatal.h"
+#include "base/number_format.h"
+#include "base/text_utils.h"
+#include "formats/data_format.h"
+#include "formats/group_sizes_block.h"
+#include "formats/notepad.h"
+#include "trisk/stop_with_message.h"
+
+ODAIntObj ReadSizes(const std::string& data_file_name, int32_t n_groups) {
+  std::unique_ptr<TextReader> file = TextReader::OpenFile(data_file_name, data_format::kReadLimits);
+  const GroupSizesBlock block = ReadGroupSizesBlock(*file, data_file_name, n_groups);
+  const std::string group = std::to_string(block.group);
+  switch (block.problem) {
+    case GroupSizesBlock::Problem::kNone:
+      break;
+    case GroupSizesBlock::Problem::kNoBlock:
+      StopWithMessage("Unable to find target string * Group sizes: in file " + data_file_name);
+    case GroupSizesBlock::Problem::kFileEnds:
+      throw IoFatal(block.place + ": the file ends where the size of group " + group +
+                    " of the \"* Group sizes:\" block was expected.");
+    case GroupSizesBlock::Problem::kShortBlock:
+      StopWithMessage(block.place + ": the \"* Group sizes:\" block ends after " +
+                      std::to_string(block.group - 1) + " size line(s), but the design has " +
+                      std::to_string(n_groups) + " groups.");
+    case GroupSizesBlock::Problem::kNotANumber:
+      throw IoFatal(block.place + ": expected the size of group " + group +
+                    " (a whole number), found \"" + block.token + "\".");
+    case GroupSizesBlock::Problem::kNegative:
+      StopWithMessage(block.place + ": the size of group " + group + " is " +
+                      std::to_string(block.value) + "; a group cannot hold fewer than 0 subjects.");
+  }
+  ODAIntObj sizes(n_groups);
+  for (int32_t k = 1; k <= n_groups; ++k) sizes[k] = block.sizes[static_cast<size_t>(k)];
+  return sizes;
+}
+
+ODAIntObj FinalGroupSizes(const DataDesign& RawDesign, const ODAIntObj& raw_sizes,
+                          int32_t n_groups) {
+  ODAIntObj GroupSizes(n_groups);
+  for (int32_t k = 1; k <= raw_sizes.Count(); ++k) {
+    const int32_t g = RawDesign.TranslateGroup(k);
+    if (g < 1 || g > n_groups) {
+      StopWithMessage("Raw group " + std::to_string(k) +
+                      " of the \"Data File:\" section goes to group " + std::to_string(g) +
+                      ", but the \"ANOVA:\" section has groups 1 to " + std::to_string(n_groups) +
+                      " only; check the translation codes"
+                      " and the between-subjects factors of both sections.");
+    }
+    const int64_t sum = static_cast<int64_t>(GroupSizes[g]) + raw_sizes[k];
+    if (sum > std::numeric_limits<int32_t>::max()) {
+      StopWithMessage("Final group " + std::to_string(g) + " would hold more than " +
+                      std::to_string(std::numeric_limits<int32_t>::max()) + " subjects.");
+    }
+    GroupSizes[g] = static_cast<int32_t>(sum);
+  }
+  return GroupSizes;
+}
+
+std::string SubjectsReadLine(const std::string& data_file_name, const ODAIntObj& GroupSizes) {
+  const int32_t n = GroupSizes.Count();
+  int64_t total = 0;
+  int32_t smallest = std::numeric_limits<int32_t>::max();
+  int32_t largest = 0;
+  for (int32_t g = 1; g <= n; ++g) {
+    total += GroupSizes[g];
+    smallest = std::min(smallest, GroupSizes[g]);
+    largest = std::max(largest, GroupSizes[g]);
+  }
+  std::string line = "Subjects read from " + data_file_name + ": " + std::to_string(total) + " (";
+  if (n == 1) {
+    line += "one group";
+  } else if (smallest == largest) {
+    line += std::to_string(smallest) + " in each of " + std::to_string(n) + " groups";
+  } else if (n > kMaxSizesListed) {
+    line += "from " + std::to_string(smallest) + " to " + std::to_string(largest) + " in each of " +
+            std::to_string(n) + " groups";
+  } else {
+    for (int32_t g = 1; g <= n; ++g) {
+      line += std::to_string(GroupSizes[g]) + (g == n ? "" : g == n - 1 ? " and " : ", ");
+    }
+    line += " in groups 1 to " + std::to_string(n);
+  }
+  return line + ").";
+}
+
+double ComputeNHarmonic(const ODAIntObj& GroupSizes, const Trace& trace) {
+  long double reciprocals = 0;
+  for (int32_t g = 1; g <= GroupSizes.Count(); ++g) {
+    if (GroupSizes[g] == 0) StopWithMessage("Cannot compute ANOVA with an empty group.");
+    reciprocals += 1.0L / GroupSizes[g];
+  }
+  const double NHarmonic = static_cast<double>(GroupSizes.Count() / reciprocals);
+  trace.Line("NHarmonic is " + FixedField(NHarmonic, 8, 3));
+  return NHarmonic;
+}
+
+void CheckGroupsCanBeAnalysed(const ODAIntObj& GroupSizes, const std::string& data_file_name) {
+  for (int32_t g = 1; g <= GroupSizes.Count(); ++g) {
+    if (GroupSizes[g] == 1) {
+      StopWithMessage("Final group " + std::to_string(g) +
+                      " holds 1 subject (\"* Group sizes:\" block of " + data_file_name +
+                      "); every group needs at least 2, since the analysis of a group of one "
+                      "has no error degrees of freedom.");
+    }
+  }
+}

@@ -1,0 +1,17 @@
+// trisk: analysis of variance for groups of unequal size by unweighted
+// means, assembled from runs of the engine anvel.
+#include <string>
+#include <vector>
+
+#include "base/console.h"
+#include "trisk/engine_runner.h"
+#include "trisk/interrupt_cleanup.h"
+#include "trisk/trisk.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  interrupt_cleanup::Install();
+  StdConsole console;
+  AnvelRunner runner(FindAnvel());
+  return TriskMain(args, console, runner);
+}

@@ -1,0 +1,43 @@
+// A fixture for tests of the driver's stages: a scratch directory as the
+// current directory, a string console, a stand-in engine runner, and the
+// driver state and designs of a run over the log and data files the test
+// writes.
+#ifndef TRISK_STAGE_TEST_FIXTURE_H_
+#define TRISK_STAGE_TEST_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/console.h"
+#include "testing/scratch_dir.h"
+#include "trisk/driver_state.h"
+#include "trisk/driver_test_util.h"
+#include "trisk/trisk.h"
+
+class StageTest : public testing::Test {
+ protected:
+  // Writes study.LGF and study.RPT and reads the log file (stage 1).
+  void Start(const std::vector<std::string>& lgf, const std::vector<std::string>& rpt,
+             bool debug = false, bool jkn = false) {
+    WriteFile("study.LGF", Lines(lgf, true));
+    WriteFile("study.RPT", Lines(rpt, true));
+    TriskCommand command{"study.RPT", "study.LGF", "study.FPR", debug, jkn};
+    designs_.reset();
+    state_ = std::make_unique<DriverState>(console_, command, runner_);
+    designs_ = std::make_unique<LGFDesigns>(ReadLGFFile(*state_));
+  }
+  DriverState& state() { return *state_; }
+  const DataDesign& raw() const { return designs_->RawDesign; }
+  const ANOVADesign& final_design() const { return designs_->FinalDesign; }
+
+  ScratchDir dir_;
+  StringConsole console_;
+  FakeEngineRunner runner_;
+  std::unique_ptr<DriverState> state_;
+  std::unique_ptr<LGFDesigns> designs_;  // read from state_'s log file
+};
+
+#endif  // TRISK_STAGE_TEST_FIXTURE_H_

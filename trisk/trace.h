@@ -1,0 +1,37 @@
+// The driver's trace switch: with "-debug" the stages and design objects
+// write their progress lines on the console; without it they write nothing.
+// One Trace lives for the whole run and every object that traces holds a
+// reference to it.
+#ifndef TRISK_TRACE_H_
+#define TRISK_TRACE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/console.h"
+
+class Trace {
+ public:
+  Trace(Console& console, bool debug_mode) : console_(console), debug_mode_(debug_mode) {}
+
+  bool DebugMode() const { return debug_mode_; }
+
+  // A whole trace line, or the start of one, shown only in DebugMode.
+  void Line(std::string_view text) const {
+    if (debug_mode_) console_.Out(text);
+  }
+  void Part(std::string_view text) const {
+    if (debug_mode_) console_.OutPart(text);
+  }
+  // Each line as a trace line.
+  void Lines(const std::vector<std::string>& lines) const {
+    for (const std::string& line : lines) Line(line);
+  }
+
+ private:
+  Console& console_;
+  bool debug_mode_;
+};
+
+#endif  // TRISK_TRACE_H_

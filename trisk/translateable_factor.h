@@ -1,0 +1,51 @@
+// One factor of the driver's design objects as a log-file line gives it: a
+// name, a level count and, in a "Data File:" section, an optional list of
+// translation codes that maps each raw level to a final level.
+#ifndef TRISK_TRANSLATEABLE_FACTOR_H_
+#define TRISK_TRANSLATEABLE_FACTOR_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/name_field.h"
+#include "trisk/oda_int_obj.h"
+#include "trisk/trace.h"
+
+class TranslateableFactor {
+ public:
+  // Longest factor name; its first character is the factor's letter.
+  static constexpr size_t kMaxNameLength = kNameFieldWidth;
+
+  // A factor starts empty, without translation; `translateable` says whether
+  // its log-file line may carry translation codes.
+  explicit TranslateableFactor(bool translateable = false) : Translateable(translateable) {}
+
+  // Reads one factor line (without its line end). Without Translateable:
+  // name and level count, the rest ignored. With it: name, raw level count
+  // and, when more text follows, one code per raw level. Halts (status 1)
+  // with the fixed messages on a long name, a missing or non-integer count
+  // or code.
+  void ReadFromLGF(std::string_view line, const Trace& trace);
+  // The factor's line: name, count and, with codes, each code after a blank.
+  std::string WriteToLGF() const;
+
+  // Takes the next blank-delimited word of `rest` as the name and removes it
+  // (with the blanks before it) from `rest`.
+  void ReadFactorName(std::string_view& rest);
+  // NTransLevels from the codes: the largest code (at least 0), or the raw
+  // level count without codes.
+  void CountTransLevels();
+  void CopyFrom(const TranslateableFactor& other);
+
+  bool Translateable = false;
+  int32_t NLevels = 0;
+  std::string Name;
+  int32_t TransType = 0;  // 0: no translation; 1: TransCodes present
+  int32_t NRawLevels = 0;
+  int32_t NTransLevels = 0;
+  ODAIntObj TransCodes;  // [1..NRawLevels], only with TransType 1
+};
+
+#endif  // TRISK_TRANSLATEABLE_FACTOR_H_

@@ -1,0 +1,272 @@
+// The driver's main sequence.
+#include "trisk/trisk.h"
+
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/fatal.h"
+#include "base/halting.h"
+#include "base/text_reader.h"
+#include "base/text_writer.h"
+#include "formats/log_format.h"
+#include "trisk/combine.h"
+#include "trisk/final_plots.h"
+#include "trisk/final_report.h"
+#include "trisk/final_results.h"
+#include "trisk/final_results_file.h"
+#include "trisk/group_runs.h"
+#include "trisk/group_sizes.h"
+#include "trisk/interrupt_cleanup.h"
+#include "trisk/trisk_command_line.h"
+#include "trisk/work_directory.h"
+#include "trisk/work_files.h"
+
+namespace {
+
+// Passes everything on and remembers whether standard output stands in the
+// middle of a line, so that a fatal message starts on a line of its own.
+class LineEndingConsole : public Console {
+ public:
+  explicit LineEndingConsole(Console& inner) : inner_(inner) {}
+  void Out(std::string_view line) override {
+    inner_.Out(line);
+    line_open_ = false;
+  }
+  void OutPart(std::string_view text) override {
+    inner_.OutPart(text);
+    if (!text.empty()) line_open_ = true;
+  }
+  void Err(std::string_view line) override { inner_.Err(line); }
+  void SetColour(ConsoleColour colour) override { inner_.SetColour(colour); }
+  bool KeysAvailable() const override { return inner_.KeysAvailable(); }
+  int ReadKey() override { return inner_.ReadKey(); }
+
+  void EndOpenLine() {
+    if (line_open_) Out("");
+  }
+
+ private:
+  Console& inner_;
+  bool line_open_ = false;
+};
+
+// The final report, under "-results" the results file and under "-plots"
+// the page, under their temporary names, from before the first engine run
+// (their creation shows that they can be written) until the whole run has
+// succeeded, joined at the end by the plots; the interrupt handler removes
+// them meanwhile. They are put in place as one set.
+class PendingOutputs {
+ public:
+  explicit PendingOutputs(const TriskCommand& command) {
+    interrupt_cleanup::Held held;
+    report_.emplace(command.ReportFileName);
+    std::vector<std::string> temporary = {report_->temp_path()};
+    if (command.ResultsRequested) {
+      results_.emplace(command.ResultsFileName);
+      temporary.push_back(results_->temp_path());
+    }
+    if (command.PlotsRequested) {
+      page_.emplace(command.PageFileName);
+      temporary.push_back(page_->temp_path());
+    }
+    interrupt_cleanup::SetTemporaryFiles(temporary);
+  }
+  ~PendingOutputs() {
+    interrupt_cleanup::Held held;
+    plots_.clear();
+    page_.reset();
+    results_.reset();
+    report_.reset();
+    interrupt_cleanup::ClearTemporaryFiles();
+  }
+  PendingOutputs(const PendingOutputs&) = delete;
+  PendingOutputs& operator=(const PendingOutputs&) = delete;
+
+  TextWriter& report() { return *report_; }
+  // Null without "-results".
+  TextWriter* results() { return results_ ? &*results_ : nullptr; }
+  size_t plot_count() const { return plots_.size(); }
+  // Null without "-plots".
+  TextWriter* page() { return page_ ? &*page_ : nullptr; }
+  // A plot file, written whole and closed until the set is put in place: a
+  // study may have hundreds.
+  void AddPlot(const std::string& path, std::string_view svg) {
+    {
+      interrupt_cleanup::Held held;
+      plots_.push_back(std::make_unique<TextWriter>(path));
+      interrupt_cleanup::AddTemporaryFile(plots_.back()->temp_path());
+    }
+    plots_.back()->Write(kSvgDeclaration);
+    plots_.back()->Write(svg);
+    plots_.back()->Close();
+  }
+  void Commit() {
+    interrupt_cleanup::Held held;
+    std::vector<TextWriter*> set = {&*report_};
+    if (results_) set.push_back(&*results_);
+    if (page_) set.push_back(&*page_);
+    for (const auto& plot : plots_) set.push_back(plot.get());
+    if (set.size() > 1) {
+      TextWriter::CommitTogether(set);
+    } else {
+      report_->Commit();
+    }
+    interrupt_cleanup::ClearTemporaryFiles();
+  }
+
+ private:
+  std::optional<TextWriter> report_;
+  std::optional<TextWriter> results_;
+  std::optional<TextWriter> page_;
+  std::vector<std::unique_ptr<TextWriter>> plots_;
+};
+
+// Stops unless the report's directory exists; the report itself is tried
+// by PendingOutputs.
+void CheckReportDirectory(const std::string& report) {
+  const std::filesystem::path dir = std::filesystem::path(report).parent_path();
+  if (dir.empty()) return;
+  std::error_code error;
+  if (std::filesystem::is_directory(dir, error)) return;
+  const bool exists = std::filesystem::exists(dir, error);
+  throw ConsoleFatal(
+      {"trisk: the directory " + dir.string() + " of the report file " + report +
+       (exists ? " is not a directory" : " does not exist") + "; no group was analysed."},
+      kStatusIoFailure);
+}
+
+}  // namespace
+
+LGFDesigns ReadLGFFile(DriverState& state) {
+  LGFDesigns designs(state.trace);
+  {
+    std::unique_ptr<TextReader> file =
+        TextReader::OpenFile(state.LogFileName, log_format::kReadLimits);
+    // The heading stays only when notes follow it.
+    if (TextReader::OpenFile(state.LogFileName, log_format::kReadLimits)->ReadChar() ==
+        Notepad::kNoteChar) {
+      state.notepad.AddNote("*** Notepad lines from log file:");
+    }
+    state.notepad.ReadNotes(*file, true, true);
+  }
+  state.trace.Line("Reading RawDesign.");
+  designs.RawDesign.ReadFromLGFFile(state.LogFileName);
+  designs.RawDesign.ComputeCounts();
+  state.trace.Line("Reading FinalDesign.");
+  designs.FinalDesign.ReadFromLGFFile(state.LogFileName);
+  designs.FinalDesign.ComputeCounts();
+  state.trace.Line("Done reading LGFs.");
+  designs.FinalDesign.CopyDVsFrom(designs.RawDesign);
+  return designs;
+}
+
+void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunner& runner) {
+  switch (RequestOf(args)) {
+    case TriskRequest::kHelp:
+      for (const std::string& line : TriskUsageLines()) console.Out(line);
+      return;
+    case TriskRequest::kVersion:
+      console.Out(kTriskVersion);
+      return;
+    case TriskRequest::kRun:
+      break;
+  }
+  const TriskCommand command = ParseTriskCommandLine(args);
+  DriverState state(console, command, runner);
+  const Trace& trace = state.trace;
+
+  const LGFDesigns designs = ReadLGFFile(state);
+  const DataDesign& RawDesign = designs.RawDesign;
+  const ANOVADesign& FinalDesign = designs.FinalDesign;
+  trace.Line("Passed ReadLGFFile;");
+  // Once for the whole run: the engine's runs under -trisk stay quiet.
+  for (const std::string& line : FinalDesign.NameCollisions()) {
+    console.Err("trisk: warning: " + line);
+  }
+  if (command.PlotsRequested) {
+    for (const std::string& name : FinalPlotFileNames(FinalDesign, command.OutFilesName)) {
+      CheckOutputSparesInputs(command, "plot", name);
+    }
+  }
+  if (trace.DebugMode()) {
+    trace.Lines(RawDesign.WriteDataToLGF());
+    trace.Lines(FinalDesign.WriteANOVAToLGF());
+  }
+  const ODAIntObj RawGroupSizes = ReadSizes(state.DataFileName, RawDesign.NGroups);
+  trace.Line("Passed ReadSizes;");
+  const ODAIntObj GroupSizes = FinalGroupSizes(RawDesign, RawGroupSizes, FinalDesign.NGroups);
+  const double NHarmonic = ComputeNHarmonic(GroupSizes, trace);
+  trace.Line("Passed ComputeNHarmonic;");
+  // What would otherwise stop the run only after engine runs is found here,
+  // before the first.
+  CheckGroupsCanBeAnalysed(GroupSizes, state.DataFileName);
+  CheckReportDirectory(state.ReportFileName);
+  PendingOutputs outputs(command);
+  WorkDirectory work_dir(console, state.DebugMode);
+  state.WorkDir = work_dir.path() + "/";
+  trace.Line("Work directory " + work_dir.path() + " (kept by -debug)");
+  const std::string SmallLGFName = WriteSmallLGFFile(RawDesign, FinalDesign, trace, state.WorkDir);
+  trace.Line("Passed WriteSmallLGFFile;");
+  IndivGrpANOVAs(state, RawDesign, FinalDesign, RawGroupSizes, SmallLGFName);
+  // Every group has run, so the data file held exactly the subjects that
+  // its group-size block gives.
+  console.Out(SubjectsReadLine(state.DataFileName, GroupSizes));
+  trace.Line("Passed IndivGrpANOVAs; ");
+  // The stages below make the result tables as they fill them; their sizes
+  // are checked here, where the tables were once made together.
+  CheckResultTables(FinalDesign, trace);
+  trace.Line("Passed With FinalDesign Do Allocate;");
+  PooledErrors pooled = CollectIndivANOVAs(state, FinalDesign);
+  trace.Line("Passed CollectIndivANOVAs;");
+  // The group-means run takes the cell means with the pooled errors; the
+  // plots average them again.
+  const RealMatrix CellMeans = command.PlotsRequested ? pooled.CellMeans : RealMatrix();
+  const FinalResults results = DoGroupANOVA(state, FinalDesign, std::move(pooled), NHarmonic);
+  trace.Line("Passed DoGroupANOVA;");
+  WriteFPR(state, outputs.report(), FinalDesign, results);
+  trace.Line("Passed WriteFPR;");
+  if (TextWriter* results_file = outputs.results()) {
+    WriteFinalResultsFile(*results_file, FinalDesign, results, GroupSizes);
+  }
+  if (TextWriter* page = outputs.page()) {
+    const std::vector<FinalPlot> plots =
+        MakeFinalPlots(FinalDesign, results, CellMeans, GroupSizes, command.OutFilesName);
+    for (const FinalPlot& plot : plots) outputs.AddPlot(plot.file_name, plot.svg);
+    page->Write(StudyPageHtml(
+        MakeFinalPage(FinalDesign, results, state.notepad.lines(), plots, command.DataFileName)));
+  }
+  if (!state.DebugMode) CleanUpWorkFiles(console, work_dir, SmallLGFName, FinalDesign.NGroups);
+  outputs.Commit();
+  RawDesign.TraceDestruct();
+  console.Out("Report written to " + command.ReportFileName + ".");
+  if (command.ResultsRequested) console.Out("Results written to " + command.ResultsFileName + ".");
+  if (command.PlotsRequested) {
+    console.Out("Page written to " + command.PageFileName + ", with " +
+                std::to_string(outputs.plot_count()) + " plot file(s) (.svg).");
+  }
+  console.Out("trisk ended normally.");
+}
+
+int TriskMain(const std::vector<std::string>& args, Console& console, EngineRunner& runner) {
+  LineEndingConsole lines(console);
+  try {
+    try {
+      RunTrisk(args, lines, runner);
+    } catch (const std::bad_alloc&) {
+      HaltWithCode1("not enough RAM available.");
+    }
+  } catch (const Fatal& fatal) {
+    lines.EndOpenLine();
+    return ActOnFatal(fatal, "trisk", lines);
+  } catch (...) {
+    // Caught only so that the stack unwinds and the work directory goes
+    // before the program ends on an unexpected exception.
+    throw;
+  }
+  return kStatusSuccess;
+}
