@@ -31,6 +31,8 @@
 #include "statistics/analysis_results.h"
 #include "statistics/summary.h"
 
+namespace anova {
+
 namespace {
 
 // "Subjects read from NAME: 12 (6 in each of 2 groups)." Subjects of data
@@ -412,3 +414,5 @@ int AnvelMain(const std::vector<std::string>& args, const std::optional<std::str
   }
   return kStatusSuccess;
 }
+
+}  // namespace anova

@@ -10,6 +10,8 @@
 
 #include "base/console.h"
 
+namespace anova {
+
 // args: the command-line arguments without the program name; kalvo: the
 // value of the "KALVO" environment variable when it is set.
 void RunAnvel(const std::vector<std::string>& args, const std::optional<std::string>& kalvo,
@@ -18,5 +20,7 @@ void RunAnvel(const std::vector<std::string>& args, const std::optional<std::str
 // RunAnvel with every Fatal acted on; returns the exit status.
 int AnvelMain(const std::vector<std::string>& args, const std::optional<std::string>& kalvo,
               Console& console);
+
+}  // namespace anova
 
 #endif  // ANVEL_ANVEL_H_

@@ -4,6 +4,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 namespace {
 
 const std::string kUsage =
@@ -54,3 +56,5 @@ TEST(AnvelProcess, HelpAndVersionSucceedOnStandardOutput) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "anvel 1.0\n");
 }
+
+}  // namespace anova

@@ -9,6 +9,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 namespace {
 
 const char kLog[] =
@@ -177,3 +179,5 @@ TEST(AnvelRun, TranslatedRawLayoutMustMatchTheValuesOfASubject) {
       std::string::npos)
       << ReadFile(dir / "s.FER");
 }
+
+}  // namespace anova

@@ -12,6 +12,8 @@
 #include "base/text_utils.h"
 #include "formats/results_format.h"
 
+namespace anova {
+
 namespace {
 
 constexpr int kMaxPositional = 3;
@@ -247,3 +249,5 @@ void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results, bool w
     CheckOutputSparesInputs(files, output_kind, output);
   }
 }
+
+}  // namespace anova

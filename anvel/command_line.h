@@ -11,6 +11,8 @@
 
 #include "outputs/report_writer.h"
 
+namespace anova {
+
 struct EngineOptions {
   bool DriverMode = false;          // "-TRISK": a child run of the driver
   bool JknMode = false;             // "-JKN": error-term mean squares scaled
@@ -101,5 +103,7 @@ void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results, bool w
 // The same for one output of the given kind ("plot").
 void CheckOutputSparesInputs(const EngineFiles& files, std::string_view kind,
                              const std::string& output);
+
+}  // namespace anova
 
 #endif  // ANVEL_COMMAND_LINE_H_

@@ -7,6 +7,8 @@
 #include "testing/catch_fatal.h"
 #include "testing/scratch_dir.h"
 
+namespace anova {
+
 namespace {
 
 using Args = std::vector<std::string>;
@@ -132,3 +134,5 @@ TEST(CheckOutputsSpareInputs, RefusesToReplaceAnInputFile) {
   CheckOutputsSpareInputs(DeriveFileNames({dir / "out.results.csv", dir / "design", dir / "out"}),
                           false);
 }
+
+}  // namespace anova

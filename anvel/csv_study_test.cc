@@ -19,6 +19,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 namespace {
 
 // Two groups of two subjects, three times, one DV: as a data file (subjects
@@ -586,3 +588,5 @@ TEST(CsvStudy, SeveralRowsWithoutAWithinFactorAreReported) {
   EXPECT_EQ(run("id,Group,Score\ns1,a,1\ns1,a,2\ns2,b,2\ns3,a,3\ns4,b,5\n", {}), "");
   EXPECT_EQ(run("id,Group,Note,Score\ns1,a,x,1\ns2,b,y,2\ns3,a,z,3\ns4,b,w,5\n", {}), "");
 }
+
+}  // namespace anova

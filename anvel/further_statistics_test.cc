@@ -35,6 +35,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 namespace {
 
 using results_compare::Check;
@@ -173,3 +175,5 @@ TEST(FurtherStatistics, AResultsFileThatCannotBeWrittenLeavesTheOlderReportAndBa
 }
 
 }  // namespace
+
+}  // namespace anova

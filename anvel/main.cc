@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::optional<std::string> kalvo;
   if (const char* value = std::getenv("KALVO")) kalvo = value;
-  StdConsole console;
-  return AnvelMain(args, kalvo, console);
+  anova::StdConsole console;
+  return anova::AnvelMain(args, kalvo, console);
 }

@@ -21,6 +21,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 namespace {
 
 const std::vector<std::string> kLogLines = {"* two groups, three conditions",
@@ -622,3 +624,5 @@ TEST(MalformedInput, TheClosingNoticeNamesTheFilesWritten) {
     EXPECT_EQ(console.out.find("beside"), std::string::npos) << console.out;
   }
 }
+
+}  // namespace anova

@@ -16,6 +16,8 @@
 #include "testing/test_files.h"
 #include "testing/xml_document.h"
 
+namespace anova {
+
 namespace {
 
 // Two groups of two subjects, Time within (By-Group: the groups in turn):
@@ -178,3 +180,5 @@ TEST(MeansPlots, FileNamesKeepToTheOutputFolderAndApart) {
 }
 
 }  // namespace
+
+}  // namespace anova

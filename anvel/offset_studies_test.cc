@@ -16,6 +16,8 @@
 
 #include "anvel/reference_compare.h"
 
+namespace anova {
+
 namespace {
 
 const std::string kTestData = ANVEL_TESTDATA;
@@ -240,3 +242,5 @@ TEST(MagnitudeStudies, FPAndEpsilonDoNotDependOnTheScaleOfTheData) {
     }
   }
 }
+
+}  // namespace anova

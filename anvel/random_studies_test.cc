@@ -22,6 +22,8 @@
 
 #include "anvel/reference_compare.h"
 
+namespace anova {
+
 namespace {
 
 const std::string kRandomDir = std::string(ANVEL_TESTDATA) + "/random";
@@ -64,3 +66,5 @@ TEST(RandomStudies, AgreeWithR) {
   EXPECT_GE(files.size(), 60u);
   EXPECT_EQ(runs.size(), files.size());
 }
+
+}  // namespace anova

@@ -22,6 +22,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 namespace reference {
 
 inline std::string Trim(const std::string& name) {
@@ -180,5 +182,7 @@ inline void CheckCellRow(const BackupContents& b, const CsvRow& row, const Toler
 }
 
 }  // namespace reference
+
+}  // namespace anova
 
 #endif  // ANVEL_REFERENCE_COMPARE_H_

@@ -13,6 +13,8 @@
 
 #include "anvel/reference_compare.h"
 
+namespace anova {
+
 namespace {
 
 const std::string kReferenceDir = std::string(ANVEL_TESTDATA) + "/reference";
@@ -46,3 +48,5 @@ TEST(ReferenceStudies, AgreeWithR) {
   }
   EXPECT_EQ(runs.size(), 8u);
 }
+
+}  // namespace anova

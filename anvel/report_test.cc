@@ -24,6 +24,8 @@
 #include "testing/test_design.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 namespace {
 
 const char kWorkedData[] =
@@ -526,3 +528,5 @@ TEST(WriteReport, CompactTitlesOfNamesBeyondAsciiKeepTheirThreeBlanks) {
   const std::string report = ReadFile(dir / "u.FPR");
   EXPECT_NE(report.find("\r\n   S\xC3\xBC\xC3\x9Fung    Score\r\n"), std::string::npos) << report;
 }
+
+}  // namespace anova

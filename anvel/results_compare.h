@@ -24,6 +24,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 namespace results_compare {
 
 // "A:B" with the names sorted, as the R scripts label a source.
@@ -141,5 +143,7 @@ inline void ExpectClose(const std::string& ours, const std::string& theirs, cons
 }
 
 }  // namespace results_compare
+
+}  // namespace anova
 
 #endif  // ANVEL_RESULTS_COMPARE_H_

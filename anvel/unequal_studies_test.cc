@@ -20,6 +20,8 @@
 #include "anvel/results_compare.h"
 #include "base/text_reader.h"
 
+namespace anova {
+
 namespace {
 
 using results_compare::Check;
@@ -239,3 +241,5 @@ TEST(UnequalStudies, TheReportAndBackupSayHowTheGroupsWereAnalysed) {
   EXPECT_EQ(backup.NPerGroup, 0);
   EXPECT_NE(ReadFile(dir / "s.FBK").find("* 2 3\r\n"), std::string::npos);
 }
+
+}  // namespace anova

@@ -3,6 +3,8 @@
 
 #include "base/halting.h"
 
+namespace anova {
+
 namespace {
 
 void CheckRequest(int64_t n, int64_t limit, const char* routine) {
@@ -48,3 +50,5 @@ bool Str80ArAlloc(Str80Array& array, int64_t n) {
 }
 
 void CheckPtrArRequest(int64_t n) { CheckRequest(n, kSmallArLimit, "PtrArAlloc"); }
+
+}  // namespace anova

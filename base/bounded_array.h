@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace anova {
+
 // A block of n + 1 elements; elements 1..n are used, element 0 exists and is
 // never used. Elements start value-initialised (zero, empty).
 template <class T>
@@ -92,5 +94,7 @@ bool PtrArAlloc(PtrArray<T>& array, int64_t n) {
   CheckPtrArRequest(n);
   return array.Obtain(static_cast<int32_t>(n));
 }
+
+}  // namespace anova
 
 #endif  // BASE_BOUNDED_ARRAY_H_

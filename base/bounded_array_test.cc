@@ -6,6 +6,8 @@
 #include "base/fatal.h"
 #include "testing/catch_fatal.h"
 
+namespace anova {
+
 namespace {
 
 std::vector<std::string> HaltLines(const std::function<void()>& allocate) {
@@ -51,3 +53,5 @@ TEST(BoundedArray, RequestsAboveTheLimitHalt) {
   EXPECT_EQ(HaltLines([&] { PtrArAlloc(rows, 322001); }),
             (V{"HALTING! -- Structure too big", "PtrArAlloc"}));
 }
+
+}  // namespace anova

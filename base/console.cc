@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace anova {
+
 StdConsole::StdConsole()
     : out_is_terminal_(isatty(STDOUT_FILENO) == 1), in_is_terminal_(isatty(STDIN_FILENO) == 1) {}
 
@@ -65,3 +67,5 @@ int StringConsole::ReadKey() {
   keys.erase(keys.begin());
   return c;
 }
+
+}  // namespace anova

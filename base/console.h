@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace anova {
+
 enum class ConsoleColour { kDefault, kLightCyan };
 
 class Console {
@@ -57,5 +59,7 @@ class StringConsole : public Console {
   bool keys_available = false;
   std::string keys;  // consumed from the front by ReadKey
 };
+
+}  // namespace anova
 
 #endif  // BASE_CONSOLE_H_

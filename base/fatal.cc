@@ -7,6 +7,8 @@
 #include "base/text_utils.h"
 #include "base/text_writer.h"
 
+namespace anova {
+
 Fatal ConsoleFatal(std::vector<std::string> lines, int status) {
   return Fatal{std::move(lines), FatalDestination::kConsole, status, {}, {}};
 }
@@ -50,3 +52,5 @@ int ActOnFatal(const Fatal& fatal, std::string_view program, Console& console) {
               fatal.error_file + ".");
   return status;
 }
+
+}  // namespace anova

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace anova {
+
 // Exit statuses shared by both programs (listed in the README).
 constexpr int kStatusSuccess = 0;
 constexpr int kStatusConsoleFatal = 1;  // usage, format, limits, equal-N, zero df
@@ -42,5 +44,7 @@ class Console;
 // shown on standard error too, followed by the console_only lines and one
 // line that names the file. Returns the exit status.
 int ActOnFatal(const Fatal& fatal, std::string_view program, Console& console);
+
+}  // namespace anova
 
 #endif  // BASE_FATAL_H_

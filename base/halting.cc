@@ -3,6 +3,8 @@
 
 #include "base/fatal.h"
 
+namespace anova {
+
 void HaltTooBig(std::string_view routine, std::string_view first_line) {
   std::vector<std::string> lines;
   if (!first_line.empty()) lines.emplace_back(first_line);
@@ -37,3 +39,5 @@ void ReportProblem(ProblemState& state, Console& console, int32_t code, std::str
   state.last_code = code;
   if (!state.muted) Inform(console, "Warning:  " + std::string(text));
 }
+
+}  // namespace anova

@@ -10,6 +10,8 @@
 
 #include "base/console.h"
 
+namespace anova {
+
 // "HALTING! -- Structure too big" and the routine name; status 1. A non-empty
 // first_line is shown before them (the allocators' "Requested ..." line).
 [[noreturn]] void HaltTooBig(std::string_view routine, std::string_view first_line = {});
@@ -37,5 +39,7 @@ struct ProblemState {
 };
 // Stores the code; unless muted, informs "Warning:  " + text.
 void ReportProblem(ProblemState& state, Console& console, int32_t code, std::string_view text);
+
+}  // namespace anova
 
 #endif  // BASE_HALTING_H_

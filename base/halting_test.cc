@@ -9,6 +9,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 TEST(Halting, ConsoleHaltsCarryTheirLinesAndStatusOne) {
   using V = std::vector<std::string>;
   EXPECT_EQ(CatchFatal([] { HaltTooBig("Str80ArAlloc"); }).lines,
@@ -61,3 +63,5 @@ TEST(Halting, WarningsAndProblems) {
   EXPECT_EQ(problems.last_code, 7);
   EXPECT_EQ(console.err, "WARNING: \nGGEpsilon too small\n   note\n   Warning:  shown\n");
 }
+
+}  // namespace anova

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace anova {
+
 // "+Inf", "-Inf" or "NaN", for a value that is not finite.
 inline std::string NotFiniteText(double x) {
   if (std::isnan(x)) return "NaN";
@@ -21,5 +23,7 @@ inline std::string NotFiniteAdvice(std::string_view dv) {
          " are too large for this program's arithmetic (their squares and sums must stay below "
          "about 1E308); rescale them, for example to other units, or correct a mistyped value.";
 }
+
+}  // namespace anova
 
 #endif  // BASE_NOT_FINITE_H_

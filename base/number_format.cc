@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace anova {
+
 namespace {
 
 // Digits printed beyond the kept decimals to decide the rounding: a double
@@ -80,3 +82,5 @@ std::string ExpForm(long double x) {
   std::snprintf(tail, sizeof tail, "E%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
   return mantissa + tail;
 }
+
+}  // namespace anova

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace anova {
+
 // x rounded to `decimals` decimals in fixed-point notation (no point when
 // decimals is 0), "-" when negative, right-aligned in `width` characters; a
 // number that needs more characters is written whole.
@@ -23,5 +25,7 @@ constexpr int kExpFormDigits = 16;
 // (x >= 0) or "-", one digit, ".", 15 digits, "E", "+" or "-", three digits.
 // 12.5 gives " 1.250000000000000E+001".
 std::string ExpForm(long double x);
+
+}  // namespace anova
 
 #endif  // BASE_NUMBER_FORMAT_H_

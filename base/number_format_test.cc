@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace anova {
+
 TEST(FixedField, RoundsAlignsAndOverflows) {
   EXPECT_EQ(FixedField(3.14159, 8, 2), "    3.14");
   EXPECT_EQ(FixedField(-1.235, 8, 1), "    -1.2");
@@ -40,3 +42,5 @@ TEST(ExpForm, SixteenDigitsAndThreeExponentDigits) {
   EXPECT_EQ(ExpForm(-2.5e-300), "-2.500000000000000E-300");
   EXPECT_EQ(ExpForm(12.5).size(), 23u);
 }
+
+}  // namespace anova

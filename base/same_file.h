@@ -5,8 +5,12 @@
 
 #include <string>
 
+namespace anova {
+
 // True when both exist and are the same file (links included), or, when
 // one does not exist yet, when their absolute, normalised paths are equal.
 bool SameFile(const std::string& a, const std::string& b);
+
+}  // namespace anova
 
 #endif  // BASE_SAME_FILE_H_

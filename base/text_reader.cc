@@ -12,6 +12,8 @@
 #include "base/fatal.h"
 #include "base/text_utils.h"
 
+namespace anova {
+
 namespace {
 
 constexpr size_t kBufferSize = ReadLimits::kBufferBytes;
@@ -462,3 +464,5 @@ void TextReader::Fail(std::string_view message, int status) const {
   fatal.status = status;
   throw fatal;
 }
+
+}  // namespace anova

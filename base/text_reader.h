@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+namespace anova {
+
 // How much of a file a reader takes before refusing it, so that a file
 // without line ends (a device, a binary file) cannot fill the memory. The
 // bounds are checked once per buffer read, never per character.
@@ -161,5 +163,7 @@ class TextReader {
   // memory, the end of the text.
   size_t whole_lines_end_ = 0;
 };
+
+}  // namespace anova
 
 #endif  // BASE_TEXT_READER_H_

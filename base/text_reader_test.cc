@@ -13,6 +13,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 namespace {
 
 std::string FailureOf(TextReader& reader, bool want_int) {
@@ -270,3 +272,5 @@ TEST(TextReader, ReadLineIntoReadsTheLinesReadLineReads) {
   EXPECT_TRUE(into->AtEof());
   EXPECT_EQ(lines, 5);
 }
+
+}  // namespace anova

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+namespace anova {
+
 namespace {
 
 constexpr size_t kMaxItemLength = 80;
@@ -121,3 +123,5 @@ std::string UpperCase(std::string_view text) {
   }
   return result;
 }
+
+}  // namespace anova

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace anova {
+
 // Splits text at every delimiter. Each delimiter ends one item (so two in a
 // row give an empty item, a leading one an empty first item); text after the
 // last delimiter, when not empty, is the last item. Items keep at most their
@@ -112,5 +114,7 @@ std::string ForTerminal(std::string_view text);
 
 // Maps a to z onto A to Z and leaves every other character alone.
 std::string UpperCase(std::string_view text);
+
+}  // namespace anova
 
 #endif  // BASE_TEXT_UTILS_H_

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <random>
 
+namespace anova {
+
 TEST(SplitWords, EachDelimiterEndsOneItem) {
   using V = std::vector<std::string>;
   EXPECT_EQ(SplitWords("1 2 3", ' '), (V{"1", "2", "3"}));
@@ -147,3 +149,5 @@ TEST(ParseRealToken, ShortDecimalsGiveTheSameBitsAsTheGeneralConversion) {
     same_bits(text);
   }
 }
+
+}  // namespace anova

@@ -11,6 +11,8 @@
 
 #include "base/fatal.h"
 
+namespace anova {
+
 namespace {
 
 // Counts the temporary files of this process, so that each gets a name of
@@ -119,3 +121,5 @@ void TextWriter::CommitTogether(std::span<TextWriter* const> writers) {
   }
   for (TextWriter* writer : writers) writer->Commit();
 }
+
+}  // namespace anova

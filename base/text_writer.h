@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace anova {
+
 class TextWriter {
  public:
   // What is written is gathered and passed to the file in pieces of about
@@ -75,5 +77,7 @@ class TextWriter {
   bool closed_ = false;  // by Close: the temporary file is kept, not open
   std::string pending_;
 };
+
+}  // namespace anova
 
 #endif  // BASE_TEXT_WRITER_H_

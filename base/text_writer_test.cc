@@ -12,6 +12,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 namespace {
 
 TEST(TextWriter, TemporaryNamesHoldTheProcessIdAndNeverMeetAFileThatExists) {
@@ -79,3 +81,5 @@ TEST(TextWriter, ADirectoryInTheWayOfOneFileKeepsEveryOlderFile) {
 }
 
 }  // namespace
+
+}  // namespace anova

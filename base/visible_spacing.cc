@@ -5,6 +5,8 @@
 
 #include "base/text_utils.h"
 
+namespace anova {
+
 namespace {
 
 bool IsSpacing(char c) { return c == ' ' || c == '\t'; }
@@ -56,3 +58,5 @@ std::string ShowLineAt(std::string_view place, std::string_view line, std::strin
   if (blank) text += std::string(kBlankMark) + " marks a blank out of place";
   return text + "); " + std::string(advice);
 }
+
+}  // namespace anova

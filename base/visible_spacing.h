@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace anova {
+
 // The marks that stand for a tab and for a blank out of place.
 constexpr std::string_view kTabMark = "<TAB>";
 constexpr std::string_view kBlankMark = "<SP>";
@@ -32,5 +34,7 @@ constexpr std::string_view kOneBlankAdvice = "words are separated by exactly one
 // followed by what its marks mean and "; " + advice, else by ".".
 std::string ShowLineAt(std::string_view place, std::string_view line,
                        std::string_view advice = kOneBlankAdvice);
+
+}  // namespace anova
 
 #endif  // BASE_VISIBLE_SPACING_H_

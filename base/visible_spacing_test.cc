@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace anova {
+
 TEST(VisibleSpacing, MarksTabsAndBlanksOutOfPlaceOnly) {
   struct Case {
     std::string line;
@@ -50,3 +52,5 @@ TEST(VisibleSpacing, ExplainsTheMarksOnlyWhenThereAreAny) {
       "s.LGF:2: the line reads \"<TAB><SP>Data File:\" (<TAB> marks a tab, <SP> marks a blank "
       "out of place); write it alone.");
 }
+
+}  // namespace anova

@@ -21,6 +21,8 @@
 
 #include "base/text_utils.h"
 
+using anova::ParseShortDecimal;
+
 int main(int argc, char** argv) {
   const bool short_path = argc == 3 && std::strcmp(argv[1], "--short") == 0;
   const bool csv = argc == 3 && std::strcmp(argv[1], "--csv") == 0;

@@ -35,6 +35,8 @@
 
 #include "base/text_utils.h"
 
+using anova::StrToReal;
+
 namespace {
 
 constexpr int kGroups = 3, kA = 4, kB = 3, kCells = kA * kB;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace anova {
+
 int32_t DimensionTranslation::TranslatedLevels() const {
   if (kind == 2) return static_cast<int32_t>(terms.size());
   int32_t largest = 0;
@@ -35,3 +37,5 @@ int32_t CellIndex(int32_t n, const int32_t* subscripts, const int32_t* sizes) {
   }
   return index;
 }
+
+}  // namespace anova

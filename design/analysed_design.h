@@ -16,6 +16,8 @@
 #include "formats/data_format.h"
 #include "formats/name_field.h"
 
+namespace anova {
+
 // Design limits: every count fits a signed 16-bit integer, so at most 14
 // factors; the report has room for 120 DVs.
 constexpr int32_t kMaxCount = 32767;
@@ -75,5 +77,7 @@ void ComputeDerivedCounts(AnalysedDesign& design);
 // Cell index of subscripts[1..n] over sizes[1..n], the first fastest:
 // 1 + sum (subscripts[i] - 1) * prod_{j<i} sizes[j]. Arrays are 1-based.
 int32_t CellIndex(int32_t n, const int32_t* subscripts, const int32_t* sizes);
+
+}  // namespace anova
 
 #endif  // DESIGN_ANALYSED_DESIGN_H_

@@ -9,6 +9,8 @@
 #include "design/group_translation.h"
 #include "design/log_input.h"
 
+namespace anova {
+
 namespace {
 
 // Every allocation failure of the design is the engine's out-of-memory stop.
@@ -176,3 +178,5 @@ void FinishAnalysedDesign(AnalysedDesign& design, const std::string& log_name,
                       design.NGroups, groups_may_differ);
   }
 }
+
+}  // namespace anova

@@ -13,6 +13,8 @@
 #include "design/analysed_design.h"
 #include "design/raw_design.h"
 
+namespace anova {
+
 // The analysed design of a current-layout log file, with its derived counts.
 // The factors come from the "ANOVA:" section when the file has one, else
 // from the raw factors (a factor with codes then has as many levels as its
@@ -46,5 +48,7 @@ DimensionTranslation CodeTranslation(const std::vector<int32_t>& codes);
 
 // The name right-padded with blanks to kNameFieldWidth characters when shorter.
 std::string PaddedName(std::string name);
+
+}  // namespace anova
 
 #endif  // DESIGN_DERIVE_DESIGN_H_

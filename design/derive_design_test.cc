@@ -11,6 +11,8 @@
 #include "base/fatal.h"
 #include "testing/catch_fatal.h"
 
+namespace anova {
+
 namespace {
 
 RawFactor Factor(std::string name, int32_t levels, std::vector<int32_t> codes = {}) {
@@ -217,3 +219,5 @@ TEST(DeriveAnalysedDesign, RefusesDesignsBeyondTheLimits) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -6,6 +6,8 @@
 
 #include "base/fatal.h"
 
+namespace anova {
+
 namespace {
 
 // The error file's wording puts the design's number first.
@@ -73,3 +75,5 @@ void ReportDesignMismatch(const DesignMismatch& mismatch) {
        " do not match with respect to " + mismatch.description + "."},
       {mismatch.explanation});
 }
+
+}  // namespace anova

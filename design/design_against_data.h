@@ -8,6 +8,8 @@
 
 #include "design/analysed_design.h"
 
+namespace anova {
+
 struct DesignMismatch {
   // The error file's short description of the first mismatch: "number of
   // groups", or "number of data values per subject: " + required + " <> " +
@@ -26,5 +28,7 @@ DesignMismatch CheckDesignAgainstData(const AnalysedDesign& design, const DataHe
 // Throws the error-file Fatal with the three mismatch lines; the explanation
 // is shown on standard error only.
 [[noreturn]] void ReportDesignMismatch(const DesignMismatch& mismatch);
+
+}  // namespace anova
 
 #endif  // DESIGN_DESIGN_AGAINST_DATA_H_

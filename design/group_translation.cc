@@ -15,6 +15,8 @@
 #include "base/text_utils.h"
 #include "design/log_input.h"
 
+namespace anova {
+
 std::vector<int32_t> BuildGroupTranslation(const std::vector<RawFactor>& between) {
   for (const RawFactor& factor : between) {
     if (factor.levels < 1) return {};  // no data-file group at all
@@ -75,3 +77,5 @@ void CheckGroupBalance(const std::string& log_name, std::span<const int32_t> tra
     }
   }
 }
+
+}  // namespace anova

@@ -12,6 +12,8 @@
 
 #include "design/raw_design.h"
 
+namespace anova {
+
 // The design group of data-file group k at result[k - 1], for the
 // between-subjects factors in listed order. The data file numbers its groups
 // with the last-listed factor fastest; a factor without codes keeps its
@@ -28,5 +30,7 @@ std::vector<int32_t> BuildGroupTranslation(const std::vector<RawFactor>& between
 // n_groups are left to the check of the design against the data file.
 void CheckGroupBalance(const std::string& log_name, std::span<const int32_t> translation,
                        int32_t n_groups, bool groups_may_differ = false);
+
+}  // namespace anova
 
 #endif  // DESIGN_GROUP_TRANSLATION_H_

@@ -7,6 +7,8 @@
 #include "base/fatal.h"
 #include "testing/catch_fatal.h"
 
+namespace anova {
+
 namespace {
 
 RawFactor Factor(int32_t levels, std::vector<int32_t> codes = {}) {
@@ -71,3 +73,5 @@ TEST(CheckGroupBalance, RefusesUnevenTranslations) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -7,6 +7,8 @@
 #include "base/text_utils.h"
 #include "base/visible_spacing.h"
 
+namespace anova {
+
 void RefuseLog(const std::string& log_name, std::string_view message) {
   throw ConsoleFatal({log_name + ": " + std::string(message)});
 }
@@ -67,3 +69,5 @@ int32_t LogInput::IntLineInRange(std::string_view what, int32_t lo, int32_t hi) 
 std::string LogInput::ShowLine(std::string_view line) const {
   return ShowLineAt(name() + ":" + IntToStr(last_line_), line);
 }
+
+}  // namespace anova

@@ -11,6 +11,8 @@
 #include "base/fatal.h"
 #include "base/text_reader.h"
 
+namespace anova {
+
 // A refusal of the log file: one console line, status 1. The forms with a
 // line number read "NAME:LINE: message", the others "NAME: message".
 [[noreturn]] void RefuseLog(const std::string& log_name, std::string_view message);
@@ -78,5 +80,7 @@ class LogInput {
   TextReader& reader_;
   int64_t last_line_ = 0;
 };
+
+}  // namespace anova
 
 #endif  // DESIGN_LOG_INPUT_H_

@@ -9,6 +9,8 @@
 #include "base/text_utils.h"
 #include "formats/log_format.h"
 
+namespace anova {
+
 namespace {
 
 // Names and DV names keep this many characters.
@@ -127,3 +129,5 @@ DvLine ParseDvLine(std::string_view line, Console& console) {
   }
   return dv;
 }
+
+}  // namespace anova

@@ -15,6 +15,8 @@
 #include "design/raw_design.h"
 #include "design/transformation_names.h"
 
+namespace anova {
+
 // Where a factor line stands; it selects the messages and whether
 // translation codes are read (only in the data section).
 enum class FactorSection { kBetween, kWithin, kAnalysedBetween, kAnalysedWithin };
@@ -38,5 +40,7 @@ std::vector<int32_t> ParseDvTranslationLine(std::string_view line, int32_t dvs_p
 // transformation of the text after it. A word that selects nothing shows the
 // two-line warning on console.Err and means no transformation.
 DvLine ParseDvLine(std::string_view line, Console& console);
+
+}  // namespace anova
 
 #endif  // DESIGN_LOG_LINE_GRAMMAR_H_

@@ -12,6 +12,8 @@
 #include "base/fatal.h"
 #include "testing/catch_fatal.h"
 
+namespace anova {
+
 namespace {
 
 // The one line and the status of the Fatal that `parse` throws, or
@@ -162,3 +164,5 @@ TEST(ParseDvLine, UnknownWordWarnsAndMeansNoTransformation) {
 }
 
 }  // namespace
+
+}  // namespace anova

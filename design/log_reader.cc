@@ -24,6 +24,8 @@
 #include "design/translation_codes.h"
 #include "formats/log_format.h"
 
+namespace anova {
+
 namespace {
 
 std::string Numbered(std::string_view what, int64_t k, std::string_view suffix = {}) {
@@ -211,3 +213,5 @@ AnalysedDesign ReadLogFile(const std::string& path, const DataHeader& header, No
   }
   return ReadLogText(std::move(text), path, header, notepad, console);
 }
+
+}  // namespace anova

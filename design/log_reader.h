@@ -13,6 +13,8 @@
 #include "design/analysed_design.h"
 #include "formats/notepad.h"
 
+namespace anova {
+
 // Reads the whole log file, adds its leading note lines to the notepad and
 // returns the analysed design with its derived counts. Throws a Fatal: an
 // input/output failure when the file cannot be opened or a count line does
@@ -26,5 +28,7 @@ AnalysedDesign ReadLogFile(const std::string& path, const DataHeader& header, No
 // messages.
 AnalysedDesign ReadLogText(std::string text, const std::string& display_name,
                            const DataHeader& header, Notepad& notepad, Console& console);
+
+}  // namespace anova
 
 #endif  // DESIGN_LOG_READER_H_

@@ -14,6 +14,8 @@
 #include "testing/catch_fatal.h"
 #include "testing/scratch_dir.h"
 
+namespace anova {
+
 namespace {
 
 DataHeader Header(int32_t groups, int32_t lines, int32_t dvs) {
@@ -662,3 +664,5 @@ TEST(ReadLogText, OlderLayoutRefusals) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -5,6 +5,8 @@
 
 #include "design/shown_names.h"
 
+namespace anova {
+
 namespace {
 
 std::string FullName(const std::string& name) {
@@ -64,3 +66,5 @@ std::vector<std::string> NameCollisions(const AnalysedDesign& design,
   Append(warnings, SameShownNames(errors, "error terms", kLabelsAdvice));
   return warnings;
 }
+
+}  // namespace anova

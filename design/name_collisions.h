@@ -11,10 +11,14 @@
 #include "design/analysed_design.h"
 #include "design/sources.h"
 
+namespace anova {
+
 // One line per shared text (SameShownNames), DVs first, then factors,
 // sources and error terms. Main effects that share a label only with each
 // other are left out: their factors' names are reported already.
 std::vector<std::string> NameCollisions(const AnalysedDesign& design,
                                         const SourceCatalogue& sources);
+
+}  // namespace anova
 
 #endif  // DESIGN_NAME_COLLISIONS_H_

@@ -10,6 +10,8 @@
 #include "design/translation_codes.h"
 #include "formats/name_field.h"
 
+namespace anova {
+
 namespace {
 
 // The layout opens with a heading of 8 lines: the first, whose first
@@ -162,3 +164,5 @@ AnalysedDesign ReadOlderLayout(LogInput& input, const DataHeader& header) {
   FinishAnalysedDesign(design, input.name(), header.GroupsMayDiffer);
   return design;
 }
+
+}  // namespace anova

@@ -9,9 +9,13 @@
 #include "design/analysed_design.h"
 #include "design/log_input.h"
 
+namespace anova {
+
 // Reads from the line after the layout's first line to the last item and
 // returns the design with its derived counts. The factors are taken as
 // listed, factor NFactors first; each needs at least 2 levels.
 AnalysedDesign ReadOlderLayout(LogInput& input, const DataHeader& header);
+
+}  // namespace anova
 
 #endif  // DESIGN_OLDER_LOG_LAYOUT_H_

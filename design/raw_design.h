@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace anova {
+
 // One factor line. The line number is kept so that later checks can name it.
 struct RawFactor {
   std::string name;            // at most 80 characters, not padded
@@ -57,5 +59,7 @@ struct RawDesign {
     return false;
   }
 };
+
+}  // namespace anova
 
 #endif  // DESIGN_RAW_DESIGN_H_

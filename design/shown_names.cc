@@ -6,6 +6,8 @@
 
 #include "formats/name_field.h"
 
+namespace anova {
+
 const std::string kCutNamesAdvice =
     ", which shows " + std::to_string(kNameFieldWidth) +
     " characters of a name; make the names differ within their first " +
@@ -45,3 +47,5 @@ std::string ShownNameOf(std::string_view name) {
   return std::string(last == std::string_view::npos ? std::string_view()
                                                     : head.substr(0, last + 1));
 }
+
+}  // namespace anova

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace anova {
+
 struct ShownName {
   std::string shown;  // the text the report prints
   std::string full;   // what the user wrote (a source: its factors' names)
@@ -29,5 +31,7 @@ std::vector<std::string> SameShownNames(const std::vector<ShownName>& items, std
 // A name as the report shows it: its first kNameFieldWidth characters
 // without trailing blanks.
 std::string ShownNameOf(std::string_view name);
+
+}  // namespace anova
 
 #endif  // DESIGN_SHOWN_NAMES_H_

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace anova {
+
 namespace {
 
 TEST(SameShownNames, OneWarningPerSharedTextInTheOrderOfItsFirstItem) {
@@ -42,3 +44,5 @@ TEST(SameShownNames, NamesCutToTheirField) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace anova {
+
 namespace {
 
 char FactorLetter(const AnalysedDesign& design, int32_t factor) {
@@ -71,3 +73,5 @@ int32_t CyclicIndex(int64_t a, int32_t b) {
   int32_t r = static_cast<int32_t>(a % b);
   return r == 0 ? b : r;
 }
+
+}  // namespace anova

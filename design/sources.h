@@ -14,6 +14,8 @@
 
 #include "design/analysed_design.h"
 
+namespace anova {
+
 // Width of a source's label column in every table: a name field.
 constexpr int kSourceLabelWidth = static_cast<int>(kNameFieldWidth);
 
@@ -56,5 +58,7 @@ class SourceCatalogue {
 bool IsSubset(int32_t a, int32_t b);
 // 0 when a = 0; otherwise ((a - 1) mod b) + 1 for a >= 1.
 int32_t CyclicIndex(int64_t a, int32_t b);
+
+}  // namespace anova
 
 #endif  // DESIGN_SOURCES_H_

@@ -5,6 +5,8 @@
 
 #include "base/text_utils.h"
 
+namespace anova {
+
 namespace {
 
 struct Transformation {
@@ -65,3 +67,5 @@ std::string TransformationFormula(int32_t code) {
       return code > 0 ? "x + " + std::to_string(code) : "x \u2212 " + std::to_string(-code);
   }
 }
+
+}  // namespace anova

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace anova {
+
 namespace {
 
 TEST(TransformationCodeOf, FirstMatchingNameElseANumber) {
@@ -33,3 +35,5 @@ TEST(TransformationFormula, EachCodeAsTheYAxisWritesIt) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -7,6 +7,8 @@
 #include "base/text_utils.h"
 #include "design/log_input.h"
 
+namespace anova {
+
 namespace {
 
 int64_t Magnitude(int32_t code) { return std::llabs(static_cast<int64_t>(code)); }
@@ -63,3 +65,5 @@ void CheckGroupCodes(const std::string& log_name, const std::vector<int32_t>& co
     }
   }
 }
+
+}  // namespace anova

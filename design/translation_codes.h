@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace anova {
+
 // Whose codes are checked, for the messages.
 struct CodeListOwner {
   // The DV position (raw dimension 1): its messages speak of DVs and of the
@@ -33,5 +35,7 @@ void CheckTranslationCodes(const std::string& log_name, const std::vector<int32_
 // rule applies, since a code of 0 or less drops the data-file groups.
 void CheckGroupCodes(const std::string& log_name, const std::vector<int32_t>& codes, int64_t line,
                      int32_t raw_levels, const std::string& factor_name);
+
+}  // namespace anova
 
 #endif  // DESIGN_TRANSLATION_CODES_H_

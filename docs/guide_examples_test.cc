@@ -23,6 +23,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -236,3 +238,5 @@ std::string CaseName(const testing::TestParamInfo<GuideCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Guide, GuideExampleTest, testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace
+
+}  // namespace anova

@@ -13,6 +13,8 @@
 #include "formats/data_format.h"
 #include "formats/name_field.h"
 
+namespace anova {
+
 // The nine integers of the counts line.
 struct BackupCounts {
   int32_t NEffects = 0;
@@ -49,5 +51,7 @@ constexpr char kCountsLineLead = ' ';
 constexpr char kSeparator = ' ';
 
 }  // namespace backup_format
+
+}  // namespace anova
 
 #endif  // FORMATS_BACKUP_FORMAT_H_

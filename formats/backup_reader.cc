@@ -5,6 +5,8 @@
 
 #include "formats/backup_format.h"
 
+namespace anova {
+
 namespace {
 
 constexpr int32_t kMaxBackupCount = 32767;
@@ -79,3 +81,5 @@ BackupContents ReadBackup(TextReader& file) {
   }
   return b;
 }
+
+}  // namespace anova

@@ -12,6 +12,8 @@
 #include "base/text_reader.h"
 #include "formats/backup_format.h"
 
+namespace anova {
+
 struct BackupDV {
   std::vector<double> cell_means;   // [0..NCells-1]
   std::vector<double> mean_square;  // [0..NEffects-1], sources then error terms
@@ -34,5 +36,7 @@ struct BackupContents : BackupCounts {
 // a short file or text where a number belongs is an input/output failure
 // naming the file and line.
 BackupContents ReadBackup(TextReader& file);
+
+}  // namespace anova
 
 #endif  // FORMATS_BACKUP_READER_H_

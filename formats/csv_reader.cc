@@ -7,6 +7,8 @@
 
 #include "base/fatal.h"
 
+namespace anova {
+
 namespace {
 
 // The most a quoted field may hold, over all its lines.
@@ -171,3 +173,5 @@ void CsvReader::SplitQuotedRow(std::vector<std::string_view>& fields) {
     fields.emplace_back((span.unquoted ? unquoted_.data() : line_.data()) + span.begin, span.size);
   }
 }
+
+}  // namespace anova

@@ -13,6 +13,8 @@
 
 #include "base/text_reader.h"
 
+namespace anova {
+
 class CsvReader {
  public:
   // Reads `file`, which must outlive the reader, from its start.
@@ -64,5 +66,7 @@ class CsvReader {
   std::vector<Span> spans_;
   std::vector<std::string_view> views_;  // for the copying NextRow
 };
+
+}  // namespace anova
 
 #endif  // FORMATS_CSV_READER_H_

@@ -9,6 +9,8 @@
 
 #include "base/fatal.h"
 
+namespace anova {
+
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -64,3 +66,5 @@ TEST(CsvReader, AnUnclosedQuoteNamesTheRowsLine) {
 }
 
 }  // namespace
+
+}  // namespace anova

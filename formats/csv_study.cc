@@ -15,6 +15,8 @@
 #include "formats/name_field.h"
 #include "formats/notepad.h"
 
+namespace anova {
+
 namespace {
 
 // Missing values: an empty field, NA or NaN (the field trimmed).
@@ -737,3 +739,5 @@ void WriteClassicStudy(CsvSubjectReader& subjects, const CsvDesign& design,
     }
   }
 }
+
+}  // namespace anova

@@ -26,6 +26,8 @@
 #include "formats/notepad.h"
 #include "formats/subject_reader.h"
 
+namespace anova {
+
 // The columns the command line names.
 struct CsvColumns {
   std::string subject;
@@ -216,5 +218,7 @@ class CsvSubjectReader final : public SubjectReader {
   std::unique_ptr<Gathered> gathered_;
   size_t next_gathered_ = 0;
 };
+
+}  // namespace anova
 
 #endif  // FORMATS_CSV_STUDY_H_

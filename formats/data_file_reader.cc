@@ -5,6 +5,8 @@
 
 #include "base/fatal.h"
 
+namespace anova {
+
 namespace {
 
 using data_format::kMaxHeaderCount;
@@ -132,3 +134,5 @@ int DataFileReader::ScanToDataLine(std::string* label, bool* text_seen) {
     if (label->size() + text.size() <= data_format::kMaxLabelLength) *label += text;
   }
 }
+
+}  // namespace anova

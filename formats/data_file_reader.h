@@ -16,6 +16,8 @@
 #include "base/text_reader.h"
 #include "formats/subject_reader.h"
 
+namespace anova {
+
 class DataFileReader final : public SubjectReader {
  public:
   // The two programs' readings differ in two points, kept as they are.
@@ -77,5 +79,7 @@ class DataFileReader final : public SubjectReader {
   int64_t data_like_lines_ = 0;
   int64_t first_data_like_line_ = 0;
 };
+
+}  // namespace anova
 
 #endif  // FORMATS_DATA_FILE_READER_H_

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace anova {
+
 namespace {
 
 TEST(DataFileReader, FirstCharacterOfTheHeaderLineIsNotPartOfIt) {
@@ -19,3 +21,5 @@ TEST(DataFileReader, FirstCharacterOfTheHeaderLineIsNotPartOfIt) {
 }
 
 }  // namespace
+
+}  // namespace anova

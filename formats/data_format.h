@@ -14,6 +14,8 @@
 
 #include "base/text_reader.h"
 
+namespace anova {
+
 // The three header counts of the data file.
 struct DataHeader {
   int32_t NFileGroups = 0;
@@ -71,5 +73,7 @@ inline std::string HeaderLine(const DataHeader& header) {
 }
 
 }  // namespace data_format
+
+}  // namespace anova
 
 #endif  // FORMATS_DATA_FORMAT_H_

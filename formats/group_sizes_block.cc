@@ -10,6 +10,8 @@
 #include "formats/data_format.h"
 #include "formats/target_line.h"
 
+namespace anova {
+
 GroupSizesBlock ReadGroupSizesBlock(TextReader& file, const std::string& name, int32_t n_groups) {
   GroupSizesBlock block;
   if (!FindTargetLine(file, data_format::kGroupSizesTarget)) {
@@ -53,3 +55,5 @@ GroupSizesBlock ReadGroupSizesBlock(TextReader& file, const std::string& name, i
   block.place.clear();
   return block;
 }
+
+}  // namespace anova

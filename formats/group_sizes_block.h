@@ -12,6 +12,8 @@
 
 #include "base/text_reader.h"
 
+namespace anova {
+
 struct GroupSizesBlock {
   enum class Problem {
     kNone,
@@ -35,5 +37,7 @@ struct GroupSizesBlock {
 // Reads the block of `file` (named `name`) from its current position, for
 // n_groups groups.
 GroupSizesBlock ReadGroupSizesBlock(TextReader& file, const std::string& name, int32_t n_groups);
+
+}  // namespace anova
 
 #endif  // FORMATS_GROUP_SIZES_BLOCK_H_

@@ -13,6 +13,8 @@
 
 #include "base/text_reader.h"
 
+namespace anova {
+
 namespace log_format {
 
 // Section titles, each alone on its line.
@@ -46,5 +48,7 @@ static_assert(kMaxLineBytes >= ReadLimits::kBufferBytes);
 inline constexpr ReadLimits kReadLimits = {kMaxLineBytes, kMaxFileBytes, "a log file"};
 
 }  // namespace log_format
+
+}  // namespace anova
 
 #endif  // FORMATS_LOG_FORMAT_H_

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace anova {
+
 namespace means_section_format {
 
 // The section's first line, the grand mean's DV titles, begins with this
@@ -25,5 +27,7 @@ static_assert(kSectionStart.size() <= kGrandMeanTitleIndent,
 constexpr std::string_view kMeansRunMarker = "***";
 
 }  // namespace means_section_format
+
+}  // namespace anova
 
 #endif  // FORMATS_MEANS_SECTION_FORMAT_H_

@@ -6,7 +6,11 @@
 
 #include <cstddef>
 
+namespace anova {
+
 // Characters of a name field: a name is cut to it or padded with blanks.
 constexpr size_t kNameFieldWidth = 12;
+
+}  // namespace anova
 
 #endif  // FORMATS_NAME_FIELD_H_

@@ -3,6 +3,8 @@
 
 #include "base/text_utils.h"
 
+namespace anova {
+
 namespace {
 
 constexpr int kNotesPerPause = 20;
@@ -69,3 +71,5 @@ char PromptKey(Console& console, std::string_view prompt, std::string_view allow
   console.Out("");
   return key;
 }
+
+}  // namespace anova

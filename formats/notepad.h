@@ -14,6 +14,8 @@
 #include "base/text_writer.h"
 #include "formats/data_format.h"
 
+namespace anova {
+
 class Notepad {
  public:
   static constexpr int kMaxNotepadLines = 200;
@@ -48,5 +50,7 @@ class Notepad {
 // printable, ends the line and returns it. When no terminal can deliver keys
 // it answers at once with the first allowed key.
 char PromptKey(Console& console, std::string_view prompt, std::string_view allowed);
+
+}  // namespace anova
 
 #endif  // FORMATS_NOTEPAD_H_

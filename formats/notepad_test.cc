@@ -6,6 +6,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 TEST(ReadNotes, StoresNotesAndReturnsTheFirstOtherCharacter) {
   StringConsole console;
   Notepad notepad(console);
@@ -90,3 +92,5 @@ TEST(WriteNotepad, EndsLinesWithCrLfAndAddsTheTrailingCharacter) {
   }
   EXPECT_EQ(ReadFile(path), "**a\r\n*b\r\n ");
 }
+
+}  // namespace anova

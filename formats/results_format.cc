@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace anova {
+
 namespace results_format {
 
 std::string FullName(std::string_view padded) {
@@ -48,3 +50,5 @@ std::string Row(const std::vector<std::string>& fields) {
 }
 
 }  // namespace results_format
+
+}  // namespace anova

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace anova {
+
 namespace results_format {
 
 // The header row's columns, in order.
@@ -41,5 +43,7 @@ std::string Field(std::string_view text);
 std::string Row(const std::vector<std::string>& fields);
 
 }  // namespace results_format
+
+}  // namespace anova
 
 #endif  // FORMATS_RESULTS_FORMAT_H_

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace anova {
+
 namespace {
 
 TEST(ResultsFormat, NumbersKeepSeventeenDigitsAndMarkWhatIsNotFinite) {
@@ -37,3 +39,5 @@ TEST(ResultsFormat, TheHeaderHasEveryColumnOnce) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -14,6 +14,8 @@
 #include "formats/data_format.h"
 #include "formats/notepad.h"
 
+namespace anova {
+
 // What NextSubject found.
 struct SubjectRead {
   enum class Outcome {
@@ -66,5 +68,7 @@ class SubjectReader {
   // A Fatal for this input at the current line: "name:line: message".
   [[noreturn]] void Fail(std::string_view message, int status) const;
 };
+
+}  // namespace anova
 
 #endif  // FORMATS_SUBJECT_READER_H_

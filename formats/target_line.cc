@@ -1,6 +1,8 @@
 // Line search by prefix.
 #include "formats/target_line.h"
 
+namespace anova {
+
 bool FindTargetLine(TextReader& file, std::string_view target, std::string* found) {
   while (!file.AtEof()) {
     std::string line = file.ReadLine();
@@ -11,3 +13,5 @@ bool FindTargetLine(TextReader& file, std::string_view target, std::string* foun
   }
   return false;
 }
+
+}  // namespace anova

@@ -9,6 +9,8 @@
 
 #include "fuzz/harnesses.h"
 
+namespace anova {
+
 namespace {
 
 int Replay(const std::string& folder, int (*harness)(const uint8_t*, size_t)) {
@@ -29,3 +31,5 @@ TEST(FuzzCorpus, LogReader) { EXPECT_GT(Replay("log_reader", FuzzLogReader), 0);
 TEST(FuzzCorpus, DataReader) { EXPECT_GT(Replay("data_reader", FuzzDataReader), 0); }
 TEST(FuzzCorpus, DataPass) { EXPECT_GT(Replay("data_pass", FuzzDataPass), 0); }
 TEST(FuzzCorpus, BackupReader) { EXPECT_GT(Replay("backup_reader", FuzzBackupReader), 0); }
+
+}  // namespace anova

@@ -2,5 +2,5 @@
 #include "fuzz/harnesses.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FUZZ_TARGET(data, size);
+  return anova::FUZZ_TARGET(data, size);
 }

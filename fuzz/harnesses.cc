@@ -18,6 +18,8 @@
 #include "statistics/analysis_results.h"
 #include "statistics/summary.h"
 
+namespace anova {
+
 namespace {
 
 // Work the fuzzer may ask for in one input: the summary costs about
@@ -121,3 +123,5 @@ int FuzzBackupReader(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace anova

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace anova {
+
 int FuzzLogReader(const uint8_t* data, size_t size);
 // The first byte chooses the reader's rules and whether labels are kept;
 // the rest is a data file, read to its end.
@@ -16,5 +18,7 @@ int FuzzDataReader(const uint8_t* data, size_t size);
 // The input is a log file, a NUL byte, then a data file.
 int FuzzDataPass(const uint8_t* data, size_t size);
 int FuzzBackupReader(const uint8_t* data, size_t size);
+
+}  // namespace anova
 
 #endif  // FUZZ_HARNESSES_H_

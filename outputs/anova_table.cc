@@ -8,6 +8,8 @@
 #include "base/text_utils.h"
 #include "outputs/p_marker.h"
 
+namespace anova {
+
 namespace {
 
 constexpr std::string_view kLabelHeading = "Source";
@@ -92,3 +94,5 @@ std::string AnovaRowText(const AnovaLayout& layout, const AnovaRow& row) {
   }
   return line;
 }
+
+}  // namespace anova

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace anova {
+
 // One source's line.
 struct AnovaRow {
   std::string label;
@@ -58,5 +60,7 @@ extern const AnovaLayout kAnvelAnovaLayout;
 // The driver's table: no blank before the mean squares, a wider F, headings
 // closer to their fields' ends, and a G-G P column it leaves blank.
 extern const AnovaLayout kTriskAnovaLayout;
+
+}  // namespace anova
 
 #endif  // OUTPUTS_ANOVA_TABLE_H_

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace anova {
+
 namespace {
 
 TEST(AnovaHeading, BothLayouts) {
@@ -76,3 +78,5 @@ TEST(AnovaRowText, WideFieldsNeverRunTogether) {
 }
 
 }  // namespace
+
+}  // namespace anova

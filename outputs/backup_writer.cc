@@ -4,6 +4,8 @@
 #include "base/number_format.h"
 #include "formats/backup_format.h"
 
+namespace anova {
+
 namespace {
 
 std::string NameField(const std::string& name) {
@@ -58,3 +60,5 @@ void WriteBackupFile(TextWriter& file, const Notepad& notepad, const AnalysedDes
     }
   }
 }
+
+}  // namespace anova

@@ -11,8 +11,12 @@
 #include "formats/notepad.h"
 #include "statistics/analysis_results.h"
 
+namespace anova {
+
 // Writes the whole backup file to `file`; the caller commits it.
 void WriteBackupFile(TextWriter& file, const Notepad& notepad, const AnalysedDesign& design,
                      const SourceCatalogue& sources, const AnalysisResults& results);
+
+}  // namespace anova
 
 #endif  // OUTPUTS_BACKUP_WRITER_H_

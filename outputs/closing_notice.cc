@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace anova {
+
 void ShowClosingNotice(Console& console, std::string_view report_file, std::string_view backup_file,
                        std::string_view results_file, bool unequal, std::string_view page_file,
                        size_t plot_files) {
@@ -35,3 +37,5 @@ void ShowClosingNotice(Console& console, std::string_view report_file, std::stri
   console.Out("produced it.");
   console.Out("");
 }
+
+}  // namespace anova

@@ -10,10 +10,14 @@
 
 #include "base/console.h"
 
+namespace anova {
+
 constexpr const char* kAnvelVersion = "anvel 1.0";
 
 void ShowClosingNotice(Console& console, std::string_view report_file, std::string_view backup_file,
                        std::string_view results_file = {}, bool unequal = false,
                        std::string_view page_file = {}, size_t plot_files = 0);
+
+}  // namespace anova
 
 #endif  // OUTPUTS_CLOSING_NOTICE_H_

@@ -11,6 +11,8 @@
 #include "outputs/report_writer.h"
 #include "statistics/f_tail.h"
 
+namespace anova {
+
 namespace {
 
 constexpr double kAlpha = 0.05;
@@ -74,3 +76,5 @@ void WriteContrastErrors(TextWriter& file, const ReportContext& context) {
     file.EndLine();
   }
 }
+
+}  // namespace anova

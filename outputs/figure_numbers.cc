@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace anova {
+
 std::string SignificantText(double x, int digits) {
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x > 0 ? "Inf" : "-Inf";
@@ -37,3 +39,5 @@ std::string PText(double p) {
   if (p == 0 || p == 1) return p == 0 ? "0" : "1";
   return SignificantText(p, 3);
 }
+
+}  // namespace anova

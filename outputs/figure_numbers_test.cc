@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace anova {
+
 namespace {
 
 TEST(FigureNumbers, SignificantDigitsInPlainOrENotation) {
@@ -33,3 +35,5 @@ TEST(FigureNumbers, PValuesKeepThreeDigitsAtAnySize) {
 }
 
 }  // namespace
+
+}  // namespace anova

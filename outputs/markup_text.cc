@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace anova {
+
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -102,3 +104,5 @@ std::string ShortenedText(std::string_view text, size_t max_chars) {
   }
   return std::string(text.substr(0, i)) + "\u2026";
 }
+
+}  // namespace anova

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace anova {
+
 // The text with &, <, >, " and ' written as character references, so that
 // it is safe both between tags and inside a quoted attribute. Bytes that do
 // not form UTF-8 (a Latin-1 name, a cut sequence) and control characters
@@ -22,5 +24,7 @@ size_t ShownLength(std::string_view text);
 // inside one), the last of them an ellipsis when it had to be cut.
 // max_chars is at least 1.
 std::string ShortenedText(std::string_view text, size_t max_chars);
+
+}  // namespace anova
 
 #endif  // OUTPUTS_MARKUP_TEXT_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace anova {
+
 namespace {
 
 TEST(MarkupText, EscapesMarkupAndKeepsUtf8) {
@@ -44,3 +46,5 @@ TEST(MarkupText, ShortenedTextCutsWholeCharactersAndSaysSo) {
 }
 
 }  // namespace
+
+}  // namespace anova

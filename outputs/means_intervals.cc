@@ -7,6 +7,8 @@
 #include "outputs/figure_numbers.h"
 #include "statistics/f_tail.h"
 
+namespace anova {
+
 namespace {
 
 // A count of scores in whole numbers where it is one (equal groups), else
@@ -62,3 +64,5 @@ std::vector<std::string> IntervalCaption(const IntervalCaptionFacts& facts) {
   caption.push_back(test + ".");
   return caption;
 }
+
+}  // namespace anova

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace anova {
+
 // t(0.975, dfe), the two-sided 95 % point of Student's t, as the square
 // root of the F(1, dfe) point (statistics/f_tail.h); NaN for dfe below 1.
 double IntervalT(int32_t dfe);
@@ -42,5 +44,7 @@ struct IntervalCaptionFacts {
 
 // The caption's lines: three for equal groups, four for unequal ones.
 std::vector<std::string> IntervalCaption(const IntervalCaptionFacts& facts);
+
+}  // namespace anova
 
 #endif  // OUTPUTS_MEANS_INTERVALS_H_

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace anova {
+
 namespace {
 
 // t(0.975) on 2 df in closed form: 0.95 * sqrt(2 / (4 * 0.975 * 0.025)).
@@ -39,3 +41,5 @@ TEST(MeansIntervals, CaptionsOfEqualAndUnequalGroups) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -11,6 +11,8 @@
 #include "outputs/plot_file_names.h"
 #include "outputs/results_file.h"
 
+namespace anova {
+
 namespace {
 
 std::string FactorFullName(const AnalysedDesign& design, int32_t f) {
@@ -146,3 +148,5 @@ StudyPage MakeStudyPage(const ReportContext& context, const Notepad& notepad,
   page.footer = "Written by anvel.";
   return page;
 }
+
+}  // namespace anova

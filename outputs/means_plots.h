@@ -14,6 +14,8 @@
 #include "outputs/report_writer.h"
 #include "outputs/study_page.h"
 
+namespace anova {
+
 struct MeansPlot {
   int32_t dv = 0;
   int32_t source = 0;
@@ -41,5 +43,7 @@ StudyPage MakeStudyPage(const ReportContext& context, const Notepad& notepad,
 
 // The DV's transformation as a formula ("ln x", "x - 3"), empty without one.
 std::string TransformationText(const AnalysedDesign& design, int32_t dv);
+
+}  // namespace anova
 
 #endif  // OUTPUTS_MEANS_PLOTS_H_

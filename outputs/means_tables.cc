@@ -11,6 +11,8 @@
 #include "outputs/p_marker.h"
 #include "outputs/report_writer.h"
 
+namespace anova {
+
 namespace {
 
 constexpr int kMeanFieldWidth = 8;
@@ -195,3 +197,5 @@ void WriteMeansTables(TextWriter& file, const ReportContext& context) {
     file.EndLine();
   }
 }
+
+}  // namespace anova

@@ -1,6 +1,8 @@
 // Significance markers and magnitude decimals.
 #include "outputs/p_marker.h"
 
+namespace anova {
+
 std::string_view PMarker(double p_in) {
   const long double p = p_in;
   if (p <= 0.01L) return "***";
@@ -19,3 +21,5 @@ int MagnitudeDecimals(double x) {
   if (x > 1) return 4;
   return 5;
 }
+
+}  // namespace anova

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace anova {
+
 TEST(PMarker, MarksAtAndAroundEachThreshold) {
   struct Case {
     double p;
@@ -29,3 +31,5 @@ TEST(MagnitudeDecimals, ChoosesByMagnitude) {
     EXPECT_EQ(MagnitudeDecimals(c.x), c.decimals) << c.x;
   }
 }
+
+}  // namespace anova

@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+namespace anova {
+
 namespace {
 
 // The whole name stays within what a file system allows (255 bytes) after
@@ -40,3 +42,5 @@ std::string PlotFileNames::Next(std::string_view dv_name,
   taken_.insert(Folded(unique));
   return unique + ".svg";
 }
+
+}  // namespace anova

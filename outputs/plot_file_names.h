@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace anova {
+
 // The name's first 40 characters with every one but letters, digits, '-'
 // and '_' made '_', so that no name from an input file can point the file
 // elsewhere.
@@ -28,5 +30,7 @@ class PlotFileNames {
   std::string out_files_name_;
   std::set<std::string> taken_;
 };
+
+}  // namespace anova
 
 #endif  // OUTPUTS_PLOT_FILE_NAMES_H_

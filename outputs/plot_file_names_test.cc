@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace anova {
+
 namespace {
 
 TEST(PlotFileNames, NamesKeepToTheFolderAndApart) {
@@ -17,3 +19,5 @@ TEST(PlotFileNames, NamesKeepToTheFolderAndApart) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -13,6 +13,8 @@
 
 #include "outputs/markup_text.h"
 
+namespace anova {
+
 namespace {
 
 constexpr double kCharWidth = 7.4;      // per character at kFontSize
@@ -368,3 +370,5 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
   svg += "</svg>\n";
   return svg;
 }
+
+}  // namespace anova

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace anova {
+
 struct PlotFactor {
   std::string name;
   std::vector<std::string> levels;  // at least one; names as they are shown
@@ -59,5 +61,7 @@ std::string ProfilePlotSvg(const ProfilePlot& plot);
 
 // What a standalone .svg file starts with.
 inline constexpr std::string_view kSvgDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+}  // namespace anova
 
 #endif  // OUTPUTS_PROFILE_PLOT_H_

@@ -8,6 +8,8 @@
 #include "testing/plot_reading.h"
 #include "testing/xml_document.h"
 
+namespace anova {
+
 namespace {
 
 TEST(ProfilePlot, ScalesTakeRoundStepsThatCoverTheRange) {
@@ -176,3 +178,5 @@ TEST(ProfilePlot, ManyLinesAndLongNamesStayInsideThePicture) {
 }
 
 }  // namespace
+
+}  // namespace anova

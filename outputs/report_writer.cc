@@ -7,6 +7,8 @@
 #include "outputs/anova_table.h"
 #include "outputs/p_marker.h"
 
+namespace anova {
+
 std::vector<int> ChooseDVDecimals(const AnalysedDesign& design, const MarginalMeans& means) {
   std::vector<int> decimals(static_cast<size_t>(design.NDVs) + 1, 0);
   for (int32_t d = 1; d <= design.NDVs; ++d) {
@@ -83,3 +85,5 @@ void WriteReport(TextWriter& file, const Notepad& notepad, const ReportContext& 
   if (sections.Epsilon) WriteEpsilonTable(file, context);
   if (sections.Further) WriteFurtherStatistics(file, context);
 }
+
+}  // namespace anova

@@ -17,6 +17,8 @@
 #include "statistics/analysis_results.h"
 #include "statistics/marginal_means.h"
 
+namespace anova {
+
 // What every section reads; nothing in it changes while the report is
 // written.
 struct ReportContext {
@@ -67,5 +69,7 @@ void WriteContrastErrors(TextWriter& file, const ReportContext& context);
 void WritePropVarTables(TextWriter& file, const ReportContext& context);
 void WriteEpsilonTable(TextWriter& file, const ReportContext& context);
 void WriteFurtherStatistics(TextWriter& file, const ReportContext& context);
+
+}  // namespace anova
 
 #endif  // OUTPUTS_REPORT_WRITER_H_

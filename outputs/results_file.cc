@@ -6,6 +6,8 @@
 
 #include "formats/results_format.h"
 
+namespace anova {
+
 std::string SourceFullName(const AnalysedDesign& design, const Source& source) {
   std::vector<std::string_view> names;
   for (int32_t i : source.factors) names.push_back(design.FactorName[i].str());
@@ -55,3 +57,5 @@ void WriteResultsFile(TextWriter& file, const ReportContext& context) {
     }
   }
 }
+
+}  // namespace anova

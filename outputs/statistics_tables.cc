@@ -8,6 +8,8 @@
 #include "base/text_utils.h"
 #include "outputs/report_writer.h"
 
+namespace anova {
+
 namespace {
 
 constexpr int kColumnWidth = 9;
@@ -69,3 +71,5 @@ void WriteFurtherStatistics(TextWriter& file, const ReportContext& context) {
     file.EndLine();
   }
 }
+
+}  // namespace anova

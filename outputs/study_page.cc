@@ -4,6 +4,8 @@
 
 #include "outputs/markup_text.h"
 
+namespace anova {
+
 namespace {
 
 constexpr const char* kStyle =
@@ -70,3 +72,5 @@ std::string StudyPageHtml(const StudyPage& page) {
   html += "</body>\n</html>\n";
   return html;
 }
+
+}  // namespace anova

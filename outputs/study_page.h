@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace anova {
+
 struct PageTable {
   std::string caption;
   std::vector<std::string> header;
@@ -37,5 +39,7 @@ struct StudyPage {
 
 // The page; every text but the SVGs is escaped (outputs/markup_text.h).
 std::string StudyPageHtml(const StudyPage& page);
+
+}  // namespace anova
 
 #endif  // OUTPUTS_STUDY_PAGE_H_

@@ -5,6 +5,8 @@
 #include "outputs/profile_plot.h"
 #include "testing/xml_document.h"
 
+namespace anova {
+
 namespace {
 
 TEST(StudyPage, NotesTablesAndPlotsInOrderInOneWellFormedPage) {
@@ -43,3 +45,5 @@ TEST(StudyPage, NotesTablesAndPlotsInOrderInOneWellFormedPage) {
 }
 
 }  // namespace
+
+}  // namespace anova

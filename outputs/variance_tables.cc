@@ -4,6 +4,8 @@
 #include "base/text_utils.h"
 #include "outputs/report_writer.h"
 
+namespace anova {
+
 namespace {
 
 constexpr int kPropVarWidth = 7;
@@ -50,3 +52,5 @@ void WriteEpsilonTable(TextWriter& file, const ReportContext& context) {
   }
   file.EndLine();
 }
+
+}  // namespace anova

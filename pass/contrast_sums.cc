@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace anova {
+
 namespace {
 
 // Entries of the combination table kept at most (16 MB).
@@ -173,3 +175,5 @@ void ContrastSummer::Sums(int32_t fixed_index, int32_t first_size, const double*
     out[s] = sum * averaged;
   }
 }
+
+}  // namespace anova

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace anova {
+
 // Sums for an array over n + 1 dimensions (first_size, levels[1..n]) with
 // the first dimension held at one index. Made once; Sums allocates nothing.
 class ContrastSummer {
@@ -53,5 +55,7 @@ class ContrastSummer {
   int32_t total_combos_ = 0;
   std::vector<double> every_;  // first_size x total_combos_ sums
 };
+
+}  // namespace anova
 
 #endif  // PASS_CONTRAST_SUMS_H_

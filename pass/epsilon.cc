@@ -26,6 +26,8 @@
 #include <limits>
 #include <vector>
 
+namespace anova {
+
 namespace {
 
 constexpr long double kEpsilonFloor = 0.1L;
@@ -202,3 +204,5 @@ double EpsilonForSource(const Matrix& s, int32_t n_within, const int32_t* in_sou
   if (!quiet) console.Err("WARNING: GGEpsilon too small: set to .1.");
   return kEpsilonFloorStored;
 }
+
+}  // namespace anova

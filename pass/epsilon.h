@@ -11,6 +11,8 @@
 #include "base/console.h"
 #include "pass/matrix.h"
 
+namespace anova {
+
 // Lower triangle: m[j][i] += v[i] * v[j] for j >= i (v is 1-based); the
 // upper one is filled when the matrix is pooled.
 void AddCrossProducts(Matrix& m, const double* v);
@@ -55,5 +57,7 @@ EpsilonParts EpsilonOf(const SourceCovariance& v);
 // size of s.
 double EpsilonForSource(const Matrix& s, int32_t n_within, const int32_t* in_source,
                         const int32_t* levels, bool quiet, Console& console);
+
+}  // namespace anova
 
 #endif  // PASS_EPSILON_H_

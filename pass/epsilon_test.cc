@@ -7,6 +7,8 @@
 #include <cmath>
 #include <random>
 
+namespace anova {
+
 namespace {
 
 Matrix FromRows(const std::vector<std::vector<double>>& rows) {
@@ -271,3 +273,5 @@ TEST(EpsilonForSource, CovariancesOfAnyMagnitudeGiveTheSameEpsilon) {
     EXPECT_EQ(console.err, "");
   }
 }
+
+}  // namespace anova

@@ -6,6 +6,8 @@
 
 #include "base/halting.h"
 
+namespace anova {
+
 Matrix::Matrix(int32_t rows, int32_t cols) : rows_(rows), cols_(cols) {
   try {
     data_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0.0);
@@ -30,3 +32,5 @@ void SymmetrifyMatrix(Matrix& m) {
     }
   }
 }
+
+}  // namespace anova

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace anova {
+
 // Addressed [row][col], both 1-based; stored row by row.
 class Matrix {
  public:
@@ -28,5 +30,7 @@ class Matrix {
 
 // Copies the lower triangle onto the upper; a non-square matrix halts.
 void SymmetrifyMatrix(Matrix& m);
+
+}  // namespace anova
 
 #endif  // PASS_MATRIX_H_

@@ -13,6 +13,8 @@
 #include "pass/subject_translation.h"
 #include "pass/transformations.h"
 
+namespace anova {
+
 namespace {
 
 [[noreturn]] void UnequalSubjects(int64_t subjects, int32_t groups) {
@@ -306,3 +308,5 @@ SubjectSums SubjectDataPass(const AnalysedDesign& design, const DataHeader& head
   Pass(design, header, data, sums, file_group_sizes).Run();
   return sums;
 }
+
+}  // namespace anova

@@ -12,6 +12,8 @@
 #include "formats/subject_reader.h"
 #include "pass/subject_sums.h"
 
+namespace anova {
+
 // The data file's group of the subject at position `subject` (from 1):
 // blocks of ByGroup subjects, else cycling through the file's groups. It can
 // lie beyond the file's groups when the blocks do not fit the file.
@@ -33,5 +35,7 @@ int32_t DesignGroupOf(const AnalysedDesign& design, int64_t file_group);
 SubjectSums SubjectDataPass(const AnalysedDesign& design, const DataHeader& header,
                             SubjectReader& data,
                             const std::vector<int32_t>* file_group_sizes = nullptr);
+
+}  // namespace anova
 
 #endif  // PASS_SUBJECT_PASS_H_

@@ -1,6 +1,8 @@
 // Zeroed sums for a design.
 #include "pass/subject_sums.h"
 
+namespace anova {
+
 SubjectSums::SubjectSums(const AnalysedDesign& design) {
   for (int32_t d = 1; d <= design.NDVs; ++d) {
     cross_products.emplace_back(design.NWithinConditions, design.NWithinConditions);
@@ -14,3 +16,5 @@ SubjectSums::SubjectSums(const AnalysedDesign& design) {
       static_cast<size_t>(design.NWithinConditions) * static_cast<size_t>(design.NDVs) + 1, 0.0);
   scale_exponent.assign(static_cast<size_t>(design.NDVs) + 1, 0);
 }
+
+}  // namespace anova

@@ -26,6 +26,8 @@
 #include "design/analysed_design.h"
 #include "pass/matrix.h"
 
+namespace anova {
+
 // Per-DV cross-product matrices of the within-subjects conditions.
 using CrossProducts = std::vector<Matrix>;  // [0..NDVs-1]
 
@@ -73,5 +75,7 @@ struct SubjectSums {
     return provisional[static_cast<size_t>((condition - 1) * n_dvs + d)];
   }
 };
+
+}  // namespace anova
 
 #endif  // PASS_SUBJECT_SUMS_H_

@@ -11,6 +11,8 @@
 
 #include "pass/subscripts.h"
 
+namespace anova {
+
 SubjectTranslator::SubjectTranslator(const AnalysedDesign& design) {
   if (!design.HasDimTranslation) return;  // the values are used as read
   const int32_t n = design.NRawDims;
@@ -127,3 +129,5 @@ double* SubjectTranslator::Translate() {
   }
   return source;
 }
+
+}  // namespace anova

@@ -11,6 +11,8 @@
 
 #include "design/analysed_design.h"
 
+namespace anova {
+
 class SubjectTranslator {
  public:
   // Sizes the two work arrays for the design's raw dimensions and plans
@@ -54,5 +56,7 @@ class SubjectTranslator {
   std::vector<double> work_[2];
   std::vector<Step> steps_;  // one per raw dimension
 };
+
+}  // namespace anova
 
 #endif  // PASS_SUBJECT_TRANSLATION_H_

@@ -1,6 +1,8 @@
 // Subscript rotation and the odometer walk.
 #include "pass/subscripts.h"
 
+namespace anova {
+
 void RotateSubscripts(int32_t n, const int32_t* from, int32_t* to) {
   for (int32_t i = 2; i <= n; ++i) to[i - 1] = from[i];
   to[n] = from[1];
@@ -28,3 +30,5 @@ bool NextSubscript(int32_t n, int32_t* subscripts, const int32_t* limits, const 
   }
   return false;
 }
+
+}  // namespace anova

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace anova {
+
 // to[i-1] = from[i] for i = 2..n, to[n] = from[1] (1-based).
 void RotateSubscripts(int32_t n, const int32_t* from, int32_t* to);
 
@@ -15,5 +17,7 @@ void RotateSubscripts(int32_t n, const int32_t* from, int32_t* to);
 // and return true, or return false when all are at their limits.
 bool NextSubscript(int32_t n, int32_t* subscripts, const int32_t* limits, const int32_t* order,
                    bool& start);
+
+}  // namespace anova
 
 #endif  // PASS_SUBSCRIPTS_H_

@@ -10,6 +10,8 @@
 #include "testing/catch_fatal.h"
 #include "testing/test_design.h"
 
+namespace anova {
+
 TEST(TransformValue, TheTableOfCodes) {
   struct Case {
     int32_t code;
@@ -137,3 +139,5 @@ TEST(SubjectTranslator, CombinationListGivesLevelOneMinusLevelTwo) {
   EXPECT_EQ(Translate(3, 2, {DimensionTranslation{}, difference}, raw),
             (std::vector<double>{9, 18, 27}));
 }
+
+}  // namespace anova

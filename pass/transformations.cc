@@ -8,6 +8,8 @@
 #include "base/fatal.h"
 #include "base/number_format.h"
 
+namespace anova {
+
 namespace {
 
 constexpr long double kInverseGuard = 3.1E-5L;
@@ -73,3 +75,5 @@ void TransformValues(double* values, int32_t n_outer, int32_t n_inner, const int
     }
   }
 }
+
+}  // namespace anova

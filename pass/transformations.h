@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace anova {
+
 // Transforms v with code; a value outside the code's range throws the
 // error-file Fatal "Warning! range error in <name> transformation." with the
 // input value.
@@ -14,5 +16,7 @@ double TransformValue(int32_t code, double v);
 // values[(o-1)*n_inner + i] with codes[i], o = 1..n_outer, i = 1..n_inner
 // (all 1-based), in that order.
 void TransformValues(double* values, int32_t n_outer, int32_t n_inner, const int32_t* codes);
+
+}  // namespace anova
 
 #endif  // PASS_TRANSFORMATIONS_H_

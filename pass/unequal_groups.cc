@@ -9,6 +9,8 @@
 #include "formats/group_sizes_block.h"
 #include "pass/subject_pass.h"
 
+namespace anova {
+
 namespace {
 
 constexpr const char* kBlockAdvice =
@@ -77,3 +79,5 @@ std::string DesignGroupSizesText(const AnalysedDesign& design,
   }
   return text;
 }
+
+}  // namespace anova

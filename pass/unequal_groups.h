@@ -13,6 +13,8 @@
 #include "design/analysed_design.h"
 #include "formats/data_file_reader.h"
 
+namespace anova {
+
 // The sizes of the file's groups [1..NFileGroups] ([0] unused). Refuses a
 // missing block, a short one or a size that is not a whole number of at
 // least 0 (naming the line), and a design group that would hold fewer than
@@ -28,5 +30,7 @@ std::vector<int64_t> DesignGroupSizes(const AnalysedDesign& design,
 // " 4 6 5": the design groups' sizes, each after a blank.
 std::string DesignGroupSizesText(const AnalysedDesign& design,
                                  const std::vector<int32_t>& file_group_sizes);
+
+}  // namespace anova
 
 #endif  // PASS_UNEQUAL_GROUPS_H_

@@ -3,6 +3,8 @@
 
 #include "base/halting.h"
 
+namespace anova {
+
 namespace {
 
 void Obtain(RealArray& array, int32_t n) {
@@ -27,3 +29,5 @@ void Allocate(const AnalysedDesign& design, AnalysisResults& results) {
   if (!IntArAlloc(results.EffectDF, design.NEffects)) RamAbort();
   results.NPerGroup = 0;
 }
+
+}  // namespace anova

@@ -13,6 +13,8 @@
 #include "base/bounded_array.h"
 #include "design/analysed_design.h"
 
+namespace anova {
+
 // A source's statistics beyond the ANOVA table, for the results file and
 // the sphericity and effect-size tables; NaN where one does not apply.
 struct SourceStatistics {
@@ -66,5 +68,7 @@ struct AnalysisResults {
 // Creates the result arrays of the design, zeroed. It runs before the data
 // are read, so that a design too big for them halts first.
 void Allocate(const AnalysedDesign& design, AnalysisResults& results);
+
+}  // namespace anova
 
 #endif  // STATISTICS_ANALYSIS_RESULTS_H_

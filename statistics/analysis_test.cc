@@ -11,6 +11,8 @@
 #include "testing/catch_fatal.h"
 #include "testing/test_design.h"
 
+namespace anova {
+
 namespace {
 
 struct Analysis {
@@ -402,3 +404,5 @@ TEST(Summarize, ACellOfOnePointFiveBesideOneOf1E17KeepsItsMean) {
     EXPECT_EQ(a.results.dv[1].CellMeans[small_first ? 2 : 1], 1e17) << order;
   }
 }
+
+}  // namespace anova

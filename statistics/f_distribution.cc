@@ -8,6 +8,8 @@
 #include "base/number_format.h"
 #include "statistics/f_tail.h"
 
+namespace anova {
+
 namespace {
 
 constexpr int kNonPositiveDfProblem = 4;
@@ -50,3 +52,5 @@ double FTestProbability(FDistribution& distribution, double f, long double df1, 
   if (!distribution.valid()) return 1;
   return static_cast<double>(distribution.UpperTail(f));
 }
+
+}  // namespace anova

@@ -10,6 +10,8 @@
 #include "base/console.h"
 #include "base/halting.h"
 
+namespace anova {
+
 class FDistribution {
  public:
   FDistribution(ProblemState& problems, Console& console)
@@ -42,5 +44,7 @@ class FDistribution {
 // NaN meet UpperTail's refusal (the summary refuses non-finite results
 // before this).
 double FTestProbability(FDistribution& distribution, double f, long double df1, long double df2);
+
+}  // namespace anova
 
 #endif  // STATISTICS_F_DISTRIBUTION_H_

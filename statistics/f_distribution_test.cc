@@ -18,6 +18,8 @@
 #include "testing/catch_fatal.h"
 #include "testing/csv_table.h"
 
+namespace anova {
+
 namespace {
 
 constexpr double kRelative = 1e-12;
@@ -182,3 +184,5 @@ TEST(FTestProbability, LargeDenominatorDfOfBigStudies) {
   EXPECT_GE(tiny, 0.0);
   EXPECT_LT(tiny, 1e-6);
 }
+
+}  // namespace anova

@@ -24,6 +24,8 @@
 #include <exception>
 #include <limits>
 
+namespace anova {
+
 namespace {
 
 namespace policies = boost::math::policies;
@@ -191,3 +193,5 @@ double NoncentralityForLevel(double f, double df1, double df2, double level) {
       boost::math::tools::eps_tolerance<double>(47), steps, QuietPolicy());
   return (root.first + root.second) / 2;
 }
+
+}  // namespace anova

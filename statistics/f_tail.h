@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace anova {
+
 // P(F(df1, df2) > x) for real df1, df2 > 0, in 80-bit extended precision:
 // Boost.Math's F distribution, that is the regularised incomplete beta
 // I_z(df2/2, df1/2) with z = df2 / (df2 + df1 x), or, when df1 x <= df2,
@@ -48,5 +50,7 @@ double ChiSquareUpperTail(double x, double df);
 // 0.95 gives the lower and 0.05 the upper end of a 90 % interval. Never
 // throws and leaves errno alone.
 double NoncentralityForLevel(double f, double df1, double df2, double level);
+
+}  // namespace anova
 
 #endif  // STATISTICS_F_TAIL_H_

@@ -16,6 +16,8 @@
 
 #include "testing/csv_table.h"
 
+namespace anova {
+
 namespace {
 
 const std::string kFTailDir = std::string(STATISTICS_TESTDATA) + "/f_tail";
@@ -201,3 +203,5 @@ TEST(ChiSquareUpperTail, AgreesWithR) {
 }
 
 }  // namespace
+
+}  // namespace anova

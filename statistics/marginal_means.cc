@@ -1,6 +1,8 @@
 // The walk over the cells behind every marginal mean.
 #include "statistics/marginal_means.h"
 
+namespace anova {
+
 MarginalMeans::MarginalMeans(const AnalysedDesign& design, const SourceCatalogue& sources,
                              const AnalysisResults& results)
     : design_(design), sources_(sources), results_(results) {}
@@ -73,3 +75,5 @@ int32_t MarginalMeans::LevelAt(int32_t s, int32_t combination, size_t position) 
   for (size_t p = 0; p < position; ++p) combination /= design_.Levels[factors[p]];
   return combination % design_.Levels[factors[position]] + 1;
 }
+
+}  // namespace anova

@@ -14,6 +14,8 @@
 #include "design/sources.h"
 #include "statistics/analysis_results.h"
 
+namespace anova {
+
 // Reads the design, the catalogue and the results it is made with, which
 // must outlive it.
 class MarginalMeans {
@@ -50,5 +52,7 @@ class MarginalMeans {
   const SourceCatalogue& sources_;
   const AnalysisResults& results_;
 };
+
+}  // namespace anova
 
 #endif  // STATISTICS_MARGINAL_MEANS_H_

@@ -7,6 +7,8 @@
 
 #include "testing/test_design.h"
 
+namespace anova {
+
 namespace {
 
 class ThreeByTwo : public testing::Test {
@@ -44,3 +46,5 @@ TEST_F(ThreeByTwo, ScoresBehindEachMeanAndLevelsOfEachCombination) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -10,6 +10,8 @@
 
 #include "statistics/f_tail.h"
 
+namespace anova {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -82,3 +84,5 @@ Sphericity SphericityOf(const SourceCovariance& v, int32_t error_df, int32_t con
   result.mauchly_p = std::clamp(static_cast<double>(p1 + w2 * (p2 - p1)), 0.0, 1.0);
   return result;
 }
+
+}  // namespace anova

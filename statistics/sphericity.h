@@ -9,6 +9,8 @@
 
 #include "pass/epsilon.h"
 
+namespace anova {
+
 struct Sphericity {
   double gg_epsilon;  // tr(V)^2 / (k tr(V V)), not floored; NaN without variation
   // ((n + 1) k gg - 2) / (k (n - k gg)) (Huynh & Feldt, 1976, with
@@ -36,5 +38,7 @@ struct Sphericity {
 // det(V) needs no contrasts to be formed. O(q^3) for the source's q
 // conditions.
 Sphericity SphericityOf(const SourceCovariance& v, int32_t error_df, int32_t conditions);
+
+}  // namespace anova
 
 #endif  // STATISTICS_SPHERICITY_H_

@@ -19,6 +19,8 @@
 #include "statistics/sphericity.h"
 #include "statistics/unequal_sums.h"
 
+namespace anova {
+
 namespace {
 
 constexpr double kFloorF = 1E-5;
@@ -550,3 +552,5 @@ void Summarize(const AnalysedDesign& design, const SourceCatalogue& sources, Sub
                SummaryModes modes, Console& console, AnalysisResults& results) {
   Summary(design, sources, sums, modes, console, results).Run();
 }
+
+}  // namespace anova

@@ -15,6 +15,8 @@
 #include "pass/subject_sums.h"
 #include "statistics/analysis_results.h"
 
+namespace anova {
+
 struct SummaryModes {
   bool driver_mode = false;  // silences the negative-sums report and epsilon warnings
   bool jkn_mode = false;     // error-term mean squares scaled by (NPerGroup - 1)^2
@@ -40,5 +42,7 @@ double ClampedFRatio(double effect_ms, double error_ms);
 // values; summer is made over all the factors. Exposed for tests.
 void RawSourceSums(const AnalysedDesign& design, int32_t n_per_group, const double* means,
                    ContrastSummer& summer, double* centred, double* raw);
+
+}  // namespace anova
 
 #endif  // STATISTICS_SUMMARY_H_

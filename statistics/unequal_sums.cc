@@ -4,6 +4,8 @@
 #include <Eigen/Cholesky>
 #include <Eigen/Core>
 
+namespace anova {
+
 namespace {
 
 using LongMatrix = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
@@ -143,3 +145,5 @@ long double PoolCrossProducts(Matrix& m, const std::vector<int64_t>& sizes, cons
   SymmetrifyMatrix(m);
   return raw_size;
 }
+
+}  // namespace anova

@@ -23,6 +23,8 @@
 #include "design/sources.h"
 #include "pass/matrix.h"
 
+namespace anova {
+
 struct UnequalTable {
   std::vector<int64_t> sizes;  // [1..NGroups]
   // Per cell [1..NCells] (group g's condition c at (g - 1) p + c): the
@@ -51,5 +53,7 @@ void UnequalSumsOfSquares(const AnalysedDesign& design, const SourceCatalogue& s
 // n_g m_g m_g' removed (means as in UnequalTable), both triangles filled.
 // Returns the sum of the raw diagonal.
 long double PoolCrossProducts(Matrix& m, const std::vector<int64_t>& sizes, const double* means);
+
+}  // namespace anova
 
 #endif  // STATISTICS_UNEQUAL_SUMS_H_

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace anova {
+
 std::optional<Fatal> FatalFrom(const std::function<void()>& call) {
   try {
     call();
@@ -21,3 +23,5 @@ Fatal CatchFatal(const std::function<void()>& call) {
   }
   return *fatal;
 }
+
+}  // namespace anova

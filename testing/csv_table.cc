@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace anova {
+
 CsvTable ReadCsv(const std::string& path) {
   CsvTable table;
   std::ifstream in(path);
@@ -21,3 +23,5 @@ CsvTable ReadCsv(const std::string& path) {
   }
   return table;
 }
+
+}  // namespace anova

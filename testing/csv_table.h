@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace anova {
+
 // One line of a table: each field under its column's name.
 using CsvRow = std::map<std::string, std::string>;
 
@@ -21,5 +23,7 @@ struct CsvTable {
 // empty. A file that cannot be read gives a table with no columns and no
 // rows.
 CsvTable ReadCsv(const std::string& path);
+
+}  // namespace anova
 
 #endif  // TESTING_CSV_TABLE_H_

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+namespace anova {
+
 namespace {
 
 double Attribute(const XmlNode& node, const std::string& name) {
@@ -63,3 +65,5 @@ void ExpectPlotAt(const std::string& svg_text, const std::vector<double>& means,
     EXPECT_NEAR(reading.bars[i].x, reading.points[i].x, 0.006) << i;
   }
 }
+
+}  // namespace anova

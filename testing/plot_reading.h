@@ -10,6 +10,8 @@
 
 #include "testing/xml_document.h"
 
+namespace anova {
+
 struct PlotReading {
   struct Point {
     double x = 0, y = 0;
@@ -39,5 +41,7 @@ void ExpectPlotAt(const std::string& svg_text, const std::vector<double>& means,
 
 // The texts of the elements of one class ("xtick", "caption", ...).
 std::vector<std::string> TextsOfClass(const XmlDocument& svg, const std::string& cls);
+
+}  // namespace anova
 
 #endif  // TESTING_PLOT_READING_H_

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+namespace anova {
+
 ScratchDir::ScratchDir() : previous_(std::filesystem::current_path()) {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string("anova_") + info->test_suite_name() + "_" + info->name();
@@ -37,3 +39,5 @@ void ScratchDir::Empty() const {
     std::filesystem::remove_all(entry.path());
   }
 }
+
+}  // namespace anova

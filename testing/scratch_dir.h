@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+namespace anova {
+
 class ScratchDir {
  public:
   ScratchDir();
@@ -25,5 +27,7 @@ class ScratchDir {
   std::filesystem::path previous_;
   std::filesystem::path path_;
 };
+
+}  // namespace anova
 
 #endif  // TESTING_SCRATCH_DIR_H_

@@ -8,6 +8,8 @@
 #include "design/analysed_design.h"
 #include "design/derive_design.h"
 
+namespace anova {
+
 // Factors in the engine's numbering: within-subjects levels first (factor 1
 // first), then between-subjects levels; names are the letters A, B, ...
 // in factor order unless given. No translations.
@@ -38,5 +40,7 @@ inline AnalysedDesign MakeDesign(const std::vector<int32_t>& within,
   ComputeDerivedCounts(d);
   return d;
 }
+
+}  // namespace anova
 
 #endif  // TESTING_TEST_DESIGN_H_

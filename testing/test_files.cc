@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace anova {
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream content;
@@ -33,3 +35,5 @@ ProcessResult RunInDir(const std::string& dir, const std::string& command) {
   std::filesystem::remove(err);
   return result;
 }
+
+}  // namespace anova

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace anova {
+
 // The bytes of the file at `path`; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
@@ -19,5 +21,7 @@ struct ProcessResult {
 
 // Runs `command` through the shell in `dir` with no standard input.
 ProcessResult RunInDir(const std::string& dir, const std::string& command);
+
+}  // namespace anova
 
 #endif  // TESTING_TEST_FILES_H_

@@ -9,6 +9,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace anova {
+
 struct XmlDocument::Impl {
   xmlDocPtr doc = nullptr;
 };
@@ -67,3 +69,5 @@ std::vector<XmlNode> XmlDocument::Select(const std::string& xpath) const {
   xmlXPathFreeContext(context);
   return nodes;
 }
+
+}  // namespace anova

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace anova {
+
 struct XmlNode {
   std::string name;
   std::map<std::string, std::string> attributes;
@@ -33,5 +35,7 @@ class XmlDocument {
   std::unique_ptr<Impl> impl_;
   std::string error_;
 };
+
+}  // namespace anova
 
 #endif  // TESTING_XML_DOCUMENT_H_

@@ -8,6 +8,8 @@
 #include "formats/results_format.h"
 #include "trisk/lgf_section_reader.h"
 
+namespace anova {
+
 namespace {
 
 // The engine's limit on factors: 2 to the power of the factor count must
@@ -205,3 +207,5 @@ std::string DVFullName(const ANOVADesign& design, int32_t k) {
   return results_format::FullName(whole.empty() ? design.DVNames[static_cast<size_t>(k)]
                                                 : DVNameOnly(whole));
 }
+
+}  // namespace anova

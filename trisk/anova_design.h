@@ -18,6 +18,8 @@
 #include "trisk/trace.h"
 #include "trisk/translateable_factor.h"
 
+namespace anova {
+
 // How WriteDataToLGF writes the DV lines.
 enum class DVLineForm {
   kAsStored,  // the stored text, a transformation word included
@@ -101,5 +103,7 @@ std::string DVNameOnly(const std::string& stored);
 // DV k's name as the results file, the plots and the page give it: the
 // name word of its log-file line without a transformation word, in full.
 std::string DVFullName(const ANOVADesign& design, int32_t k);
+
+}  // namespace anova
 
 #endif  // TRISK_ANOVA_DESIGN_H_

@@ -5,6 +5,8 @@
 #include "formats/backup_reader.h"
 #include "trisk/final_results.h"
 
+namespace anova {
+
 namespace {
 
 std::string TrimmedField(const std::string& field) {
@@ -71,3 +73,5 @@ BackupResults ReadFromFBK(TextReader& file, const Trace& trace) {
   }
   return r;
 }
+
+}  // namespace anova

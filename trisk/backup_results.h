@@ -9,6 +9,8 @@
 #include "trisk/real_matrix.h"
 #include "trisk/trace.h"
 
+namespace anova {
+
 struct BackupResults {
   explicit BackupResults(const Trace& trace) : design(trace) {}
 
@@ -29,5 +31,7 @@ struct BackupResults {
 // CheckResultTables does. A file that contradicts itself or ends early is
 // an input/output failure naming it.
 BackupResults ReadFromFBK(TextReader& file, const Trace& trace);
+
+}  // namespace anova
 
 #endif  // TRISK_BACKUP_RESULTS_H_

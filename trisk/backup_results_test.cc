@@ -6,6 +6,8 @@
 #include "testing/catch_fatal.h"
 #include "trisk/driver_test_util.h"
 
+namespace anova {
+
 namespace {
 
 TEST(BackupResults, ReadsABackupFileIntoItsTables) {
@@ -62,3 +64,5 @@ TEST(BackupResults, TheTablesAreTracedWithTheirCountsInDebugMode) {
 }
 
 }  // namespace
+
+}  // namespace anova

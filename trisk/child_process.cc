@@ -15,6 +15,8 @@
 
 extern char** environ;
 
+namespace anova {
+
 ChildOutcome RunChildProcess(const std::string& program, const std::vector<std::string>& args) {
   std::vector<std::string> argv_text;
   argv_text.reserve(args.size() + 1);
@@ -74,3 +76,5 @@ ChildOutcome RunChildProcess(const std::string& program, const std::vector<std::
   }
   return outcome;
 }
+
+}  // namespace anova

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace anova {
+
 struct ChildOutcome {
   // The system's error number when the program could not be started; 0
   // when it started. The other fields hold only when it started.
@@ -21,5 +23,7 @@ struct ChildOutcome {
 // Runs `program` (a path; the PATH is not searched) with `args` after its
 // own name and waits for it without a time limit.
 ChildOutcome RunChildProcess(const std::string& program, const std::vector<std::string>& args);
+
+}  // namespace anova
 
 #endif  // TRISK_CHILD_PROCESS_H_

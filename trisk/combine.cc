@@ -17,6 +17,8 @@
 #include "trisk/subject_record.h"
 #include "trisk/work_files.h"
 
+namespace anova {
+
 namespace {
 
 constexpr int32_t kDotsPerLine = 20;
@@ -145,3 +147,5 @@ FinalResults DoGroupANOVA(DriverState& state, const ANOVADesign& FinalDesign, Po
   state.console.Out("");
   return results;
 }
+
+}  // namespace anova

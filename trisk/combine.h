@@ -15,6 +15,8 @@
 #include "trisk/oda_int_obj.h"
 #include "trisk/real_matrix.h"
 
+namespace anova {
+
 // What the groups' own analyses give together, with the final design's
 // shapes.
 struct PooledErrors {
@@ -41,5 +43,7 @@ std::vector<std::string> GroupMeansLGFLines(DriverState& state);
 // SourceSS = (NHarmonic / 2) x MS x df, and the tests computed from them.
 FinalResults DoGroupANOVA(DriverState& state, const ANOVADesign& FinalDesign, PooledErrors pooled,
                           double NHarmonic);
+
+}  // namespace anova
 
 #endif  // TRISK_COMBINE_H_

@@ -14,6 +14,8 @@
 #include "trisk/group_sizes.h"
 #include "trisk/stage_test_fixture.h"
 
+namespace anova {
+
 namespace {
 
 // A group's own analysis: within factor Time (3), sources Mean and Time,
@@ -184,3 +186,5 @@ TEST_F(Combine, AGroupMeansRunThatCannotStartStops) {
 }
 
 }  // namespace
+
+}  // namespace anova

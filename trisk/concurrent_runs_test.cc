@@ -22,6 +22,8 @@
 
 extern char** environ;
 
+namespace anova {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -229,3 +231,5 @@ TEST(TriskInterrupted, SigtermOrSigintLeavesNoWorkFileAndNoReport) {
 }
 
 }  // namespace
+
+}  // namespace anova

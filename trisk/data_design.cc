@@ -8,6 +8,8 @@
 #include "base/text_utils.h"
 #include "trisk/lgf_section_reader.h"
 
+namespace anova {
+
 namespace {
 
 // The first blank-delimited word of a line and what follows it.
@@ -127,3 +129,5 @@ int32_t DataDesign::TranslateGroup(int32_t g) const {
   trace_.Line(" translated to " + std::to_string(t));
   return static_cast<int32_t>(t);
 }
+
+}  // namespace anova

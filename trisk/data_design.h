@@ -10,6 +10,8 @@
 
 #include "trisk/anova_design.h"
 
+namespace anova {
+
 class DataDesign : public ANOVADesign {
  public:
   explicit DataDesign(const Trace& trace)
@@ -34,5 +36,7 @@ class DataDesign : public ANOVADesign {
   // runs once per subject while the data file is split.
   int32_t TranslateGroup(int32_t g) const;
 };
+
+}  // namespace anova
 
 #endif  // TRISK_DATA_DESIGN_H_

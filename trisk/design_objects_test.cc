@@ -13,6 +13,8 @@
 #include "trisk/oda_int_obj.h"
 #include "trisk/real_matrix.h"
 
+namespace anova {
+
 namespace {
 
 std::vector<std::string> Halt(const std::string& reason) {
@@ -398,3 +400,5 @@ TEST(DesignTables, OversizedTablesHaltWithTheBoundedAllocatorsMessages) {
 }
 
 }  // namespace
+
+}  // namespace anova

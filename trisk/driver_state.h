@@ -14,6 +14,8 @@
 #include "trisk/trace.h"
 #include "trisk/trisk_command_line.h"
 
+namespace anova {
+
 struct DriverState {
   DriverState(Console& console_in, const TriskCommand& command, EngineRunner& runner_in)
       : DataFileName(command.DataFileName),
@@ -41,5 +43,7 @@ struct DriverState {
   Notepad notepad;
   EngineRunner& runner;
 };
+
+}  // namespace anova
 
 #endif  // TRISK_DRIVER_STATE_H_

@@ -17,6 +17,8 @@
 #include "trisk/work_directory.h"
 #include "trisk/work_files.h"
 
+namespace anova {
+
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 // What a run of trisk may leave in `dir` and must not: its work directory,
@@ -208,5 +210,7 @@ inline std::string BackupText(const FakeBackup& b) {
   }
   return Lines(lines, true);
 }
+
+}  // namespace anova
 
 #endif  // TRISK_DRIVER_TEST_UTIL_H_

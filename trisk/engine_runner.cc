@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string_view>
 
+namespace anova {
+
 namespace {
 
 constexpr const char* kEngineProgram = "anvel";
@@ -49,3 +51,5 @@ ChildOutcome AnvelRunner::Run(const std::vector<std::string>& args) {
   if (program_.empty()) return ChildOutcome{.start_error = ENOENT};
   return RunChildProcess(program_, args);
 }
+
+}  // namespace anova

@@ -10,6 +10,8 @@
 
 #include "trisk/child_process.h"
 
+namespace anova {
+
 class EngineRunner {
  public:
   virtual ~EngineRunner() = default;
@@ -35,5 +37,7 @@ class AnvelRunner : public EngineRunner {
 // The anvel beside this program's own executable, else the first
 // executable anvel in an absolute directory of PATH, else empty.
 std::string FindAnvel();
+
+}  // namespace anova
 
 #endif  // TRISK_ENGINE_RUNNER_H_

@@ -11,6 +11,8 @@
 #include "testing/test_files.h"
 #include "trisk/child_process.h"
 
+namespace anova {
+
 namespace {
 
 TEST(EngineRunner, TheRealAnvelRunsAndItsExitStatusIsSeen) {
@@ -56,3 +58,5 @@ TEST(EngineRunner, ArgumentsReachTheChildUnchangedWithoutAShell) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -16,6 +16,8 @@
 #include "outputs/means_intervals.h"
 #include "outputs/plot_file_names.h"
 
+namespace anova {
+
 namespace {
 
 constexpr size_t kMostPlottedFactors = 3;
@@ -205,3 +207,5 @@ StudyPage MakeFinalPage(const ANOVADesign& design, const FinalResults& results,
   page.footer = "Written by trisk.";
   return page;
 }
+
+}  // namespace anova

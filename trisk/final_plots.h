@@ -18,6 +18,8 @@
 #include "trisk/oda_int_obj.h"
 #include "trisk/real_matrix.h"
 
+namespace anova {
+
 struct FinalPlot {
   int32_t dv = 0;
   int32_t source = 0;
@@ -50,5 +52,7 @@ std::vector<FinalPlot> MakeFinalPlots(const ANOVADesign& design, const FinalResu
 StudyPage MakeFinalPage(const ANOVADesign& design, const FinalResults& results,
                         const std::vector<std::string>& notes, const std::vector<FinalPlot>& plots,
                         const std::string& title);
+
+}  // namespace anova
 
 #endif  // TRISK_FINAL_PLOTS_H_

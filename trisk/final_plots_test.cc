@@ -15,6 +15,8 @@
 #include "testing/xml_document.h"
 #include "trisk/driver_test_util.h"
 
+namespace anova {
+
 namespace {
 
 // Group (2) between with 2 and 3 subjects, Time (2) within:
@@ -120,3 +122,5 @@ TEST(FinalPlots, PointsIntervalsCaptionsAndPageOfAnUnequalStudyWorkedByHand) {
 }
 
 }  // namespace
+
+}  // namespace anova

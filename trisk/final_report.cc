@@ -9,6 +9,8 @@
 #include "trisk/stop_with_message.h"
 #include "trisk/work_files.h"
 
+namespace anova {
+
 namespace {
 
 using means_section_format::kMeansRunMarker;
@@ -74,3 +76,5 @@ void WriteFPR(DriverState& state, TextWriter& report, const ANOVADesign& FinalDe
   report.Close();
   state.console.Out("");
 }
+
+}  // namespace anova

@@ -14,6 +14,8 @@
 #include "trisk/final_results.h"
 #include "trisk/real_matrix.h"
 
+namespace anova {
+
 // The table row of a line that ComputeLine gave, for kTriskAnovaLayout:
 // label, df, MS, dfe, MSe, F, P, a blank G-G P column and the marker of P.
 AnovaRow TableRow(const ANOVALine& line);
@@ -33,5 +35,7 @@ void CopyMeansSection(TextReader& means_report, TextWriter& report, const ANOVAD
 // group-means report.
 void WriteFPR(DriverState& state, TextWriter& report, const ANOVADesign& FinalDesign,
               const FinalResults& results);
+
+}  // namespace anova
 
 #endif  // TRISK_FINAL_REPORT_H_

@@ -9,6 +9,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 namespace {
 
 class FinalReport : public testing::Test {
@@ -144,3 +146,5 @@ TEST_F(MeansSection, AReportWithoutMeansStops) {
 }
 
 }  // namespace
+
+}  // namespace anova

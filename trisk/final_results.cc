@@ -8,6 +8,8 @@
 #include "base/not_finite.h"
 #include "statistics/f_tail.h"
 
+namespace anova {
+
 namespace {
 
 // F when the error mean square is 0 and the source's is positive.
@@ -96,3 +98,5 @@ RealMatrix ComputeTests(const ANOVADesign& design, const FinalResults& results) 
   }
   return PValues;
 }
+
+}  // namespace anova

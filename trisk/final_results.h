@@ -12,6 +12,8 @@
 #include "trisk/real_matrix.h"
 #include "trisk/trace.h"
 
+namespace anova {
+
 // One line of the final table: source j of one DV, as ComputeLine gives it.
 struct ANOVALine {
   std::string name;        // the source's name
@@ -49,5 +51,7 @@ void RequireFiniteResults(const ANOVADesign& design, const FinalResults& results
 // Every source's p value for every DV, from ComputeLine's F; the p values
 // `results` holds are not read.
 RealMatrix ComputeTests(const ANOVADesign& design, const FinalResults& results);
+
+}  // namespace anova
 
 #endif  // TRISK_FINAL_RESULTS_H_

@@ -8,6 +8,8 @@
 #include "formats/results_format.h"
 #include "statistics/f_tail.h"
 
+namespace anova {
+
 void WriteFinalResultsFile(TextWriter& file, const ANOVADesign& design, const FinalResults& results,
                            const ODAIntObj& GroupSizes) {
   using results_format::Number;
@@ -61,3 +63,5 @@ void WriteFinalResultsFile(TextWriter& file, const ANOVADesign& design, const Fi
     }
   }
 }
+
+}  // namespace anova

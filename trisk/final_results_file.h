@@ -11,10 +11,14 @@
 #include "trisk/final_results.h"
 #include "trisk/oda_int_obj.h"
 
+namespace anova {
+
 // Writes the whole file for `results` of `design`, whose final groups hold
 // GroupSizes subjects: the header row, then one row per DV and source in
 // the report's order. The caller commits it.
 void WriteFinalResultsFile(TextWriter& file, const ANOVADesign& design, const FinalResults& results,
                            const ODAIntObj& GroupSizes);
+
+}  // namespace anova
 
 #endif  // TRISK_FINAL_RESULTS_FILE_H_

@@ -12,6 +12,8 @@
 #include "trisk/backup_results.h"
 #include "trisk/driver_test_util.h"
 
+namespace anova {
+
 namespace {
 
 TEST(FinalResults, LinesOfTheFinalTable) {
@@ -109,3 +111,5 @@ TEST(FinalResults, ResultsThatAreNotFiniteStopTheRun) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -17,6 +17,8 @@
 #include "trisk/subject_record.h"
 #include "trisk/work_files.h"
 
+namespace anova {
+
 namespace {
 
 // Progress dots per console line.
@@ -374,3 +376,5 @@ void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign, const ANOVA
                    "single group " + std::to_string(g) + " (" + name + ")");
   }
 }
+
+}  // namespace anova

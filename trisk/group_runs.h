@@ -13,6 +13,8 @@
 #include "trisk/oda_int_obj.h"
 #include "trisk/trace.h"
 
+namespace anova {
+
 // The lines of the small log file: a "Data File:" section with the single
 // one-level factor "Group", "By-Group: 0", the raw within-subjects factors
 // with their codes and the DV lines as read (so the engine applies the
@@ -39,5 +41,7 @@ std::string WriteSmallLGFFile(const DataDesign& RawDesign, const ANOVADesign& Fi
 // with one, the first), after the runs of the groups before it.
 void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
                     const ODAIntObj& GroupSizes, const std::string& SmallLGFName);
+
+}  // namespace anova
 
 #endif  // TRISK_GROUP_RUNS_H_

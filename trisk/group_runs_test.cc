@@ -16,6 +16,8 @@
 #include "trisk/subject_record.h"
 #include "trisk/work_files.h"
 
+namespace anova {
+
 namespace {
 
 // The labels of the subjects in a work data file.
@@ -327,3 +329,5 @@ TEST_F(GroupRuns, AnEngineThatCannotStartOrFailsStops) {
 }
 
 }  // namespace
+
+}  // namespace anova

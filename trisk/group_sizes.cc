@@ -14,6 +14,8 @@
 #include "formats/notepad.h"
 #include "trisk/stop_with_message.h"
 
+namespace anova {
+
 ODAIntObj ReadSizes(const std::string& data_file_name, int32_t n_groups) {
   std::unique_ptr<TextReader> file = TextReader::OpenFile(data_file_name, data_format::kReadLimits);
   const GroupSizesBlock block = ReadGroupSizesBlock(*file, data_file_name, n_groups);
@@ -112,3 +114,5 @@ void CheckGroupsCanBeAnalysed(const ODAIntObj& GroupSizes, const std::string& da
     }
   }
 }
+
+}  // namespace anova

@@ -12,6 +12,8 @@
 #include "trisk/oda_int_obj.h"
 #include "trisk/trace.h"
 
+namespace anova {
+
 // The sizes of raw groups 1 to n_groups, from the block of the data file:
 // the line "* Group sizes:" and then one line per raw group, one character
 // (normally "*") and the size. A missing block stops with the fixed
@@ -40,5 +42,7 @@ double ComputeNHarmonic(const ODAIntObj& GroupSizes, const Trace& trace);
 // analysis of a group of one has no error degrees of freedom. Checked before
 // the first engine run, so that no group runs in vain.
 void CheckGroupsCanBeAnalysed(const ODAIntObj& GroupSizes, const std::string& data_file_name);
+
+}  // namespace anova
 
 #endif  // TRISK_GROUP_SIZES_H_

@@ -8,6 +8,8 @@
 #include "testing/catch_fatal.h"
 #include "trisk/stage_test_fixture.h"
 
+namespace anova {
+
 namespace {
 
 class GroupSizes : public StageTest {
@@ -173,3 +175,5 @@ TEST_F(GroupSizes, FaultySizeLines) {
 }
 
 }  // namespace
+
+}  // namespace anova

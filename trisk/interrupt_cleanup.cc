@@ -18,6 +18,8 @@
 #include <cstring>
 #include <string>
 
+namespace anova {
+
 namespace interrupt_cleanup {
 namespace {
 
@@ -142,3 +144,5 @@ bool RemoveDirectory(int dir_fd, const char* path) {
 }
 
 }  // namespace interrupt_cleanup
+
+}  // namespace anova

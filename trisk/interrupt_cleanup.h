@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace anova {
+
 namespace interrupt_cleanup {
 
 // Installs the handler for SIGINT, SIGTERM and SIGHUP, except for a signal
@@ -63,5 +65,7 @@ void ClearChild();
 bool RemoveDirectory(int dir_fd, const char* path);
 
 }  // namespace interrupt_cleanup
+
+}  // namespace anova
 
 #endif  // TRISK_INTERRUPT_CLEANUP_H_

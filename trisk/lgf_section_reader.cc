@@ -10,6 +10,8 @@
 #include "base/text_utils.h"
 #include "formats/log_format.h"
 
+namespace anova {
+
 namespace {
 
 std::string_view TrimBlanksAndTabs(std::string_view text) {
@@ -99,3 +101,5 @@ void LgfSectionReader::Refuse(std::string_view message) const {
 void LgfSectionReader::FailIo(std::string_view message) const {
   throw IoFatal(Place() + ": " + std::string(message));
 }
+
+}  // namespace anova

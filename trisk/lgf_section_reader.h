@@ -14,6 +14,8 @@
 #include "base/text_reader.h"
 #include "base/visible_spacing.h"
 
+namespace anova {
+
 class LgfSectionReader {
  public:
   // Opens the log file (an input/output failure when it cannot be opened)
@@ -68,5 +70,7 @@ class LgfSectionReader {
   std::string design_str_;
   int64_t last_line_ = 0;
 };
+
+}  // namespace anova
 
 #endif  // TRISK_LGF_SECTION_READER_H_

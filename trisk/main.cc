@@ -10,8 +10,8 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  interrupt_cleanup::Install();
-  StdConsole console;
-  AnvelRunner runner(FindAnvel());
-  return TriskMain(args, console, runner);
+  anova::interrupt_cleanup::Install();
+  anova::StdConsole console;
+  anova::AnvelRunner runner(anova::FindAnvel());
+  return anova::TriskMain(args, console, runner);
 }

@@ -27,6 +27,8 @@
 #include "trisk/driver_test_util.h"
 #include "trisk/trisk.h"
 
+namespace anova {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -804,3 +806,5 @@ TEST(MalformedInput, FaultsFoundByTheCatalogue) {
 }
 
 }  // namespace
+
+}  // namespace anova

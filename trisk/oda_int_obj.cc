@@ -6,6 +6,8 @@
 #include "base/bounded_array.h"
 #include "base/halting.h"
 
+namespace anova {
+
 void ODAIntObj::CheckCount(int64_t n) {
   if (n < 0) HaltWithCode1("Sought to create ODAIntObj with fewer than zero elements.");
   CheckIntArRequest(n);
@@ -19,3 +21,5 @@ ODAIntObj::ODAIntObj(int64_t n) {
     HaltWithCode1("not enough RAM available.");
   }
 }
+
+}  // namespace anova

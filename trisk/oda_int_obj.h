@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace anova {
+
 class ODAIntObj {
  public:
   // No entries.
@@ -29,5 +31,7 @@ class ODAIntObj {
  private:
   std::vector<int32_t> entries_;
 };
+
+}  // namespace anova
 
 #endif  // TRISK_ODA_INT_OBJ_H_

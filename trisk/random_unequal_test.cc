@@ -30,6 +30,8 @@
 #include "testing/test_files.h"
 #include "trisk/unweighted_compare.h"
 
+namespace anova {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -161,3 +163,5 @@ TEST(RandomUnequalSet, EveryStudyHasReferenceRowsAndEveryRowAStudy) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -6,6 +6,8 @@
 #include "base/bounded_array.h"
 #include "base/halting.h"
 
+namespace anova {
+
 void RealMatrix::CheckShape(int32_t rows, int32_t cols) {
   // The limits are those of an array of rows, each row an array of reals:
   // without rows no row is asked for, so the column count is not checked.
@@ -23,3 +25,5 @@ RealMatrix::RealMatrix(int32_t rows, int32_t cols) {
   rows_ = rows;
   cols_ = cols;
 }
+
+}  // namespace anova

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace anova {
+
 class RealMatrix {
  public:
   // No entries.
@@ -39,5 +41,7 @@ class RealMatrix {
   int32_t rows_ = 0;
   int32_t cols_ = 0;
 };
+
+}  // namespace anova
 
 #endif  // TRISK_REAL_MATRIX_H_

@@ -6,6 +6,8 @@
 #include "base/fatal.h"
 #include "trisk/work_files.h"
 
+namespace anova {
+
 namespace {
 
 constexpr const char* kDriverOption = "-trisk";
@@ -44,3 +46,5 @@ void CheckEngineRun(const EngineRunner& runner, const ChildOutcome& outcome,
       {"trisk: the run of anvel on " + std::string(run) + " ended " + how + "; trisk stops."},
       kStatusChildFailed);
 }
+
+}  // namespace anova

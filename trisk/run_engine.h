@@ -13,6 +13,8 @@
 #include "trisk/engine_runner.h"
 #include "trisk/trace.h"
 
+namespace anova {
+
 // Removes output_base + ".FPR" and + ".FBK", then starts the engine with
 // args followed by "-trisk" and waits for it. The outcome's start_error is
 // the StartError of the run: the system's error number of a failed start,
@@ -27,5 +29,7 @@ ChildOutcome RunEngine(EngineRunner& runner, const Trace& trace,
 // group 2 (zzqwr1t2)").
 void CheckEngineRun(const EngineRunner& runner, const ChildOutcome& outcome,
                     std::string_view on_what, std::string_view run);
+
+}  // namespace anova
 
 #endif  // TRISK_RUN_ENGINE_H_

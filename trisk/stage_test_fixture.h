@@ -17,6 +17,8 @@
 #include "trisk/driver_test_util.h"
 #include "trisk/trisk.h"
 
+namespace anova {
+
 class StageTest : public testing::Test {
  protected:
   // Writes study.LGF and study.RPT and reads the log file (stage 1).
@@ -39,5 +41,7 @@ class StageTest : public testing::Test {
   std::unique_ptr<DriverState> state_;
   std::unique_ptr<LGFDesigns> designs_;  // read from state_'s log file
 };
+
+}  // namespace anova
 
 #endif  // TRISK_STAGE_TEST_FIXTURE_H_

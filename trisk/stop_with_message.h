@@ -7,6 +7,8 @@
 
 #include "base/fatal.h"
 
+namespace anova {
+
 [[noreturn]] inline void StopWithMessage(const std::string& message) {
   throw ConsoleFatal({message}, kStatusInputError);
 }
@@ -16,5 +18,7 @@
 [[noreturn]] inline void StopWithMessage(const std::string& message, const std::string& more) {
   throw ConsoleFatal({message, more}, kStatusInputError);
 }
+
+}  // namespace anova
 
 #endif  // TRISK_STOP_WITH_MESSAGE_H_

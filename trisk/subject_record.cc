@@ -5,6 +5,8 @@
 #include "formats/data_format.h"
 #include "trisk/stop_with_message.h"
 
+namespace anova {
+
 namespace {
 
 std::string Describe(const SubjectPlace& place) {
@@ -60,3 +62,5 @@ void WriteRowsAsSubject(const RealMatrix& matrix, TextWriter& file, const std::s
   file.WriteLine(label);
   for (int32_t row = first; row <= last; ++row) WriteRow(matrix, file, row);
 }
+
+}  // namespace anova

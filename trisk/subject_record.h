@@ -12,6 +12,8 @@
 #include "formats/subject_reader.h"
 #include "trisk/real_matrix.h"
 
+namespace anova {
+
 // Where a subject stands, for the messages about a data file that ends
 // early.
 struct SubjectPlace {
@@ -38,5 +40,7 @@ void WriteSubject(const RealMatrix& SubjectData, TextWriter& file, const std::st
 // The label as one line, then rows first..last of the matrix as data lines.
 void WriteRowsAsSubject(const RealMatrix& matrix, TextWriter& file, const std::string& label,
                         int32_t first, int32_t last);
+
+}  // namespace anova
 
 #endif  // TRISK_SUBJECT_RECORD_H_

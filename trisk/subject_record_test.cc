@@ -9,6 +9,8 @@
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
+namespace anova {
+
 namespace {
 
 class SubjectRecord : public testing::Test {
@@ -104,3 +106,5 @@ TEST_F(SubjectRecord, WrittenFormUsesTheExponentForm) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -11,6 +11,8 @@
 
 #include "base/console.h"
 
+namespace anova {
+
 class Trace {
  public:
   Trace(Console& console, bool debug_mode) : console_(console), debug_mode_(debug_mode) {}
@@ -33,5 +35,7 @@ class Trace {
   Console& console_;
   bool debug_mode_;
 };
+
+}  // namespace anova
 
 #endif  // TRISK_TRACE_H_

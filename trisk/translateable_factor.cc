@@ -8,6 +8,8 @@
 #include "base/text_utils.h"
 #include "formats/log_format.h"
 
+namespace anova {
+
 namespace {
 
 // Removes the blanks at the start of text.
@@ -108,3 +110,5 @@ void TranslateableFactor::CopyFrom(const TranslateableFactor& other) {
   NTransLevels = other.NTransLevels;
   TransCodes = TransType != 0 ? other.TransCodes : ODAIntObj();
 }
+
+}  // namespace anova

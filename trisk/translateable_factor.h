@@ -13,6 +13,8 @@
 #include "trisk/oda_int_obj.h"
 #include "trisk/trace.h"
 
+namespace anova {
+
 class TranslateableFactor {
  public:
   // Longest factor name; its first character is the factor's letter.
@@ -47,5 +49,7 @@ class TranslateableFactor {
   int32_t NTransLevels = 0;
   ODAIntObj TransCodes;  // [1..NRawLevels], only with TransType 1
 };
+
+}  // namespace anova
 
 #endif  // TRISK_TRANSLATEABLE_FACTOR_H_

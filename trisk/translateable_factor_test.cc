@@ -7,6 +7,8 @@
 #include "testing/catch_fatal.h"
 #include "trisk/driver_test_util.h"
 
+namespace anova {
+
 namespace {
 
 std::vector<std::string> Halt(const std::string& reason) {
@@ -129,3 +131,5 @@ TEST(TranslateableFactor, UnknownTranslationTypeHalts) {
 }
 
 }  // namespace
+
+}  // namespace anova

@@ -26,6 +26,8 @@
 #include "trisk/work_directory.h"
 #include "trisk/work_files.h"
 
+namespace anova {
+
 namespace {
 
 // Passes everything on and remembers whether standard output stands in the
@@ -270,3 +272,5 @@ int TriskMain(const std::vector<std::string>& args, Console& console, EngineRunn
   }
   return kStatusSuccess;
 }
+
+}  // namespace anova

@@ -15,6 +15,8 @@
 #include "trisk/driver_state.h"
 #include "trisk/engine_runner.h"
 
+namespace anova {
+
 // The two designs of the log file.
 struct LGFDesigns {
   explicit LGFDesigns(const Trace& trace) : RawDesign(trace), FinalDesign(trace) {}
@@ -33,5 +35,7 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
 
 // RunTrisk with every Fatal acted on; returns the exit status.
 int TriskMain(const std::vector<std::string>& args, Console& console, EngineRunner& runner);
+
+}  // namespace anova
 
 #endif  // TRISK_TRISK_H_

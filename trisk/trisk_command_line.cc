@@ -11,6 +11,8 @@
 #include "formats/results_format.h"
 #include "trisk/work_files.h"
 
+namespace anova {
+
 namespace {
 
 constexpr int kMaxPositional = 3;
@@ -111,3 +113,5 @@ TriskCommand ParseTriskCommandLine(const std::vector<std::string>& args) {
   CheckNames(command);
   return command;
 }
+
+}  // namespace anova

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace anova {
+
 struct TriskCommand {
   std::string DataFileName;       // with ".RPT" when it had no extension
   std::string LogFileName;        // with ".LGF"
@@ -49,5 +51,7 @@ TriskCommand ParseTriskCommandLine(const std::vector<std::string>& args);
 // replace the data or the log file.
 void CheckOutputSparesInputs(const TriskCommand& command, std::string_view kind,
                              const std::string& output);
+
+}  // namespace anova
 
 #endif  // TRISK_TRISK_COMMAND_LINE_H_

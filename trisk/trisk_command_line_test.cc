@@ -8,6 +8,8 @@
 #include "testing/catch_fatal.h"
 #include "testing/scratch_dir.h"
 
+namespace anova {
+
 namespace {
 
 const std::vector<std::string> kUsage = {
@@ -168,3 +170,5 @@ TEST(TriskCommandLine, WorkFileNamesInTheCurrentDirectoryAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace anova

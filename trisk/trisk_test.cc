@@ -25,6 +25,8 @@
 #include "trisk/engine_runner.h"
 #include "trisk/unweighted_compare.h"
 
+namespace anova {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -407,3 +409,5 @@ TEST(TriskProcess, StaleBackupFileIsNotReadAsANewResult) {
 }
 
 }  // namespace
+
+}  // namespace anova

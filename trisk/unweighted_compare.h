@@ -26,6 +26,8 @@
 #include "testing/csv_table.h"
 #include "trisk/driver_test_util.h"
 
+namespace anova {
+
 namespace unweighted {
 
 // One row of an ANOVA table as printed.
@@ -120,5 +122,7 @@ inline void ExpectTablesMatch(const std::vector<std::vector<Row>>& tables,
 }
 
 }  // namespace unweighted
+
+}  // namespace anova
 
 #endif  // TRISK_UNWEIGHTED_COMPARE_H_

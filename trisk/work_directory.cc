@@ -11,6 +11,8 @@
 #include "base/fatal.h"
 #include "trisk/interrupt_cleanup.h"
 
+namespace anova {
+
 WorkDirectory::WorkDirectory(Console& console, bool keep) : console_(console), keep_(keep) {
   std::string name = std::string(kWorkDirectoryPrefix) + "XXXXXX";
   interrupt_cleanup::Held held;
@@ -50,3 +52,5 @@ void WorkDirectory::RemoveEmpty() {
   removed_ = true;
   interrupt_cleanup::ClearWorkDirectory();
 }
+
+}  // namespace anova

@@ -12,6 +12,8 @@
 
 #include "base/console.h"
 
+namespace anova {
+
 // The start of every work directory's name; six random characters follow.
 inline constexpr std::string_view kWorkDirectoryPrefix = "trisk-";
 
@@ -41,5 +43,7 @@ class WorkDirectory {
   bool keep_;
   bool removed_ = false;
 };
+
+}  // namespace anova
 
 #endif  // TRISK_WORK_DIRECTORY_H_

@@ -12,6 +12,8 @@
 #include "testing/test_files.h"
 #include "trisk/driver_test_util.h"
 
+namespace anova {
+
 namespace {
 
 TEST(WorkDirectory, EachIsNewAndPrivateInTheCurrentDirectory) {
@@ -68,3 +70,5 @@ TEST(WorkDirectory, ADirectoryThatCannotBeRemovedIsNamedOnTheConsole) {
 }
 
 }  // namespace
+
+}  // namespace anova

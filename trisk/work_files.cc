@@ -8,6 +8,8 @@
 
 #include "base/fatal.h"
 
+namespace anova {
+
 namespace {
 
 // Digits dropped from the work base: as many as the group count has, at
@@ -71,3 +73,5 @@ void CleanUpWorkFiles(Console& console, WorkDirectory& dir, const std::string& s
   }
   console.Out("");
 }
+
+}  // namespace anova

@@ -12,6 +12,8 @@
 #include "base/console.h"
 #include "trisk/work_directory.h"
 
+namespace anova {
+
 // Base name of the group-means run's files, and the start that every work
 // file name shares.
 inline constexpr std::string_view kWorkBase = "zzqwr1tg";
@@ -39,5 +41,7 @@ void RemoveOldOutput(const std::string& path);
 // ends the line.
 void CleanUpWorkFiles(Console& console, WorkDirectory& dir, const std::string& small_lgf_name,
                       int32_t n_groups);
+
+}  // namespace anova
 
 #endif  // TRISK_WORK_FILES_H_

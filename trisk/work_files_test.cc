@@ -11,6 +11,8 @@
 #include "testing/test_files.h"
 #include "trisk/driver_test_util.h"
 
+namespace anova {
+
 namespace {
 
 TEST(GroupWorkName, DropsOneCharacterPerDigitOfTheGroupCount) {
@@ -99,3 +101,5 @@ TEST(RemoveOldOutput, RemovesAFileAndAcceptsOneThatIsMissing) {
 }
 
 }  // namespace
+
+}  // namespace anova
