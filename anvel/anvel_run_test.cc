@@ -180,4 +180,33 @@ TEST(AnvelRun, TranslatedRawLayoutMustMatchTheValuesOfASubject) {
       << ReadFile(dir / "s.FER");
 }
 
+// Stored data files carry comments after the values of their lines; a
+// check for values too many once refused them all. Only a number after the
+// values is refused; text is skipped, whatever follows it.
+TEST(AnvelRun, TextAfterTheValuesOfALineIsACommentThatChangesNothing) {
+  const std::string plain = Data(" 2 3 1");
+  std::string commented = plain;
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"\n 1\n", "\n 1 end S1 2 3\n"},
+           {"\n 4\n 3\n", "\n 4\ttrial 7\r\n 3 -\n"},
+           {"\n 9\n", "\n 9 last line, 10 values\n"}}) {
+    commented.replace(commented.find(from), from.size(), to);
+  }
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"+T", "+R"}}) {
+    ScratchDir dir;
+    std::vector<std::string> outputs[2];
+    for (int commented_run : {0, 1}) {
+      dir.Empty();
+      WriteFile(dir / "s.LGF", kLog);
+      WriteFile(dir / "s.RPT", commented_run ? commented : plain);
+      ASSERT_EQ(RunEngine(dir, options).status, 0) << ReadFile(dir / "s.FER");
+      for (const char* output : {"s.FPR", "s.FBK"}) {
+        outputs[commented_run].push_back(ReadFile(dir / output));
+      }
+    }
+    EXPECT_EQ(outputs[1], outputs[0]);
+  }
+}
+
 }  // namespace anova

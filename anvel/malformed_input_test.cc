@@ -180,8 +180,11 @@ std::vector<Case> Catalogue() {
       {"data line with an ID column", WithLine(kData, " 2\n 2\n", " 2\n 604 2\n"), kLog, 2,
        "s.RPT:7: this data line of subject 2 holds 2 values; the header gives 1 per line. Remove "
        "the extra values (an ID column, say) or correct the header's number of values per line."},
-      {"text after the values of a subject's last line", WithLine(kData, " 9\n", " 9 done\n"), kLog,
+      {"number after the values of a subject's last line", WithLine(kData, " 9\n", " 9 10\n"), kLog,
        2, "s.RPT:14: this data line of subject 4 holds 2 values"},
+      {"number, then a comment, after the values", WithLine(kData, " 2\n 2\n", " 2\n 604 2 S2\n"),
+       kLog, 2,
+       "s.RPT:7: this data line of subject 2 holds 2 values; the header gives 1 per line."},
       {"file ending inside a subject", kData + " 7\n", kLog, 2, "the file ends inside subject 5"},
       {"binary data file", Garbage(3000, 1), kLog, 2, "s.RPT:"},
       {"binary data file with a valid header", " 2 3 1\n " + Garbage(3000, 2), kLog, 2, "s.RPT:"},

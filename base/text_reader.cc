@@ -344,6 +344,33 @@ bool TextReader::ReadRealOnLine(double& value, std::string_view what) {
   return true;
 }
 
+int32_t TextReader::ReadNumbersLeftOnLine() {
+  int32_t count = 0;
+  for (;;) {
+    int c = Peek();
+    while (c == ' ' || c == '\t') {
+      ++pos_;
+      c = Peek();
+    }
+    if (c < 0 || c == '\n' || (c == '\r' && PeekSecond() == '\n')) return count;
+    // The word is found whole in the buffer as ReadRealOnLine finds it.
+    size_t stop = pos_;
+    while (stop < end_ && !IsSpace(static_cast<unsigned char>(buffer_[stop]))) ++stop;
+    if (stop == end_ && file_ != nullptr) {
+      Refill();
+      stop = pos_;
+      while (stop < end_ && !IsSpace(static_cast<unsigned char>(buffer_[stop]))) ++stop;
+    }
+    // A lone CR inside the line is no word: it ends the count too.
+    if (stop == pos_ ||
+        !ParseRealToken(std::string_view(buffer_.data() + pos_, stop - pos_)).has_value()) {
+      return count;
+    }
+    pos_ = stop;
+    ++count;
+  }
+}
+
 int32_t TextReader::ReadRealsOnLine(double* out, int32_t n, std::string_view what) {
   // Have the whole line in the buffer, then walk it with plain pointers. No
   // token runs past `bound`: it is either one past the buffer's last line

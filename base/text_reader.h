@@ -104,6 +104,12 @@ class TextReader {
     return CountWordsLeftOnLine();
   }
 
+  // Reads the words left on the line that read whole as numbers, from the
+  // first up to the first word that does not, and returns how many there
+  // were: 0 when the next word is text (a comment) or the line ends. The
+  // line end is never read, so the line number stays.
+  int32_t ReadNumbersLeftOnLine();
+
   // Empty while the file's size and modification time are those it had
   // when it was opened; else a phrase that says what changed ("it held 10
   // bytes when it was opened and holds 20 now"), for a warning about a file

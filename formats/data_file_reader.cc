@@ -67,12 +67,16 @@ SubjectRead DataFileReader::NextSubject(double* values, std::string* label) {
       read.values_on_line = got;
       return read;
     }
-    // Words beyond the header's values (an ID column, say) would otherwise
-    // be ignored, and the analysis would run on the wrong columns.
-    if (const int32_t extra = file_.WordsLeftOnLine(); extra > 0) {
-      read.outcome = SubjectRead::Outcome::kLongLine;
-      read.values_on_line = got + extra;
-      return read;
+    // A number beyond the header's values (an ID column, a value too many)
+    // would otherwise be ignored, and the analysis would run on the wrong
+    // columns. Text after the values is a comment, skipped with the rest of
+    // the line, as stored files have always had it.
+    if (file_.WordsLeftOnLine() > 0) {
+      if (const int32_t extra = file_.ReadNumbersLeftOnLine(); extra > 0) {
+        read.outcome = SubjectRead::Outcome::kLongLine;
+        read.values_on_line = got + extra;
+        return read;
+      }
     }
     values += got;
     ++read.lines_read;

@@ -216,6 +216,9 @@ std::vector<Case> Catalogue() {
              {"s.RPT:8:", "subject 1 of raw group 1", "holds 2 value(s) where 1 are needed.",
               "Remove the extra values (an ID column, say)"})
           .Data(WithLine(data, 8, " 101 1")),
+      Expect("number, then a comment, after the values", kStatusInputError,
+             {"s.RPT:8:", "subject 1 of raw group 1", "holds 2 value(s) where 1 are needed."})
+          .Data(WithLine(data, 8, " 101 1 subject P01")),
       Expect("data value not a number", kStatusIoFailure, {"s.RPT:8:", "\"1x1\""})
           .Data(WithLine(data, 8, " 1x1")),
       // Line 17 is the first data line of group 2; that group's run refuses.

@@ -224,6 +224,32 @@ TEST(TriskEndToEnd, TheBundledExampleWithUnequalClasses) {
   }
 }
 
+// Stored data files carry comments after the values of their lines: the
+// split into the groups' files skips them as anvel does, so the report is
+// the one of the same file without them (the example has CR LF line ends).
+TEST(TriskEndToEnd, TextAfterTheValuesOfALineIsACommentThatChangesNothing) {
+  ScratchDir dir;
+  const std::string plain = ReadFile(std::string(EXAMPLES_DIR) + "/unequal/reading.RPT");
+  std::string commented = plain;
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"\n 92\r\n", "\n 92 first value, class 1\r\n"},
+           {"\n 65\r\n", "\n 65\tend P02 1 2\r\n"}}) {
+    ASSERT_NE(commented.find(from), std::string::npos) << from;
+    commented.replace(commented.find(from), from.size(), to);
+  }
+  std::string reports[2];
+  for (int commented_run : {0, 1}) {
+    dir.Empty();
+    WriteFile("reading.RPT", commented_run ? commented : plain);
+    fs::copy_file(std::string(EXAMPLES_DIR) + "/unequal/reading.LGF", "reading.LGF");
+    StringConsole console;
+    AnvelRunner runner(ANVEL_PATH);
+    ASSERT_EQ(TriskMain({"reading"}, console, runner), kStatusSuccess) << console.err;
+    reports[commented_run] = ReadFile("reading.FPR");
+  }
+  EXPECT_EQ(reports[1], reports[0]);
+}
+
 // Wide numbers push a row right and once also ran into their neighbours
 // ("1.457112543344.9" for MSe 1.4571 and F 12543344.9). Groups 1E8 apart
 // with a small error give mean squares and an F wider than their fields;
