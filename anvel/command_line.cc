@@ -135,7 +135,9 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& original_ar
     return command;
   }
   EngineOptions& o = command.options;
-  size_t positional_count = args.size();
+  // An option counts wherever it stands and is never a file name: taking
+  // the first words as the files once wrote "-M.FPR" for "-M out" and left
+  // "out" unused.
   for (const std::string& arg : args) {
     const std::string word = UpperCase(arg);
     bool* flag = nullptr;
@@ -154,13 +156,24 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& original_ar
     }
     if (flag != nullptr) {
       *flag = value;
-      --positional_count;
+    } else {
+      command.positional.push_back(arg);
     }
   }
   if (command.csv) {
-    if (positional_count > 1) CsvUsage("with --csv, only the output name stands alone.");
-  } else if (positional_count < 1 || positional_count > kMaxPositional) {
+    if (command.positional.size() > 1) CsvUsage("with --csv, only the output name stands alone.");
+  } else if (command.positional.empty() || command.positional.size() > kMaxPositional) {
     throw ConsoleFatal(UsageLines());
+  }
+  // A mistyped option would otherwise name a file that a plain rm cannot
+  // remove.
+  for (const std::string& name : command.positional) {
+    if (name.starts_with('-') || name.starts_with('+')) {
+      throw ConsoleFatal({"anvel: " + ForTerminal(name) +
+                          " is not an option (anvel --help lists them); a file whose name "
+                          "begins with - or + is written ./" +
+                          ForTerminal(name) + "; nothing was written."});
+    }
   }
   if (o.UnequalMode && o.JknMode) {
     throw ConsoleFatal(
@@ -168,7 +181,6 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& original_ar
          "-JKN scales every error term by (n - 1) squared for one group size n, which groups of "
          "unequal size do not have."});
   }
-  command.positional.assign(args.begin(), args.begin() + static_cast<long>(positional_count));
   return command;
 }
 

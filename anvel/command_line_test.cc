@@ -32,12 +32,40 @@ TEST(ParseEngineCommandLine, OptionsInAnyCaseLastOneWins) {
               d.options.JknMode);
 }
 
-TEST(ParseEngineCommandLine, PositionalValuesAreTheFirstArguments) {
-  EXPECT_EQ(ParseEngineCommandLine({"-x", "data"}).positional, (Args{"-x", "data"}));
-  // An option before a file name takes that file name's place.
+TEST(ParseEngineCommandLine, OptionsStandAnywhereAndAreNeverFileNames) {
+  // "-M out" once wrote -M.FPR and -M.FBK and left "out" unused.
+  EXPECT_EQ(ParseEngineCommandLine({"data", "log", "-M", "out"}).positional,
+            (Args{"data", "log", "out"}));
   EngineCommand c = ParseEngineCommandLine({"-jkn", "data"});
-  EXPECT_EQ(c.positional, Args{"-jkn"});
+  EXPECT_EQ(c.positional, Args{"data"});
   EXPECT_TRUE(c.options.JknMode);
+  EngineCommand csv = ParseEngineCommandLine(
+      {"+R", "--csv", "D.csv", "--subject", "id", "--dv", "rt", "-M", "e9", "+t"});
+  EXPECT_EQ(csv.positional, Args{"e9"});
+  EXPECT_TRUE(csv.options.WriteResults && csv.options.ShowFurther);
+  EXPECT_FALSE(csv.options.ShowMeans);
+}
+
+TEST(ParseEngineCommandLine, AFileNameThatLooksLikeAnOptionIsRefused) {
+  // {arguments, the word refused}; help asked for beside a file name is no
+  // help either.
+  const std::vector<std::pair<Args, std::string>> cases = {
+      {{"-x", "data"}, "-x"},
+      {{"data", "+R2"}, "+R2"},
+      {{"-h", "x"}, "-h"},
+      {{"--help", "x"}, "--help"},
+      {{"--csv", "D.csv", "--subject", "id", "--dv", "rt", "-out"}, "-out"}};
+  for (const auto& [args, name] : cases) {
+    std::optional<Fatal> fatal = FatalFrom([&] { ParseEngineCommandLine(args); });
+    ASSERT_TRUE(fatal.has_value()) << name;
+    EXPECT_EQ(fatal->status, kStatusConsoleFatal);
+    EXPECT_EQ(fatal->lines, std::vector<std::string>{"anvel: " + name +
+                                                     " is not an option (anvel --help lists "
+                                                     "them); a file whose name begins with - or "
+                                                     "+ is written ./" +
+                                                     name + "; nothing was written."});
+  }
+  EXPECT_EQ(ParseEngineCommandLine({"./-x", "data"}).positional, (Args{"./-x", "data"}));
 }
 
 TEST(ParseEngineCommandLine, WrongCountsGiveTheUsage) {
@@ -47,9 +75,7 @@ TEST(ParseEngineCommandLine, WrongCountsGiveTheUsage) {
   EXPECT_FALSE(IsUsageFailure({"a", "b", "c", "+A"}));
   EXPECT_EQ(ParseEngineCommandLine({"--help"}).action, CommandAction::kHelp);
   EXPECT_EQ(ParseEngineCommandLine({"-h"}).action, CommandAction::kHelp);
-  EXPECT_EQ(ParseEngineCommandLine({"-h", "x"}).action, CommandAction::kRun);
   EXPECT_EQ(ParseEngineCommandLine({"--version"}).action, CommandAction::kVersion);
-  EXPECT_EQ(ParseEngineCommandLine({"--help", "x"}).action, CommandAction::kRun);
 }
 
 TEST(UsageLines, TheFixedLinesComeFirstThenOneLinePerOption) {

@@ -445,6 +445,13 @@ std::vector<Case> Catalogue() {
        1,
        "anvel: -JKN and -UNEQUAL cannot be combined; nothing was written.",
        {"-UNEQUAL", "-JKN"}},
+      {"output name that begins with a minus",
+       kData,
+       kLog,
+       1,
+       "anvel: -out is not an option (anvel --help lists them); a file whose name begins with - "
+       "or + is written ./-out; nothing was written.",
+       {"s", "-out"}},
   };
   // A log file cut after each of its lines but the last two (after the DV
   // line it is complete: "ANOVA:" and the analysed design may be left out).
