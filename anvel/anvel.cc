@@ -86,7 +86,7 @@ SubjectSums ReadSubjects(const AnalysedDesign& design, const DataHeader& header,
                          const std::vector<int32_t>* file_group_sizes, Console& console) {
   const auto warn = [&] {
     if (driver_mode) return;
-    for (const std::string& line : subjects.Warnings()) console.Err(line);
+    for (const std::string& line : subjects.Warnings()) console.Err(ForTerminal(line));
   };
   SubjectSums sums;
   try {
@@ -142,7 +142,7 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   // The driver warns once for all its runs of the engine.
   if (!options.DriverMode) {
     for (const std::string& line : NameCollisions(design, sources)) {
-      console.Err("anvel: warning: " + line);
+      console.Err("anvel: warning: " + ForTerminal(line));
     }
   }
 
@@ -252,7 +252,7 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
   const bool quiet = command.options.DriverMode;  // -TRISK: no warnings, as for a data file
   if (!quiet) {
     for (const std::string& line : NameCollisions(design, sources)) {
-      console.Err("anvel: warning: " + line);
+      console.Err("anvel: warning: " + ForTerminal(line));
     }
   }
   SubjectSums sums = SubjectDataPass(design, header, subjects);
@@ -269,7 +269,8 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
     }
     const std::string head =
         std::to_string(left_out.size()) + " subject(s) left out for a missing cell:";
-    if (!quiet) console.Err("anvel: warning: " + head + " " + names + ".");
+    // Names come from the file and may hold control characters.
+    if (!quiet) console.Err("anvel: warning: " + head + " " + ForTerminal(names) + ".");
     std::vector<std::string> notes;
     AddWrappedNotes(notes, "* " + head, left_out);
     for (const std::string& note : notes) notepad.AddNote(note);
@@ -290,7 +291,8 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
                 std::to_string(sums.subjects) +
                 " subjects with no within-subjects factor, and the file has columns that no "
                 "option names (" +
-                unnamed + "). If one holds a within-subjects factor, name it with --within.");
+                ForTerminal(unnamed) +
+                "). If one holds a within-subjects factor, name it with --within.");
   }
   bool unequal = false;
   for (int32_t g = 1; g <= design.NGroups; ++g) {

@@ -307,6 +307,21 @@ TEST(CsvStudy, ASubjectMissingACellIsLeftOutByName) {
   EXPECT_NE(ReadFile(dir / "t.results.csv").find(",5,\n"), std::string::npos);
 }
 
+// A subject's name once reached the terminal with its control characters
+// (a title change, a cleared screen); the report keeps the name as it is.
+TEST(CsvStudy, NamesReachTheTerminalOnlyAsTheyCanBeShown) {
+  ScratchDir dir;
+  const std::string name = "s5\x1b]0;t\x07\x1b[2J";
+  const std::string csv = std::string(kCsv) + name + ",a,1,2\n" + name + ",a,2,\n" + name +
+                          ",a,3,5\ns6,b,1,1\ns6,b,2,3\ns6,b,3,7\n";
+  CsvRun run = RunCsv(dir, csv, {});
+  ASSERT_EQ(run.status, 0) << run.console.err;
+  EXPECT_NE(run.console.err.find("left out for a missing cell: s5?]0;t??[2J."), std::string::npos)
+      << run.console.err;
+  EXPECT_EQ(run.console.err.find('\x1b'), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "t.FPR").find("missing cell: " + name), std::string::npos);
+}
+
 TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
   struct Case {
     std::string csv;
@@ -355,6 +370,16 @@ TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
       {"id,Group,Time,Score,Score\ns1,a,1,1,1\n", {}, 1, "has two columns named \"Score\""},
       {"id,Group,Time,Score\n", {}, 1, "holds a header row but no data"},
       {"id,Group,Time,Score\n\"s\n1\",a,1,1\n", {}, 2, "holds a line end inside its quotes"},
+      // Once read as -5 and as the field's text before its NUL.
+      {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,+-5\n",
+       {},
+       2,
+       "t.csv:3: column \"Score\" holds \"+-5\", which is not a number."},
+      {std::string("id,Group,Time,Score\ns1,a,1,1\ns1,a,2,2") + '\0' + "\n",
+       {},
+       2,
+       "t.csv:3: column 4 holds a NUL byte (character 0), which no text holds; nothing was "
+       "written."},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

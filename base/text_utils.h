@@ -92,8 +92,10 @@ inline std::optional<double> ParseRealToken(std::string_view token) {
   const char* short_end = ParseShortDecimal(token.data(), end, value);
   if (short_end != nullptr && short_end == end) return value;
   const char* number = token.data();
-  if (number < end && *number == '+') ++number;
-  const char* first = number < end && *number == '-' ? number + 1 : number;
+  const bool plus = number < end && *number == '+';
+  if (plus) ++number;
+  // One sign at most: "+-5" is no number.
+  const char* first = !plus && number < end && *number == '-' ? number + 1 : number;
   if (first >= end || !((*first >= '0' && *first <= '9') || *first == '.')) return std::nullopt;
   auto [stop, error] = std::from_chars(number, end, value);
   if (error != std::errc() || stop != end) return std::nullopt;

@@ -80,7 +80,9 @@ TEST(StrToReal, DecimalRealsOnly) {
   EXPECT_EQ(StrToReal("-1e3"), -1000);
   EXPECT_EQ(StrToReal("+.5"), 0.5);
   EXPECT_EQ(StrToReal("7."), 7);
-  for (const char* bad : {"4.5 ", "", "inf", "nan", "1e", "e5", ".", "0x10", "1e999"}) {
+  // "+-5" was once read as -5: a number has one sign at most.
+  for (const char* bad :
+       {"4.5 ", "", "inf", "nan", "1e", "e5", ".", "0x10", "1e999", "+-5", "-+5", "++5", "--5"}) {
     EXPECT_FALSE(StrToReal(bad).has_value()) << '"' << bad << '"';
   }
 }

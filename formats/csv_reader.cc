@@ -27,6 +27,22 @@ int CountOutsideQuotes(std::string_view line, char separator) {
 
 }  // namespace
 
+// A NUL byte stands in no text: a file that holds one is binary or of
+// another encoding, and its fields would be cut short at it further on.
+void CsvReader::RefuseNul(const std::vector<std::string_view>& fields) const {
+  if (std::memchr(row_.data(), '\0', row_.size()) == nullptr) return;
+  size_t column = 1;
+  while (column < fields.size() && fields[column - 1].find('\0') == std::string_view::npos) {
+    ++column;
+  }
+  throw ConsoleFatal(
+      {name() + ":" + std::to_string(row_line_) + ": column " + std::to_string(column) +
+           " holds a NUL byte (character 0), which no text holds; nothing was "
+           "written.",
+       "Save the file as CSV in UTF-8 and run again."},
+      kStatusIoFailure);
+}
+
 bool CsvReader::ReadHeader(std::vector<std::string>& columns) {
   while (!file_.AtEof()) {
     row_line_ = file_.line_number();
@@ -34,6 +50,7 @@ bool CsvReader::ReadHeader(std::vector<std::string>& columns) {
     if (row_.empty()) continue;
     separator_ = CountOutsideQuotes(row_, ';') > CountOutsideQuotes(row_, ',') ? ';' : ',';
     SplitRow(views_);
+    RefuseNul(views_);
     columns.assign(views_.begin(), views_.end());
     return true;
   }
@@ -46,6 +63,7 @@ bool CsvReader::NextRow(std::vector<std::string_view>& fields) {
     row_ = file_.ReadLineView(line_);
     if (row_.empty()) continue;
     SplitRow(fields);
+    RefuseNul(fields);
     return true;
   }
   return false;

@@ -43,6 +43,8 @@ class CsvReader {
  private:
   // Splits the row in row_ (read on over line ends inside quotes).
   void SplitRow(std::vector<std::string_view>& fields);
+  // Refuses a row that holds a NUL byte, naming its line and column.
+  void RefuseNul(const std::vector<std::string_view>& fields) const;
   // SplitRow for a row that holds a double quote.
   void SplitQuotedRow(std::vector<std::string_view>& fields);
 

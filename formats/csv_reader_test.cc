@@ -67,4 +67,27 @@ TEST(CsvReader, AnUnclosedQuoteNamesTheRowsLine) {
 
 }  // namespace
 
+// A NUL byte was once taken into a field as it stood; it is refused with
+// the line and the column, in the header and in a row, quoted or not.
+TEST(CsvReader, ANulByteIsRefusedWithItsLineAndColumn) {
+  const std::string nul(1, '\0');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a,b" + nul + "c\n1,2\n", "t.csv:1: column 2 holds"},
+      {"a,b\n1,2\n3," + nul + "\n", "t.csv:3: column 2 holds"},
+      {"a;b;c\n\"x" + nul + "\";2;3\n", "t.csv:2: column 1 holds"}};
+  for (const auto& [text, place] : cases) {
+    try {
+      Read(text);
+      ADD_FAILURE() << place;
+    } catch (const Fatal& fatal) {
+      EXPECT_EQ(fatal.status, kStatusIoFailure);
+      ASSERT_EQ(fatal.lines.size(), 2u);
+      EXPECT_EQ(fatal.lines[0], place +
+                                    " a NUL byte (character 0), which no text holds; nothing was "
+                                    "written.");
+      EXPECT_EQ(fatal.lines[1], "Save the file as CSV in UTF-8 and run again.");
+    }
+  }
+}
+
 }  // namespace anova

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/text_reader.h"
+#include "base/text_utils.h"
 #include "base/text_writer.h"
 #include "formats/data_file_reader.h"
 #include "formats/data_format.h"
@@ -363,7 +364,7 @@ void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign, const ANOVA
       if (!split.warnings().empty() && g % kDotsPerLine != 0 && g != n_groups) {
         state.console.Out("");
       }
-      for (const std::string& line : split.warnings()) state.console.Err(line);
+      for (const std::string& line : split.warnings()) state.console.Err(ForTerminal(line));
     } else {
       split.TraceTranslations(g);
     }

@@ -12,6 +12,7 @@
 #include "base/fatal.h"
 #include "base/halting.h"
 #include "base/text_reader.h"
+#include "base/text_utils.h"
 #include "base/text_writer.h"
 #include "formats/log_format.h"
 #include "trisk/combine.h"
@@ -188,7 +189,7 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   trace.Line("Passed ReadLGFFile;");
   // Once for the whole run: the engine's runs under -trisk stay quiet.
   for (const std::string& line : FinalDesign.NameCollisions()) {
-    console.Err("trisk: warning: " + line);
+    console.Err("trisk: warning: " + ForTerminal(line));
   }
   if (command.PlotsRequested) {
     for (const std::string& name : FinalPlotFileNames(FinalDesign, command.OutFilesName)) {
