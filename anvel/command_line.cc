@@ -260,6 +260,20 @@ void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results, bool w
   for (const auto& [output_kind, output] : outputs) {
     CheckOutputSparesInputs(files, output_kind, output);
   }
+  // An output name with an extension of its own (study.v2) keeps it for
+  // every output, and the backup file would replace the report.
+  if (files.ReportFileName == files.BackupFileName) {
+    const std::filesystem::path path(files.OutFilesName);
+    std::string stem = path.filename().string();
+    std::replace(stem.begin(), stem.end(), '.', '_');
+    const std::string suggestion = (path.parent_path() / stem).string();
+    throw ConsoleFatal({"anvel: the output name " + ForTerminal(files.OutFilesName) +
+                            " has an extension of its own, so the report and the backup file "
+                            "would both be " +
+                            ForTerminal(files.ReportFileName) + "; nothing was written.",
+                        "Give an output name without a dot in its last part, for example " +
+                            ForTerminal(suggestion) + "."});
+  }
 }
 
 }  // namespace anova

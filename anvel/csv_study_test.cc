@@ -5,6 +5,7 @@
 // exact analysis; and every refusal names the file, the line and the column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -370,6 +371,7 @@ TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
       {"id,Group,Time,Score,Score\ns1,a,1,1,1\n", {}, 1, "has two columns named \"Score\""},
       {"id,Group,Time,Score\n", {}, 1, "holds a header row but no data"},
       {"id,Group,Time,Score\n\"s\n1\",a,1,1\n", {}, 2, "holds a line end inside its quotes"},
+      {kCsv, {"study.v2"}, 1, "the output name study.v2 has an extension of its own"},
       // Once read as -5 and as the field's text before its NUL.
       {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2,+-5\n",
        {},
@@ -503,10 +505,14 @@ TEST(CsvStudy, PublishedDataAgreeWithAfex) {
   for (const auto& columns : StudyArguments(kCsvDir + "/published/args.csv")) {
     std::vector<std::string> args =
         CsvArguments(kCsvDir + "/published/" + columns[0] + ".csv", columns);
-    args.insert(args.end(), {dir / columns[0], "-trisk", "+R"});
+    // md_12.1 as an output name would give the report and the backup file
+    // one name, and is refused.
+    std::string out = columns[0];
+    std::replace(out.begin(), out.end(), '.', '_');
+    args.insert(args.end(), {dir / out, "-trisk", "+R"});
     StringConsole console;
     ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << columns[0] << console.err;
-    for (const CsvRow& row : ReadCsv(dir / (columns[0] + ".results.csv")).rows) {
+    for (const CsvRow& row : ReadCsv(dir / (out + ".results.csv")).rows) {
       results[columns[0]][{"1", results_compare::SortedLabel(row.at("source"))}] = row;
     }
   }

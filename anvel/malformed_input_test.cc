@@ -452,6 +452,15 @@ std::vector<Case> Catalogue() {
        "anvel: -out is not an option (anvel --help lists them); a file whose name begins with - "
        "or + is written ./-out; nothing was written.",
        {"s", "-out"}},
+      // Once one file, the backup written over the report, with status 0.
+      {"output name with an extension of its own",
+       kData,
+       kLog,
+       1,
+       "anvel: the output name study.v2 has an extension of its own, so the report and the backup "
+       "file would both be study.v2; nothing was written.\nGive an output name without a dot in "
+       "its last part, for example study_v2.",
+       {"s", "study.v2"}},
   };
   // A log file cut after each of its lines but the last two (after the DV
   // line it is complete: "ANOVA:" and the analysed design may be left out).
