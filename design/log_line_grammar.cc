@@ -5,9 +5,12 @@
 #include <array>
 #include <string>
 
+#include "base/bounded_array.h"
 #include "base/fatal.h"
+#include "base/halting.h"
 #include "base/text_utils.h"
 #include "formats/log_format.h"
+#include "formats/name_field.h"
 
 namespace anova {
 
@@ -44,6 +47,20 @@ FactorMessages MessagesOf(FactorSection section) {
 }
 
 [[noreturn]] void FormatError(std::string message) { throw ConsoleFatal({std::move(message)}); }
+
+// The driver's words: blanks before a word are dropped; a word ends at the
+// next blank, which stays in `rest`.
+void DropBlanks(std::string_view& text) {
+  size_t i = text.find_first_not_of(kWordSeparator);
+  text.remove_prefix(i == std::string_view::npos ? text.size() : i);
+}
+
+std::string_view TakeWord(std::string_view& rest) {
+  size_t end = std::min(rest.find(kWordSeparator), rest.size());
+  std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return word;
+}
 
 }  // namespace
 
@@ -82,6 +99,47 @@ RawFactor ParseFactorLine(std::string_view line, FactorSection section) {
     std::optional<int32_t> code = StrToInt(word);
     if (!code) FormatError(messages.code_conversion + factor.name);
     factor.codes.push_back(*code);
+  }
+  return factor;
+}
+
+RawFactor ParseDriverFactorLine(std::string_view line, bool data_section, Console* trace) {
+  RawFactor factor;
+  std::string_view rest = line;
+  DropBlanks(rest);
+  std::string_view name = TakeWord(rest);
+  if (name.size() > kNameFieldWidth) {
+    HaltWithCode1("Factor name " + std::string(name) + " is too long!");
+  }
+  factor.name = std::string(name);
+  // The count is read from this line only: a line that holds just the name
+  // must not take its count from the next line.
+  DropBlanks(rest);
+  std::optional<int32_t> count = StrToInt(TakeWord(rest));
+  if (!count) HaltWithCode1("Error reading number of levels for factor " + factor.name);
+  factor.levels = *count;
+  if (!data_section) return factor;
+  DropBlanks(rest);
+  const std::string found = rest.empty() ? "Found NO translation" : "Found translation";
+  if (trace) {
+    trace->Out(found + " of factor " + factor.name + " with NRawLevels = " + IntToStr(*count));
+  }
+  if (rest.empty()) return factor;
+  // The codes' table was once made before they were read: its limits, and
+  // their messages, come first.
+  if (*count < 0) HaltWithCode1("Sought to create ODAIntObj with fewer than zero elements.");
+  CheckIntArRequest(*count);
+  factor.codes.reserve(static_cast<size_t>(*count));
+  for (int32_t i = 1; i <= *count; ++i) {
+    std::string_view word = TakeWord(rest);
+    if (!rest.empty()) rest.remove_prefix(1);  // the blank after the word
+    std::optional<int32_t> code = StrToInt(word);
+    if (!code) {
+      HaltWithCode1("Illegal level assignment \"" + std::string(word) +
+                    "\" in TranslateableFactor.ReadFromLGF");
+    }
+    factor.codes.push_back(*code);
+    DropBlanks(rest);
   }
   return factor;
 }

@@ -2,7 +2,8 @@
 // the by-group line, the DV translation line and DV lines. Words are
 // separated by exactly one blank (a tab is not a separator), so two blanks
 // in a row make an empty word. Format errors throw the fixed one-line
-// messages of the log file (status 1).
+// messages of the log file (status 1). The driver reads factor lines by its
+// own older rules (ParseDriverFactorLine).
 #ifndef DESIGN_LOG_LINE_GRAMMAR_H_
 #define DESIGN_LOG_LINE_GRAMMAR_H_
 
@@ -27,6 +28,14 @@ enum class FactorSection { kBetween, kWithin, kAnalysedBetween, kAnalysedWithin 
 // blank has an empty name and is all level-count word. The level count is
 // not range-checked here. The returned factor's line is 0.
 RawFactor ParseFactorLine(std::string_view line, FactorSection section);
+
+// A factor line as the driver reads it (LogRules::kDriver): blanks before a
+// word are passed over, so two blanks read as one. The name is the first
+// word, of at most kNameFieldWidth characters; the level count the next.
+// In the data section any text after the count is one code per raw level,
+// the words after them ignored. Halts (status 1) with the driver's fixed
+// messages; with a trace, says whether a translation was found.
+RawFactor ParseDriverFactorLine(std::string_view line, bool data_section, Console* trace);
 
 // The text from two positions after the first ":", converted whole; 0 for a
 // line without ":".

@@ -163,6 +163,50 @@ TEST(ParseDvLine, UnknownWordWarnsAndMeansNoTransformation) {
             "DSTR IS: LOG\n");
 }
 
+// The driver's rules: blanks before a word are passed over, names have at
+// most 12 characters, and any text after a data section's level count is
+// codes. Each fault halts with its fixed message (status 1).
+TEST(ParseDriverFactorLine, FaultsHaltWithTheirMessages) {
+  struct Case {
+    bool data_section;
+    const char* line;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {true, "Age 4 1 1 2", "Illegal level assignment \"\" in TranslateableFactor.ReadFromLGF"},
+      {true, "Age 4 1 x 2 2", "Illegal level assignment \"x\" in TranslateableFactor.ReadFromLGF"},
+      {true, "Age 2 1.5 2", "Illegal level assignment \"1.5\" in TranslateableFactor.ReadFromLGF"},
+      {true, "Age", "Error reading number of levels for factor Age"},
+      {false, "Age", "Error reading number of levels for factor Age"},
+      {false, "Age ", "Error reading number of levels for factor Age"},
+      {true, "Age three", "Error reading number of levels for factor Age"},
+      {false, "Age 3x", "Error reading number of levels for factor Age"},
+      {false, "", "Error reading number of levels for factor "},
+      {false, "ABCDEFGHIJKLM 2", "Factor name ABCDEFGHIJKLM is too long!"},
+      {true, "Age -2 1 1", "Sought to create ODAIntObj with fewer than zero elements."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(
+        FailureOf([&] { ParseDriverFactorLine(c.line, c.data_section, nullptr); }),
+        (std::pair<int, std::string>{kStatusConsoleFatal, "Halting with error-code 1, because:|" +
+                                                              std::string(c.reason) + "|"}));
+  }
+}
+
+TEST(ParseDriverFactorLine, TwelveCharacterNameIsAccepted) {
+  EXPECT_EQ(ParseDriverFactorLine("ABCDEFGHIJKL 2", false, nullptr).name, "ABCDEFGHIJKL");
+}
+
+TEST(ParseDriverFactorLine, TraceTellsWhetherATranslationWasFound) {
+  StringConsole console;
+  ParseDriverFactorLine("Side 2", true, &console);
+  ParseDriverFactorLine("Time 3 1 1 2", true, &console);
+  EXPECT_EQ(console.out,
+            "Found NO translation of factor Side with NRawLevels = 2\n"
+            "Found translation of factor Time with NRawLevels = 3\n");
+}
+
 }  // namespace
 
 }  // namespace anova

@@ -42,6 +42,10 @@ struct RawDesign {
   // Empty, or the code of DV position k at dv_codes[k - 1].
   std::vector<int32_t> dv_codes;
   std::vector<DvLine> dv_lines;  // one per DV position, in order
+  // The driver's reading (log_sections.h): each DV line whole, to be passed
+  // on to the engine's runs, which read its transformation; dv_lines then
+  // hold the names alone, each the line's first word whole.
+  std::vector<std::string> dv_texts;
 
   bool has_analysed_design = false;         // the file has an "ANOVA:" section
   std::vector<RawFactor> analysed_between;  // names and level counts only

@@ -1,4 +1,4 @@
-// The driver's design: reading the "ANOVA:" section, the derived counts,
+// The driver's design: taking the "ANOVA:" section as read, the derived counts,
 // copying parts of another design, and writing log-file sections.
 #include "trisk/anova_design.h"
 
@@ -6,15 +6,10 @@
 #include "design/shown_names.h"
 #include "formats/log_format.h"
 #include "formats/results_format.h"
-#include "trisk/lgf_section_reader.h"
 
 namespace anova {
 
 namespace {
-
-// The engine's limit on factors: 2 to the power of the factor count must
-// stay within 16 bits.
-constexpr int32_t kMaxFactors = 14;
 
 // The product of the factors' level counts; halts beyond the 16-bit range.
 template <class Factors>
@@ -38,27 +33,19 @@ int32_t LevelProduct(const Factors& factors, int32_t n, const char* what) {
 }  // namespace
 
 void ANOVADesign::ReadFromLGFFile(const std::string& name) {
-  LgfSectionReader in(name, DesignStr);
-  trace_.Line("Found DesignStr = " + in.FindSection());
-  auto read_factors = [&](auto& factors, int32_t n, const char* what) {
-    for (int32_t i = 1; i <= n; ++i) {
-      TranslateableFactor& f = factors[static_cast<size_t>(i)];
-      f = TranslateableFactor(false);
-      in.ReadShowingLine(in.NextLine(std::string("a ") + what + " factor line"),
-                         [&](const std::string& line) { f.ReadFromLGF(line, trace_); });
-      if (f.NLevels < 2) {
-        in.Refuse("factor " + f.Name + " has " + std::to_string(f.NLevels) +
-                  " level(s); every factor of the \"" + DesignStr +
-                  "\" section needs at least 2 (leave a one-level factor out).");
-      }
-    }
-  };
-  NBetween = in.ReadFactorCount("between-subjects", kMaxBetweenFactors);
-  read_factors(BetweenFactors, NBetween, "between-subjects");
+  RawDesign raw;
+  ReadAnalysedSection(name, raw, trace_.Sink());
+  NBetween = static_cast<int32_t>(raw.analysed_between.size());
+  for (int32_t i = 1; i <= NBetween; ++i) {
+    BetweenFactors[static_cast<size_t>(i)] =
+        TranslateableFactor(raw.analysed_between[static_cast<size_t>(i - 1)], false);
+  }
   ByGroup = 0;
-  trace_.Line("ByGroup  = " + std::to_string(ByGroup));
-  NWithin = in.ReadFactorCount("within-subjects", kMaxWithinFactors);
-  read_factors(WithinFactors, NWithin, "within-subjects");
+  NWithin = static_cast<int32_t>(raw.analysed_within.size());
+  for (int32_t i = 1; i <= NWithin; ++i) {
+    WithinFactors[static_cast<size_t>(i)] =
+        TranslateableFactor(raw.analysed_within[static_cast<size_t>(i - 1)], false);
+  }
 }
 
 void ANOVADesign::ComputeCounts() {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "design/analysed_design.h"
+#include "design/log_sections.h"
 #include "formats/log_format.h"
 #include "trisk/trace.h"
 #include "trisk/translateable_factor.h"
@@ -28,11 +30,12 @@ enum class DVLineForm {
 
 class ANOVADesign {
  public:
-  static constexpr int32_t kMaxBetweenFactors = 20;
-  static constexpr int32_t kMaxWithinFactors = 20;
-  static constexpr int32_t kMaxDVs = 100;
-  // Every count and product of counts stays within 16-bit signed integers.
-  static constexpr int64_t kMaxCount = 32767;
+  // design/'s limits: the factors a section may list, the DVs the report
+  // has room for, and 16-bit signed integers for every count and product.
+  static constexpr int32_t kMaxBetweenFactors = kMaxSectionFactors;
+  static constexpr int32_t kMaxWithinFactors = kMaxSectionFactors;
+  static constexpr int32_t kMaxDVs = ::anova::kMaxDVs;
+  static constexpr int64_t kMaxCount = ::anova::kMaxCount;
   // A DV name keeps a name field's characters of its log-file line.
   static constexpr size_t kDVNameLength = kNameFieldWidth;
 
@@ -44,11 +47,8 @@ class ANOVADesign {
   ANOVADesign(ANOVADesign&&) = default;
   ANOVADesign& operator=(const ANOVADesign&) = delete;
 
-  // Reads the factors of the section opened by DesignStr. Halts (status 1)
-  // when the section is missing or ends early, on a factor fault, on more
-  // than 20 factors of a kind, and on a factor with fewer than 2 levels
-  // (the engine drops such factors, so the driver's numbering would no
-  // longer match its backup files).
+  // Reads the factors of the section opened by DesignStr through design/'s
+  // ReadAnalysedSection, which says what it refuses.
   virtual void ReadFromLGFFile(const std::string& name);
   // NGroups, NWithinConditions, NExptlSources and NErrorTerms. Halts when a
   // factor has no level or a count leaves the 16-bit range.

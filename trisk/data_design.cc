@@ -1,80 +1,31 @@
-// Reading the "Data File:" section and translating group numbers.
+// Taking the "Data File:" section as read, and translating group numbers.
 #include "trisk/data_design.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "base/halting.h"
-#include "base/text_utils.h"
-#include "trisk/lgf_section_reader.h"
 
 namespace anova {
 
-namespace {
-
-// The first blank-delimited word of a line and what follows it.
-std::string_view FirstWord(std::string_view line, std::string_view& rest) {
-  size_t start = line.find_first_not_of(' ');
-  line.remove_prefix(start == std::string_view::npos ? line.size() : start);
-  size_t end = std::min(line.find(' '), line.size());
-  rest = line.substr(end);
-  return line.substr(0, end);
-}
-
-}  // namespace
-
 void DataDesign::ReadFromLGFFile(const std::string& name) {
-  LgfSectionReader in(name, DesignStr);
-  trace_.Line("Found DesignStr = " + in.FindSection());
-  auto read_factors = [&](auto& factors, int32_t n, const char* what) {
-    for (int32_t i = 1; i <= n; ++i) {
-      TranslateableFactor& f = factors[static_cast<size_t>(i)];
-      f = TranslateableFactor(true);
-      in.ReadShowingLine(in.NextLine(std::string("a ") + what + " factor line"),
-                         [&](const std::string& line) { f.ReadFromLGF(line, trace_); });
-    }
-  };
-  NBetween = in.ReadFactorCount("between-subjects", kMaxBetweenFactors);
-  read_factors(BetweenFactors, NBetween, "between-subjects");
-
-  std::string by_group_line = in.NextLine("the \"By-Group:\" line");
-  std::string_view rest;
-  std::string_view word = FirstWord(by_group_line, rest);
-  if (word != log_format::kByGroupWord) {
-    in.HaltShowingLine(
-        "By-Group not found by ANOVADesign.ReadFromLGFFile: Found " + std::string(word),
-        by_group_line);
+  const RawDesign raw = ReadDataSection(name, trace_.Sink());
+  NBetween = static_cast<int32_t>(raw.between.size());
+  for (int32_t i = 1; i <= NBetween; ++i) {
+    BetweenFactors[static_cast<size_t>(i)] =
+        TranslateableFactor(raw.between[static_cast<size_t>(i - 1)], true);
   }
-  std::string_view number = FirstWord(rest, rest);
-  std::optional<int32_t> by_group = StrToInt(number);
-  if (!by_group) {
-    in.FailIo("expected the by-group value (a whole number) after \"By-Group:\", found \"" +
-              std::string(number) + "\".");
+  ByGroup = raw.by_group;
+  NWithin = static_cast<int32_t>(raw.within.size());
+  for (int32_t i = 1; i <= NWithin; ++i) {
+    WithinFactors[static_cast<size_t>(i)] =
+        TranslateableFactor(raw.within[static_cast<size_t>(i - 1)], true);
   }
-  ByGroup = *by_group;
-  trace_.Line("ByGroup  = " + std::to_string(ByGroup));
-
-  NWithin = in.ReadFactorCount("within-subjects", kMaxWithinFactors);
-  read_factors(WithinFactors, NWithin, "within-subjects");
-
-  const std::string dvs_line = in.NextLine("the \"DVs\" line");
-  if (dvs_line != log_format::kDVsLine) {
-    in.HaltShowingLine("DVs line not found by DataDesign.ReadFromLGFFile.", dvs_line,
-                       "write \"" + std::string(log_format::kDVsLine) + "\" alone on its line.");
+  NDVs = static_cast<int32_t>(raw.dv_texts.size());
+  for (int32_t k = 1; k <= NDVs; ++k) {
+    const std::string& line = raw.dv_texts[static_cast<size_t>(k - 1)];
+    DVNames[static_cast<size_t>(k)] = line.substr(0, kDVNameLength);
+    DVLines[static_cast<size_t>(k)] = line;
   }
-  NDVs = 0;
-  while (!in.AtEof()) {
-    std::string line = in.NextLine("a DV line");
-    if (line == log_format::kAnalysedSectionTitle) break;
-    if (line.empty()) continue;
-    if (NDVs == kMaxDVs) {
-      in.Refuse("more than " + std::to_string(kMaxDVs) + " DVs are named; at most " +
-                std::to_string(kMaxDVs) + " are allowed.");
-    }
-    DVNames[static_cast<size_t>(++NDVs)] = line.substr(0, kDVNameLength);
-    DVLines[static_cast<size_t>(NDVs)] = line;
-  }
-  if (NDVs == 0) in.Refuse("the \"DVs\" line is followed by no DV line.");
 }
 
 void DataDesign::TraceDestruct() const {

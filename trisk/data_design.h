@@ -17,11 +17,9 @@ class DataDesign : public ANOVADesign {
   explicit DataDesign(const Trace& trace)
       : ANOVADesign(trace, std::string(log_format::kDataSectionTitle)) {}
 
-  // Reads the "Data File:" section: between factors, the "By-Group:" line,
-  // within factors, the "DVs" line and the DV lines up to "ANOVA:" or the
-  // end of the file (a DV keeps the first 12 characters of its line). Halts
-  // with the fixed messages, and on a missing section, a file that ends
-  // inside it, too many factors or DVs, or no DV at all.
+  // Reads the "Data File:" section through design/'s ReadDataSection,
+  // which says what it refuses. A DV keeps the first 12 characters of its
+  // line as its name, and its line whole.
   void ReadFromLGFFile(const std::string& name) override;
   // The trace lines that mark the end of a raw design's use; "-debug" shows
   // them where the design's tables were once released.

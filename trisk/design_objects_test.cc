@@ -261,9 +261,10 @@ TEST_F(DesignObjects, LogFilesThatWouldBeReadPastTheirEndAreRefused) {
   }
   std::vector<std::string> many = {"Data File:", "0 Between Ss Factor(s)", "By-Group: 0",
                                    "0 Within Ss Factor(s)", "DVs"};
-  for (int i = 1; i <= 101; ++i) many.push_back("DV" + std::to_string(i));
+  // The engine's limit: its report has room for 120 DVs.
+  for (int i = 1; i <= 121; ++i) many.push_back("DV" + std::to_string(i));
   EXPECT_EQ(ReadDataFails(many).lines,
-            Halt("d.LGF:106: more than 100 DVs are named; at most 100 are allowed."));
+            Halt("d.LGF:126: more than 120 DVs are named; at most 120 are allowed."));
 }
 
 TEST_F(DesignObjects, CountLinesWithoutAnIntegerAreInputOutputFailures) {

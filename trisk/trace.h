@@ -26,6 +26,9 @@ class Trace {
   void Part(std::string_view text) const {
     if (debug_mode_) console_.OutPart(text);
   }
+  // Where readers outside the driver write their trace lines: the console
+  // in DebugMode, else none.
+  Console* Sink() const { return debug_mode_ ? &console_ : nullptr; }
   // Each line as a trace line.
   void Lines(const std::vector<std::string>& lines) const {
     for (const std::string& line : lines) Line(line);

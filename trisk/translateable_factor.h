@@ -1,6 +1,7 @@
 // One factor of the driver's design objects as a log-file line gives it: a
 // name, a level count and, in a "Data File:" section, an optional list of
-// translation codes that maps each raw level to a final level.
+// translation codes that maps each raw level to a final level. The line is
+// read by design/'s ParseDriverFactorLine.
 #ifndef TRISK_TRANSLATEABLE_FACTOR_H_
 #define TRISK_TRANSLATEABLE_FACTOR_H_
 
@@ -9,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "design/raw_design.h"
 #include "formats/name_field.h"
 #include "trisk/oda_int_obj.h"
-#include "trisk/trace.h"
 
 namespace anova {
 
@@ -23,19 +24,12 @@ class TranslateableFactor {
   // A factor starts empty, without translation; `translateable` says whether
   // its log-file line may carry translation codes.
   explicit TranslateableFactor(bool translateable = false) : Translateable(translateable) {}
+  // The factor of a line as read. Without Translateable: name and level
+  // count. With it: name, raw level count and the codes, if any.
+  TranslateableFactor(const RawFactor& raw, bool translateable);
 
-  // Reads one factor line (without its line end). Without Translateable:
-  // name and level count, the rest ignored. With it: name, raw level count
-  // and, when more text follows, one code per raw level. Halts (status 1)
-  // with the fixed messages on a long name, a missing or non-integer count
-  // or code.
-  void ReadFromLGF(std::string_view line, const Trace& trace);
   // The factor's line: name, count and, with codes, each code after a blank.
   std::string WriteToLGF() const;
-
-  // Takes the next blank-delimited word of `rest` as the name and removes it
-  // (with the blanks before it) from `rest`.
-  void ReadFactorName(std::string_view& rest);
   // NTransLevels from the codes: the largest code (at least 0), or the raw
   // level count without codes.
   void CountTransLevels();

@@ -1,11 +1,15 @@
-// One factor line of a log-file section, read and written.
+// One factor of the driver's design objects, from its log-file line as
+// design/ reads it, and its line written back. The line's own faults are
+// tested with the grammar, in design/log_line_grammar_test.cc.
 #include "trisk/translateable_factor.h"
 
 #include <gtest/gtest.h>
 
 #include "base/console.h"
+#include "design/log_line_grammar.h"
 #include "testing/catch_fatal.h"
 #include "trisk/driver_test_util.h"
+#include "trisk/trace.h"
 
 namespace anova {
 
@@ -33,8 +37,7 @@ TEST(TranslateableFactor, DataSectionLinesWithAndWithoutCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    TranslateableFactor f(true);
-    f.ReadFromLGF(c.line, trace);
+    TranslateableFactor f(ParseDriverFactorLine(c.line, true, trace.Sink()), true);
     EXPECT_EQ(f.Name, "Age");
     EXPECT_EQ(f.TransType, c.trans_type);
     EXPECT_EQ(f.NRawLevels, c.raw);
@@ -48,8 +51,7 @@ TEST(TranslateableFactor, DataSectionLinesWithAndWithoutCodes) {
 
 TEST(TranslateableFactor, AnalysedSectionLineReadsNameAndCountOnly) {
   StringConsole console;
-  TranslateableFactor f(false);
-  f.ReadFromLGF("Age 2 1 1 2 2", Trace(console, true));
+  TranslateableFactor f(ParseDriverFactorLine("Age 2 1 1 2 2", false, &console), false);
   EXPECT_EQ(f.Name, "Age");
   EXPECT_EQ(f.NLevels, 2);
   EXPECT_EQ(f.TransType, 0);
@@ -57,58 +59,8 @@ TEST(TranslateableFactor, AnalysedSectionLineReadsNameAndCountOnly) {
   EXPECT_EQ(console.out, "");
 }
 
-TEST(TranslateableFactor, FaultsHaltWithTheirMessages) {
-  StringConsole console;
-  Trace trace(console, false);
-  struct Case {
-    bool translateable;
-    const char* line;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {true, "Age 4 1 1 2", "Illegal level assignment \"\" in TranslateableFactor.ReadFromLGF"},
-      {true, "Age 4 1 x 2 2", "Illegal level assignment \"x\" in TranslateableFactor.ReadFromLGF"},
-      {true, "Age 2 1.5 2", "Illegal level assignment \"1.5\" in TranslateableFactor.ReadFromLGF"},
-      {true, "Age", "Error reading number of levels for factor Age"},
-      {false, "Age", "Error reading number of levels for factor Age"},
-      {false, "Age ", "Error reading number of levels for factor Age"},
-      {true, "Age three", "Error reading number of levels for factor Age"},
-      {false, "Age 3x", "Error reading number of levels for factor Age"},
-      {false, "", "Error reading number of levels for factor "},
-      {false, "ABCDEFGHIJKLM 2", "Factor name ABCDEFGHIJKLM is too long!"},
-      {true, "Age -2 1 1", "Sought to create ODAIntObj with fewer than zero elements."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    TranslateableFactor f(c.translateable);
-    Fatal fatal = CatchFatal([&] { f.ReadFromLGF(c.line, trace); });
-    EXPECT_EQ(fatal.lines, Halt(c.reason));
-    EXPECT_EQ(fatal.status, kStatusConsoleFatal);
-  }
-}
-
-TEST(TranslateableFactor, TwelveCharacterNameIsAccepted) {
-  StringConsole console;
-  TranslateableFactor f(false);
-  f.ReadFromLGF("ABCDEFGHIJKL 2", Trace(console, false));
-  EXPECT_EQ(f.Name, "ABCDEFGHIJKL");
-}
-
-TEST(TranslateableFactor, DebugModeTellsWhetherATranslationWasFound) {
-  StringConsole console;
-  Trace trace(console, true);
-  TranslateableFactor plain(true), coded(true);
-  plain.ReadFromLGF("Side 2", trace);
-  coded.ReadFromLGF("Time 3 1 1 2", trace);
-  EXPECT_EQ(console.out,
-            "Found NO translation of factor Side with NRawLevels = 2\n"
-            "Found translation of factor Time with NRawLevels = 3\n");
-}
-
 TEST(TranslateableFactor, WritesAndCopiesItsLine) {
-  StringConsole console;
-  TranslateableFactor coded(true);
-  coded.ReadFromLGF("Time 3 1 1 2", Trace(console, false));
+  TranslateableFactor coded(ParseDriverFactorLine("Time 3 1 1 2", true, nullptr), true);
   EXPECT_EQ(coded.WriteToLGF(), "Time 3 1 1 2");
   TranslateableFactor copy(false);
   copy.CopyFrom(coded);
@@ -116,8 +68,7 @@ TEST(TranslateableFactor, WritesAndCopiesItsLine) {
   EXPECT_EQ(copy.NTransLevels, 2);
   coded.TransCodes[1] = 5;
   EXPECT_EQ(copy.TransCodes[1], 1) << "the copy owns its codes";
-  TranslateableFactor plain(false);
-  plain.ReadFromLGF("Side 2", Trace(console, false));
+  const TranslateableFactor plain(ParseDriverFactorLine("Side 2", false, nullptr), false);
   copy.CopyFrom(plain);
   EXPECT_EQ(copy.WriteToLGF(), "Side 2");
   EXPECT_EQ(copy.TransCodes.Count(), 0) << "a copy without translation holds no codes";
