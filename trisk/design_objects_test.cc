@@ -1,6 +1,8 @@
-// The driver's design objects: reading the "Data File:" and "ANOVA:"
-// sections, derived counts, refusals of faulty log files, source names,
-// group translation, the sections they write and the limits of their tables.
+// The driver's design objects: filled from the "Data File:" and "ANOVA:"
+// sections, derived counts and their refusals, source names, group
+// translation, the sections they write and the limits of their tables. The
+// refusals of the sections' lines are tested where they are read, in
+// design/log_sections_test.cc.
 #include <gtest/gtest.h>
 
 #include "base/console.h"
@@ -19,10 +21,6 @@ namespace {
 
 std::vector<std::string> Halt(const std::string& reason) {
   return {"Halting with error-code 1, because:", reason};
-}
-
-std::vector<std::string> Halt(const std::string& reason, const std::string& shown_line) {
-  return {"Halting with error-code 1, because:", reason, shown_line};
 }
 
 // The Side/Time example: one between factor, Side and Time within (Time
@@ -164,142 +162,6 @@ TEST_F(DesignObjects, DVListEndsAtANOVAOrTheEndAndSkipsEmptyLines) {
   DataDesign at_end(trace_);
   at_end.ReadFromLGFFile("d.LGF");
   EXPECT_EQ(at_end.NDVs, 2);
-}
-
-// The fixed messages name no place: a line that does follows them, showing
-// the refused line with its tabs and stray blanks marked.
-TEST_F(DesignObjects, FixedMessagesOfTheDataSection) {
-  Fatal fatal = ReadDataFails({"Data File:", "1 Between Ss Factor(s)", "Group 2",
-                               "1 Within Ss Factor(s)", "Time 3", "DVs", "RT"});
-  EXPECT_EQ(fatal.lines, Halt("By-Group not found by ANOVADesign.ReadFromLGFFile: Found 1",
-                              "d.LGF:4: the line reads \"1 Within Ss Factor(s)\"."));
-  fatal = ReadDataFails({"Data File:", "1 Between Ss Factor(s)", "Group 2", "By-Group: 0",
-                         "1 Within Ss Factor(s)", "Time 3", "RT"});
-  EXPECT_EQ(fatal.lines, Halt("DVs line not found by DataDesign.ReadFromLGFFile.",
-                              "d.LGF:7: the line reads \"RT\"."));
-}
-
-// Slips of spacing that a user's editor makes: a tab between a name and its
-// count, a trailing blank, a section line indented or followed by a blank.
-TEST_F(DesignObjects, SpacingSlipsAreShownAfterTheMessage) {
-  const std::vector<std::string> data = {"Data File:",
-                                         "1 Between Ss Factor(s)",
-                                         "Group 2",
-                                         "By-Group: 0",
-                                         "1 Within Ss Factor(s)",
-                                         "Time 3",
-                                         "DVs",
-                                         "RT",
-                                         "ANOVA:",
-                                         "1 Between Ss Factor(s)",
-                                         "Group 2",
-                                         "1 Within Ss Factor(s)",
-                                         "Time 3"};
-  auto with = [&](size_t n, const char* text) {
-    std::vector<std::string> lines = data;
-    lines.at(n - 1) = text;
-    return lines;
-  };
-  EXPECT_EQ(ReadDataFails(with(6, "Time\t3")).lines,
-            Halt("Error reading number of levels for factor Time\t3",
-                 "d.LGF:6: the line reads \"Time<TAB>3\" (<TAB> marks a tab); words are "
-                 "separated by exactly one blank."));
-  EXPECT_EQ(ReadANOVAFails(with(13, "Time\t3")).lines,
-            Halt("Error reading number of levels for factor Time\t3",
-                 "d.LGF:13: the line reads \"Time<TAB>3\" (<TAB> marks a tab); words are "
-                 "separated by exactly one blank."));
-  EXPECT_EQ(ReadDataFails(with(4, "By-Group:\t0")).lines,
-            Halt("By-Group not found by ANOVADesign.ReadFromLGFFile: Found By-Group:\t0",
-                 "d.LGF:4: the line reads \"By-Group:<TAB>0\" (<TAB> marks a tab); words are "
-                 "separated by exactly one blank."));
-  EXPECT_EQ(ReadDataFails(with(7, "DVs ")).lines,
-            Halt("DVs line not found by DataDesign.ReadFromLGFFile.",
-                 "d.LGF:7: the line reads \"DVs<SP>\" (<SP> marks a blank out of place); write "
-                 "\"DVs\" alone on its line."));
-  EXPECT_EQ(ReadDataFails(with(1, " Data File:")).lines,
-            Halt("The log file d.LGF has no line \"Data File:\".",
-                 "d.LGF:1: the line reads \"<SP>Data File:\" (<SP> marks a blank out of place); "
-                 "write \"Data File:\" alone on its line, from the first column."));
-  EXPECT_EQ(ReadANOVAFails(with(9, "ANOVA:\t")).lines,
-            Halt("The log file d.LGF has no line \"ANOVA:\".",
-                 "d.LGF:9: the line reads \"ANOVA:<TAB>\" (<TAB> marks a tab); write "
-                 "\"ANOVA:\" alone on its line, from the first column."));
-  // Two blanks between a name and its count are read as one.
-  Write(with(6, "Time  3"));
-  DataDesign d(trace_);
-  d.ReadFromLGFFile("d.LGF");
-  EXPECT_EQ(d.WithinFactors[1].NLevels, 3);
-}
-
-TEST_F(DesignObjects, LogFilesThatWouldBeReadPastTheirEndAreRefused) {
-  struct Case {
-    std::vector<std::string> lines;
-    std::string reason;
-  };
-  const Case cases[] = {
-      {{"* notes only"}, "The log file d.LGF has no line \"Data File:\"."},
-      {{"Data File:", "1 Between Ss Factor(s)"},
-       "d.LGF:2: the file ends after this line, inside its \"Data File:\" section, where a "
-       "between-subjects factor line should follow."},
-      {{"Data File:", "1 Between Ss Factor(s)", "Group 2"},
-       "d.LGF:3: the file ends after this line, inside its \"Data File:\" section, where the "
-       "\"By-Group:\" line should follow."},
-      {{"Data File:", "0 Between Ss Factor(s)", "By-Group: 0", "1 Within Ss Factor(s)", "Time 2"},
-       "d.LGF:5: the file ends after this line, inside its \"Data File:\" section, where the "
-       "\"DVs\" line should follow."},
-      {{"Data File:", "0 Between Ss Factor(s)", "By-Group: 0", "0 Within Ss Factor(s)", "DVs", ""},
-       "d.LGF:6: the \"DVs\" line is followed by no DV line."},
-      {{"Data File:", "21 Between Ss Factor(s)"},
-       "d.LGF:2: the number of between-subjects factors is 21; it must lie between 0 and 20."},
-      {{"Data File:", "0 Between Ss Factor(s)", "By-Group: 0", "-1 Within Ss Factor(s)"},
-       "d.LGF:4: the number of within-subjects factors is -1; it must lie between 0 and 20."},
-  };
-  for (const Case& c : cases) {
-    Fatal fatal = ReadDataFails(c.lines);
-    EXPECT_EQ(fatal.lines, Halt(c.reason));
-    EXPECT_EQ(fatal.status, kStatusConsoleFatal);
-  }
-  std::vector<std::string> many = {"Data File:", "0 Between Ss Factor(s)", "By-Group: 0",
-                                   "0 Within Ss Factor(s)", "DVs"};
-  // The engine's limit: its report has room for 120 DVs.
-  for (int i = 1; i <= 121; ++i) many.push_back("DV" + std::to_string(i));
-  EXPECT_EQ(ReadDataFails(many).lines,
-            Halt("d.LGF:126: more than 120 DVs are named; at most 120 are allowed."));
-}
-
-TEST_F(DesignObjects, CountLinesWithoutAnIntegerAreInputOutputFailures) {
-  Fatal fatal = ReadDataFails({"Data File:", "one Between Ss Factor(s)"});
-  EXPECT_EQ(fatal.lines, (std::vector<std::string>{
-                             "d.LGF:2: expected the number of between-subjects factors (a whole "
-                             "number) at the start of the line, found \"one\"."}));
-  EXPECT_EQ(fatal.status, kStatusIoFailure);
-  fatal = ReadDataFails({"Data File:", "0 Between Ss Factor(s)", "By-Group: x"});
-  EXPECT_EQ(fatal.lines,
-            (std::vector<std::string>{"d.LGF:3: expected the by-group value (a whole number) after "
-                                      "\"By-Group:\", found \"x\"."}));
-  EXPECT_EQ(fatal.status, kStatusIoFailure);
-  fatal = CatchFatal([&] {
-    DataDesign d(trace_);
-    d.ReadFromLGFFile("missing.LGF");
-  });
-  EXPECT_EQ(fatal.lines, (std::vector<std::string>{
-                             "Cannot open the file missing.LGF for reading: No such file or "
-                             "directory."}));
-  EXPECT_EQ(fatal.status, kStatusIoFailure);
-}
-
-TEST_F(DesignObjects, TheANOVASectionRefusesOneLevelFactorsAndAbsence) {
-  Fatal fatal = ReadANOVAFails({"Data File:", "0 Between Ss Factor(s)", "By-Group: 0",
-                                "0 Within Ss Factor(s)", "DVs", "RT"});
-  EXPECT_EQ(fatal.lines, Halt("The log file d.LGF has no line \"ANOVA:\"."));
-  fatal = ReadANOVAFails({"ANOVA:", "1 Between Ss Factor(s)", "Group 1", "0 Within Ss Factor(s)"});
-  EXPECT_EQ(fatal.lines,
-            Halt("d.LGF:3: factor Group has 1 level(s); every factor of the \"ANOVA:\" section "
-                 "needs at least 2 (leave a one-level factor out)."));
-  fatal = ReadANOVAFails({"ANOVA:", "0 Between Ss Factor(s)", "1 Within Ss Factor(s)"});
-  EXPECT_EQ(fatal.lines,
-            Halt("d.LGF:3: the file ends after this line, inside its \"ANOVA:\" section, where a "
-                 "within-subjects factor line should follow."));
 }
 
 TEST_F(DesignObjects, CountsBeyondSixteenBitsAreRefused) {
