@@ -27,6 +27,31 @@ void CheckLimit(const std::string& log_name, std::string_view what, int64_t coun
 
 }  // namespace
 
+void CheckRawLevelCount(const std::string& log_name, const RawFactor& factor, std::string_view kind,
+                        std::string_view of_analysed) {
+  if (factor.levels >= 1 && factor.levels <= kMaxCount) return;
+  RefuseLogLine(log_name, factor.line,
+                OutOfRangeText("the level count of " + std::string(kind) + " " + factor.name +
+                                   std::string(of_analysed),
+                               factor.levels, 1, kMaxCount));
+}
+
+void CheckGroupCount(const std::string& log_name, const std::vector<RawFactor>& between,
+                     int32_t n_file_groups) {
+  int64_t groups = 1;
+  std::string factors;
+  for (const RawFactor& factor : between) {
+    groups = CappedProduct(groups, factor.levels);
+    if (!factors.empty()) factors += " x ";
+    factors += factor.name + " " + IntToStr(factor.levels);
+  }
+  if (groups == n_file_groups) return;
+  if (factors.empty()) factors = "none listed";
+  RefuseLog(log_name, "the between-subjects factors make " + CountText(groups) +
+                          (groups == 1 ? " group (" : " groups (") + factors +
+                          "), but the data file has " + IntToStr(n_file_groups) + ".");
+}
+
 void ObtainRawDimensions(AnalysedDesign& design, int32_t n_raw_dims, int32_t dvs_per_line) {
   design.NRawDims = n_raw_dims;
   Obtained(IntArAlloc(design.RawLevels, design.NRawDims));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design/analysed_design.h"
@@ -25,6 +26,18 @@ namespace anova {
 // Refusals name log_name; see FinishAnalysedDesign.
 AnalysedDesign DeriveAnalysedDesign(const RawDesign& raw, const DataHeader& header,
                                     const std::string& log_name);
+
+// Refuses, at the factor's line, a level count outside 1..kMaxCount; `kind`
+// reads like "within-subjects factor", `of_analysed` is empty or
+// " of the analysed design".
+void CheckRawLevelCount(const std::string& log_name, const RawFactor& factor, std::string_view kind,
+                        std::string_view of_analysed = {});
+
+// Refuses between-subjects raw level counts that do not number the data
+// file's n_file_groups groups exactly: the group translation has one entry
+// per data-file group.
+void CheckGroupCount(const std::string& log_name, const std::vector<RawFactor>& between,
+                     int32_t n_file_groups);
 
 // Refuses a design beyond the limits (kMaxFactors factors, kMaxDVs DVs,
 // kMaxCount cells, effects, values per subject or raw values per subject,

@@ -16,8 +16,6 @@ namespace anova {
 
 namespace {
 
-// Names and DV names keep this many characters.
-constexpr size_t kMaxNameLength = 80;
 using log_format::kByGroupMark;
 using log_format::kByGroupValueOffset;
 using log_format::kWordSeparator;
@@ -72,7 +70,7 @@ RawFactor ParseFactorLine(std::string_view line, FactorSection section) {
   bool has_rest = false;
   size_t blank = line.find(kWordSeparator);
   if (blank != std::string_view::npos) {
-    factor.name = std::string(line.substr(0, std::min(blank, kMaxNameLength)));
+    factor.name = std::string(line.substr(0, std::min(blank, kMaxRawNameLength)));
     std::string_view after = line.substr(blank + 1);
     size_t next = after.find(kWordSeparator);
     level_word = after.substr(0, next);
@@ -173,7 +171,7 @@ std::vector<int32_t> ParseDvTranslationLine(std::string_view line, int32_t dvs_p
 DvLine ParseDvLine(std::string_view line, Console& console) {
   DvLine dv;
   size_t blank = line.find(kWordSeparator);
-  dv.name = std::string(line.substr(0, std::min(blank, kMaxNameLength)));
+  dv.name = std::string(line.substr(0, std::min(blank, kMaxRawNameLength)));
   if (blank == std::string_view::npos) return dv;
   std::string word = UpperCase(line.substr(blank + 1));
   if (word.empty()) return dv;

@@ -28,6 +28,9 @@ namespace anova {
 
 namespace {
 
+// What the counts and factors of the "ANOVA:" section add to their names.
+constexpr std::string_view kOfAnalysedDesign = " of the analysed design";
+
 std::string Numbered(std::string_view what, int64_t k, std::string_view suffix = {}) {
   return std::string(what) + " " + IntToStr(k) + std::string(suffix);
 }
@@ -38,12 +41,12 @@ void SkipSectionLine(TextReader& reader) { reader.SkipLine(); }
 // First pass: the counts, with every line the layout requires up to them.
 void CountRawFactors(LogInput& input, int32_t& n_between, int32_t& n_within) {
   SkipSectionLine(input.reader());
-  n_between = input.IntLineInRange("the number of between-subjects factors", 0, kMaxCount);
+  n_between = input.IntLineInRange(kBetweenCountName, 0, kMaxCount);
   for (int32_t i = 1; i <= n_between; ++i) {
     input.RequireLine(Numbered("the line of between-subjects factor", i));
   }
   input.RequireLine("the by-group line");
-  n_within = input.IntLineInRange("the number of within-subjects factors", 0, kMaxCount);
+  n_within = input.IntLineInRange(kWithinCountName, 0, kMaxCount);
 }
 
 RawFactor ReadFactor(LogInput& input, FactorSection section, int32_t i) {
@@ -52,46 +55,24 @@ RawFactor ReadFactor(LogInput& input, FactorSection section, int32_t i) {
   const bool analysed =
       section == FactorSection::kAnalysedBetween || section == FactorSection::kAnalysedWithin;
   std::string_view kind = between ? "between-subjects factor" : "within-subjects factor";
-  std::string_view of_analysed = analysed ? " of the analysed design" : "";
+  std::string_view of_analysed = analysed ? kOfAnalysedDesign : "";
   std::string line = input.RequireLine("the line of " + Numbered(kind, i, of_analysed));
   RawFactor factor = input.ParseLine(
       line, [section](std::string_view text) { return ParseFactorLine(text, section); });
   factor.line = input.last_line();
-  if (factor.levels < 1 || factor.levels > kMaxCount) {
-    input.Refuse(OutOfRangeText(
-        "the level count of " + std::string(kind) + " " + factor.name + std::string(of_analysed),
-        factor.levels, 1, kMaxCount));
-  }
+  CheckRawLevelCount(input.name(), factor, kind, of_analysed);
   return factor;
-}
-
-// The between-subjects raw level counts must number the data file's groups
-// exactly: the group translation has one entry per data-file group.
-void CheckGroupCount(const std::string& log_name, const std::vector<RawFactor>& between,
-                     int32_t n_file_groups) {
-  int64_t groups = 1;
-  std::string factors;
-  for (const RawFactor& factor : between) {
-    groups = CappedProduct(groups, factor.levels);
-    if (!factors.empty()) factors += " x ";
-    factors += factor.name + " " + IntToStr(factor.levels);
-  }
-  if (groups == n_file_groups) return;
-  if (factors.empty()) factors = "none listed";
-  RefuseLog(log_name, "the between-subjects factors make " + CountText(groups) +
-                          (groups == 1 ? " group (" : " groups (") + factors +
-                          "), but the data file has " + IntToStr(n_file_groups) + ".");
 }
 
 void ReadAnalysedDesign(LogInput& input, RawDesign& raw) {
   raw.has_analysed_design = true;
   int32_t n_between = input.IntLineInRange(
-      "the number of between-subjects factors of the analysed design", 0, kMaxCount);
+      std::string(kBetweenCountName) + std::string(kOfAnalysedDesign), 0, kMaxCount);
   for (int32_t i = 1; i <= n_between; ++i) {
     raw.analysed_between.push_back(ReadFactor(input, FactorSection::kAnalysedBetween, i));
   }
   int32_t n_within = input.IntLineInRange(
-      "the number of within-subjects factors of the analysed design", 0, kMaxCount);
+      std::string(kWithinCountName) + std::string(kOfAnalysedDesign), 0, kMaxCount);
   for (int32_t i = 1; i <= n_within; ++i) {
     raw.analysed_within.push_back(ReadFactor(input, FactorSection::kAnalysedWithin, i));
   }
@@ -116,7 +97,7 @@ AnalysedDesign ReadCurrentLayout(const std::string& text, const std::string& log
   LogInput input(*reader);
   SkipSectionLine(*reader);
 
-  int32_t n_between = input.IntLineInRange("the number of between-subjects factors", 0, kMaxCount);
+  int32_t n_between = input.IntLineInRange(kBetweenCountName, 0, kMaxCount);
   bool group_codes = false;
   for (int32_t i = 1; i <= n_between; ++i) {
     RawFactor factor = ReadFactor(input, FactorSection::kBetween, i);
@@ -131,7 +112,7 @@ AnalysedDesign ReadCurrentLayout(const std::string& text, const std::string& log
 
   raw.by_group = input.ParseLine(input.RequireLine("the by-group line"), ParseByGroupLine);
 
-  int32_t n_within = input.IntLineInRange("the number of within-subjects factors", 0, kMaxCount);
+  int32_t n_within = input.IntLineInRange(kWithinCountName, 0, kMaxCount);
   for (int32_t i = 1; i <= n_within; ++i) {
     RawFactor factor = ReadFactor(input, FactorSection::kWithin, i);
     if (factor.HasCodes()) {

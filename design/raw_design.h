@@ -6,11 +6,20 @@
 #define DESIGN_RAW_DESIGN_H_
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace anova {
+
+// Factor and DV names keep this many characters.
+constexpr size_t kMaxRawNameLength = 80;
+
+// The counts of raw factors, as their refusals name them.
+constexpr std::string_view kBetweenCountName = "the number of between-subjects factors";
+constexpr std::string_view kWithinCountName = "the number of within-subjects factors";
 
 // One factor line. The line number is kept so that later checks can name it.
 struct RawFactor {
