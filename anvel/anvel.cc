@@ -13,6 +13,7 @@
 #include "base/text_reader.h"
 #include "base/text_utils.h"
 #include "base/text_writer.h"
+#include "design/csv_raw_design.h"
 #include "design/design_against_data.h"
 #include "design/log_reader.h"
 #include "design/name_collisions.h"
@@ -227,8 +228,8 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
   }
 }
 
-// A long-format CSV study: read once for its design, then streamed through
-// the same pass and summary as a data file.
+// A long-format CSV study: read once for its design, built from the columns
+// found, then streamed through the same pass and summary as a data file.
 void RunCsv(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
             Console& console) {
   const CsvCommand& request = *command.csv;
@@ -242,8 +243,8 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
   const DataHeader header = subjects.ReadHeader(notepad);
   notepad.AddNote("**");
   notepad.AddNote("**DESIGN FROM THE CSV FILE'S COLUMNS:");
-  const AnalysedDesign design =
-      ReadLogText(csv_design.log_text, files.DataFileName + " (design)", header, notepad, console);
+  notepad.AddNote(csv_design.design_note);
+  const AnalysedDesign design = DeriveCsvDesign(csv_design, files.DataFileName + " (design)");
   AnalysisResults results;
   Allocate(design, results);
   const DesignMismatch mismatch = CheckDesignAgainstData(design, header);

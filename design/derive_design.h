@@ -1,8 +1,8 @@
-// Deriving the analysed design from what a current-layout log file states:
-// factor order and removal of one-level factors, DV names, raw dimensions
-// with their translations, transformation codes; then what both layouts
-// share: the raw dimensions' setup, the limits every design must keep and
-// padded names.
+// Deriving the analysed design from what a current-layout log file (or a
+// CSV study's columns) states: factor order and removal of one-level
+// factors, DV names, raw dimensions with their translations, transformation
+// codes; then what both layouts share: the raw dimensions' setup, the
+// limits every design must keep and padded names.
 #ifndef DESIGN_DERIVE_DESIGN_H_
 #define DESIGN_DERIVE_DESIGN_H_
 

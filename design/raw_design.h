@@ -1,7 +1,7 @@
 // What a log file in the current layout states, before the analysed design
 // is derived from it: the raw factors as listed, the DV lines, the optional
 // translations and the optional analysed design. It lives only while the log
-// file is read.
+// file is read, or while a CSV study's columns are made into its design.
 #ifndef DESIGN_RAW_DESIGN_H_
 #define DESIGN_RAW_DESIGN_H_
 

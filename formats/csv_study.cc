@@ -12,6 +12,7 @@
 #include "base/fatal.h"
 #include "base/text_utils.h"
 #include "formats/data_format.h"
+#include "formats/log_format.h"
 #include "formats/name_field.h"
 #include "formats/notepad.h"
 
@@ -367,38 +368,46 @@ std::optional<CsvDesign> ScanRows(const std::string& path, const CsvColumns& col
 
 }  // namespace
 
+std::string CsvLogText(const CsvDesign& design, int64_t by_group) {
+  using namespace log_format;
+  std::string log = design.design_note + "\n" + std::string(kDataSectionTitle) + "\n";
+  const auto add_factors = [&log](const std::vector<CsvFactor>& factors,
+                                  std::string_view count_text) {
+    log += std::to_string(factors.size()) + std::string(count_text) + "\n";
+    for (const CsvFactor& factor : factors) {
+      log += DesignName(factor.name) + kWordSeparator + std::to_string(factor.levels.size()) + "\n";
+    }
+  };
+  add_factors(design.between, kBetweenCountText);
+  log += std::string(kByGroupWord) + kWordSeparator + std::to_string(by_group) + "\n";
+  add_factors(design.within, kWithinCountText);
+  log += std::string(kDVsLine) + "\n";
+  for (const std::string& dv : design.dvs) log += DesignName(dv) + "\n";
+  log += std::string(kAnalysedSectionTitle) + "\n";
+  return log;
+}
+
 CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
   std::optional<CsvDesign> read = ScanRows(path, columns, false);
   if (!read) read = ScanRows(path, columns, true);
   CsvDesign design = std::move(*read);
-  const size_t n_between = columns.between.size();
-  const size_t n_within = columns.within.size();
   if (!design.subject_by_subject) design.subjects = 0;  // counted by the subject reader
   for (CsvFactor& factor : design.between) OrderLevels(factor);
   for (CsvFactor& factor : design.within) OrderLevels(factor);
 
-  // The design's text, factors in the command line's order: the data file
-  // it describes numbers groups and cells with the last factor fastest.
-  std::string& log = design.log_text;
-  log = "* Long-format CSV study " + path + "\nData File:\n" + std::to_string(n_between) +
-        " Between Ss Factor(s)\n";
-  // Products in 64 bits, held at the largest count: the design's own
-  // limits then refuse them by name.
+  design.design_note = "* Long-format CSV study " + path;
+  // The data file the design describes numbers groups and cells with the
+  // last factor fastest. Products in 64 bits, held at the largest count:
+  // the design's own limits then refuse them by name.
   constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
   int64_t groups = 1;
   for (const CsvFactor& factor : design.between) {
-    log += DesignName(factor.name) + " " + std::to_string(factor.levels.size()) + "\n";
     groups = std::min(groups * static_cast<int64_t>(factor.levels.size()), kLargest);
   }
-  log += "By-Group: 0\n" + std::to_string(n_within) + " Within Ss Factor(s)\n";
   int64_t cells = 1;
   for (const CsvFactor& factor : design.within) {
-    log += DesignName(factor.name) + " " + std::to_string(factor.levels.size()) + "\n";
     cells = std::min(cells * static_cast<int64_t>(factor.levels.size()), kLargest);
   }
-  log += "DVs\n";
-  for (const std::string& dv : design.dvs) log += DesignName(dv) + "\n";
-  log += "ANOVA:\n";
   design.header.NFileGroups = static_cast<int32_t>(groups);
   design.header.LinesPerSubject = static_cast<int32_t>(cells);
   design.header.DVsPerLine = static_cast<int32_t>(design.dvs.size());
@@ -701,12 +710,7 @@ void WriteClassicStudy(CsvSubjectReader& subjects, const CsvDesign& design,
   for (int32_t g = 1; g <= groups; ++g) {
     equal &= group_sizes[static_cast<size_t>(g)] == group_sizes[1];
   }
-  std::string text = design.log_text;
-  if (equal) {
-    const std::string by_group = "By-Group: 0";
-    text.replace(text.rfind(by_group), by_group.size(),
-                 "By-Group: " + std::to_string(group_sizes[1]));
-  }
+  const std::string text = CsvLogText(design, equal ? group_sizes[1] : 0);
   for (size_t start = 0; start < text.size();) {
     const size_t end = text.find('\n', start);
     log.WriteLine(std::string_view(text).substr(start, end - start));

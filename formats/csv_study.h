@@ -2,11 +2,12 @@
 // observation, with a subject column, the levels of the within-subjects
 // factors, the values of the DVs and, constant within a subject, the levels
 // of the between-subjects factors. A first reading of the file finds the
-// factors' levels and each subject's group and writes the design as a log
-// file would hold it; the subject pass then takes the subjects through a
-// SubjectReader, each subject's rows averaged per cell. Rows that come
-// subject by subject are streamed (memory does not grow with the number of
-// subjects); otherwise every subject's cell sums are gathered first.
+// factors' levels and each subject's group, from which design/ builds the
+// analysed design (csv_raw_design.h); the subject pass then takes the
+// subjects through a SubjectReader, each subject's rows averaged per cell.
+// Rows that come subject by subject are streamed (memory does not grow with
+// the number of subjects); otherwise every subject's cell sums are gathered
+// first.
 #ifndef FORMATS_CSV_STUDY_H_
 #define FORMATS_CSV_STUDY_H_
 
@@ -109,17 +110,21 @@ struct CsvDesign {
   bool subject_by_subject = true;  // every subject's rows stand together
   // The header's columns that no option names, in the file's order.
   std::vector<std::string> unnamed_columns;
-  // The design as a log file holds it, and the header its data file would
+  // The note that heads the design, and the header its data file would
   // have (groups, one line per within-subjects cell, one value per DV).
-  std::string log_text;
+  std::string design_note;
   DataHeader header;
   // The notepad's lines about the reading.
   std::vector<std::string> notes;
 };
 
-// A column's name as the design's text holds it: one word (blanks and tabs
-// become '_').
+// A column's name as the design holds it: one word (blanks and tabs become
+// '_').
 std::string DesignName(const std::string& column);
+
+// The design as a log file holds it, factors in the command line's order,
+// after the design's note; its "By-Group:" line gives by_group.
+std::string CsvLogText(const CsvDesign& design, int64_t by_group);
 
 // Note lines of `head` and then the words, each line within the notepad's
 // width (a word longer than a line stands alone and is cut there).
