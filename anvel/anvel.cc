@@ -9,7 +9,7 @@
 #include "anvel/command_line.h"
 #include "base/fatal.h"
 #include "base/halting.h"
-#include "base/same_file.h"
+#include "base/output_set.h"
 #include "base/text_reader.h"
 #include "base/text_utils.h"
 #include "base/text_writer.h"
@@ -25,6 +25,7 @@
 #include "outputs/backup_writer.h"
 #include "outputs/closing_notice.h"
 #include "outputs/means_plots.h"
+#include "outputs/output_kinds.h"
 #include "outputs/report_writer.h"
 #include "outputs/results_file.h"
 #include "pass/subject_pass.h"
@@ -106,12 +107,11 @@ SubjectSums ReadSubjects(const AnalysedDesign& design, const DataHeader& header,
 void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& sources, SubjectSums sums,
                      bool unequal, const Notepad& notepad, const EngineCommand& command,
                      const EngineFiles& files, const EngineSettings& settings, Console& console,
-                     AnalysisResults& results,
-                     std::vector<std::vector<std::string>> level_names = {},
-                     std::vector<TextWriter*> also = {});
+                     AnalysisResults& results, OutputSet& outputs,
+                     std::vector<std::vector<std::string>> level_names = {});
 
 void Run(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
-         Console& console) {
+         Console& console, OutputSet& outputs) {
   const EngineOptions& options = command.options;
   Notepad notepad(console);
   notepad.AddNote("**anvel OUTPUT FILE");
@@ -159,17 +159,17 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
                                   options.UnequalMode ? &file_group_sizes : nullptr, console);
   data.reset();
   AnalyseAndWrite(design, sources, std::move(sums), options.UnequalMode, notepad, command, files,
-                  settings, console, results);
+                  settings, console, results, outputs);
 }
 
 // From the pass's sums to the files: the summary, the report, the backup
-// and (when asked for) the results file, put in place together, and the
-// closing notice.
+// and (when asked for) the results file, the plots and the page, put in
+// place together, and the closing notice.
 void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& sources, SubjectSums sums,
                      bool unequal, const Notepad& notepad, const EngineCommand& command,
                      const EngineFiles& files, const EngineSettings& settings, Console& console,
-                     AnalysisResults& results, std::vector<std::vector<std::string>> level_names,
-                     std::vector<TextWriter*> also) {
+                     AnalysisResults& results, OutputSet& outputs,
+                     std::vector<std::vector<std::string>> level_names) {
   const EngineOptions& options = command.options;
   Summarize(
       design, sources, std::move(sums),
@@ -186,52 +186,40 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
                         settings.FullMeansLayout,
                         unequal,
                         std::move(level_names)};
-  TextWriter report(files.ReportFileName);
-  TextWriter backup(files.BackupFileName);
-  WriteReport(report, notepad, context, options.Sections());
-  WriteBackupFile(backup, notepad, design, sources, results);
   // The backup file is the report's machine-readable twin, and the results
   // file its tidy one: a run that fails while writing any of them leaves
   // the older set, never one new file beside an older one of another study.
   // Files written beside them (a CSV study's classic form, the plots and
   // the page) join the set.
-  std::vector<TextWriter*> set = {&report, &backup};
-  std::unique_ptr<TextWriter> results_file;
-  if (options.WriteResults) {
-    results_file = std::make_unique<TextWriter>(files.ResultsFileName);
-    WriteResultsFile(*results_file, context);
-    set.push_back(results_file.get());
+  TextWriter& report = outputs.Find(output_kind::kReport)->Open();
+  TextWriter& backup = outputs.Find(output_kind::kBackup)->Open();
+  WriteReport(report, notepad, context, options.Sections());
+  WriteBackupFile(backup, notepad, design, sources, results);
+  if (Output* results_file = outputs.Find(output_kind::kResults)) {
+    WriteResultsFile(results_file->Open(), context);
   }
-  std::vector<std::unique_ptr<TextWriter>> pictures;
   if (options.WritePlots) {
     const std::vector<MeansPlot> plots = MakeMeansPlots(context, files.OutFilesName);
     for (const MeansPlot& plot : plots) {
-      CheckOutputSparesInputs(files, "plot", plot.file_name);
-      pictures.push_back(std::make_unique<TextWriter>(plot.file_name));
-      pictures.back()->Write(kSvgDeclaration);
-      pictures.back()->Write(plot.svg);
+      TextWriter& picture = outputs.Add(output_kind::kPlot, plot.file_name).Open();
+      picture.Write(kSvgDeclaration);
+      picture.Write(plot.svg);
       // Closed until the set is put in place: a study may have hundreds.
-      pictures.back()->Close();
+      picture.Close();
     }
-    pictures.push_back(std::make_unique<TextWriter>(files.PageFileName));
-    pictures.back()->Write(
-        StudyPageHtml(MakeStudyPage(context, notepad, plots, files.DataFileName)));
+    // Checked with the report; added after its plots, as it is put in
+    // place after them.
+    TextWriter& page = outputs.Add(output_kind::kPage, files.PageFileName).Open();
+    page.Write(StudyPageHtml(MakeStudyPage(context, notepad, plots, files.DataFileName)));
   }
-  for (const auto& picture : pictures) set.push_back(picture.get());
-  set.insert(set.end(), also.begin(), also.end());
-  TextWriter::CommitTogether(set);
-  if (!options.DriverMode) {
-    ShowClosingNotice(console, files.ReportFileName, files.BackupFileName,
-                      options.WriteResults ? files.ResultsFileName : std::string(), unequal,
-                      options.WritePlots ? files.PageFileName : std::string(),
-                      pictures.empty() ? 0 : pictures.size() - 1);
-  }
+  outputs.Commit();
+  if (!options.DriverMode) ShowClosingNotice(console, outputs.Written(), unequal);
 }
 
 // A long-format CSV study: read once for its design, built from the columns
 // found, then streamed through the same pass and summary as a data file.
 void RunCsv(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
-            Console& console) {
+            Console& console, OutputSet& outputs) {
   const CsvCommand& request = *command.csv;
   const CsvColumns columns{request.subject, request.dvs, request.between, request.within};
   Notepad notepad(console);
@@ -347,9 +335,6 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
   }
   // The same study in the classic formats, when asked for: written before
   // the summary uses up the sums, put in place with the report.
-  std::unique_ptr<TextWriter> classic_data;
-  std::unique_ptr<TextWriter> classic_log;
-  std::vector<TextWriter*> also;
   if (!request.write_study.empty()) {
     std::string data_name = request.write_study;
     std::string log_name = request.write_study;
@@ -360,19 +345,13 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
                           " would write the data and the log file under one name; give a name "
                           "without an extension; nothing was written."});
     }
-    for (const std::string* name : {&data_name, &log_name}) {
-      if (SameFile(*name, files.DataFileName)) {
-        throw ConsoleFatal({"anvel: " + *name + " would replace the CSV file " +
-                            files.DataFileName + "; nothing was written."});
-      }
-    }
-    classic_data = std::make_unique<TextWriter>(data_name);
-    classic_log = std::make_unique<TextWriter>(log_name);
-    WriteClassicStudy(subjects, csv_design, sums.group_sizes, *classic_data, *classic_log);
-    also = {classic_data.get(), classic_log.get()};
+    Output& classic_data = outputs.Add(output_kind::kClassicData, data_name);
+    Output& classic_log = outputs.Add(output_kind::kClassicLog, log_name);
+    WriteClassicStudy(subjects, csv_design, sums.group_sizes, classic_data.Open(),
+                      classic_log.Open());
   }
   AnalyseAndWrite(design, sources, std::move(sums), unequal, notepad, command, files, settings,
-                  console, results, std::move(level_names), also);
+                  console, results, outputs, std::move(level_names));
 }
 
 }  // namespace
@@ -391,13 +370,13 @@ void RunAnvel(const std::vector<std::string>& args, const std::optional<std::str
   const EngineSettings settings = InitialiseSettings(command.options, kalvo);
   const EngineFiles files = command.csv ? DeriveCsvFileNames(*command.csv, command.positional)
                                         : DeriveFileNames(command.positional);
-  CheckOutputsSpareInputs(files, command.options.WriteResults, command.options.WritePlots);
+  OutputSet outputs = EngineOutputs(files, command.options);
   try {
     try {
       if (command.csv) {
-        RunCsv(command, files, settings, console);
+        RunCsv(command, files, settings, console, outputs);
       } else {
-        Run(command, files, settings, console);
+        Run(command, files, settings, console, outputs);
       }
     } catch (const std::bad_alloc&) {
       RamAbort();

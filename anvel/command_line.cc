@@ -2,15 +2,13 @@
 #include "anvel/command_line.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
-#include <string_view>
 #include <utility>
 
 #include "base/fatal.h"
-#include "base/same_file.h"
 #include "base/text_utils.h"
 #include "formats/results_format.h"
+#include "outputs/output_kinds.h"
 
 namespace anova {
 
@@ -235,30 +233,25 @@ EngineFiles DeriveFileNames(const std::vector<std::string>& positional) {
   return files;
 }
 
-void CheckOutputSparesInputs(const EngineFiles& files, std::string_view kind,
-                             const std::string& output) {
-  const std::array<std::pair<std::string_view, const std::string*>, 2> inputs = {
-      {{"data", &files.DataFileName}, {"log", &files.LogFileName}}};
-  for (const auto& [input_kind, input] : inputs) {
-    if (SameFile(output, *input)) {
-      throw ConsoleFatal({"anvel: the " + std::string(kind) + " file " + output +
-                              " would replace the " + std::string(input_kind) + " file " + *input +
-                              "; nothing was written.",
-                          "Give an output name without an extension as the third argument, "
-                          "for example: anvel study.RPT study.LGF study"});
+OutputSet EngineOutputs(const EngineFiles& files, const EngineOptions& options) {
+  std::vector<NamedFile> inputs = {{"data", files.DataFileName}};
+  // A CSV study has no log file.
+  if (!files.LogFileName.empty()) inputs.push_back({"log", files.LogFileName});
+  OutputSet outputs(std::move(inputs), [](const NamedFile& output, const NamedFile& input) {
+    if (output.kind == output_kind::kClassicData || output.kind == output_kind::kClassicLog) {
+      return ConsoleFatal({"anvel: " + output.name + " would replace the CSV file " + input.name +
+                           "; nothing was written."});
     }
+    return ReplacementRefusal("anvel", output, input);
+  });
+  outputs.Add(output_kind::kReport, files.ReportFileName);
+  outputs.Add(output_kind::kBackup, files.BackupFileName);
+  outputs.CheckSparesInputs(output_kind::kError, files.ErrorFileName());
+  if (options.WriteResults) {
+    outputs.Add(output_kind::kResults, files.ResultsFileName);
   }
-}
-
-void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results, bool with_page) {
-  std::vector<std::pair<std::string_view, std::string>> outputs = {
-      {"report", files.ReportFileName},
-      {"backup", files.BackupFileName},
-      {"error", files.ErrorFileName()}};
-  if (with_results) outputs.emplace_back("results", files.ResultsFileName);
-  if (with_page) outputs.emplace_back("page", files.PageFileName);
-  for (const auto& [output_kind, output] : outputs) {
-    CheckOutputSparesInputs(files, output_kind, output);
+  if (options.WritePlots) {
+    outputs.CheckSparesInputs(output_kind::kPage, files.PageFileName);
   }
   // An output name with an extension of its own (study.v2) keeps it for
   // every output, and the backup file would replace the report.
@@ -274,6 +267,7 @@ void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results, bool w
                         "Give an output name without a dot in its last part, for example " +
                             ForTerminal(suggestion) + "."});
   }
+  return outputs;
 }
 
 }  // namespace anova

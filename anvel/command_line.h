@@ -6,9 +6,9 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "base/output_set.h"
 #include "outputs/report_writer.h"
 
 namespace anova {
@@ -96,13 +96,12 @@ EngineFiles DeriveFileNames(const std::vector<std::string>& positional);
 // the CSV file and there is no log file.
 EngineFiles DeriveCsvFileNames(const CsvCommand& csv, const std::vector<std::string>& positional);
 
-// Refuses (status 1) when the report, backup, error or (when asked for)
-// results file would be the data or the log file, so that no input file is
-// ever replaced.
-void CheckOutputsSpareInputs(const EngineFiles& files, bool with_results, bool with_page = false);
-// The same for one output of the given kind ("plot").
-void CheckOutputSparesInputs(const EngineFiles& files, std::string_view kind,
-                             const std::string& output);
+// The run's output set, with the report and backup and, under "+R", the
+// results file. Refuses (status 1) any of them, the error file and, under
+// "+P", the page that would be the data or the log file, so that no input
+// file is ever replaced; the page is added after its plots, which, like a
+// CSV study's classic files, are checked as the run adds them.
+OutputSet EngineOutputs(const EngineFiles& files, const EngineOptions& options);
 
 }  // namespace anova
 

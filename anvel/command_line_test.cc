@@ -141,13 +141,15 @@ TEST(DeriveFileNames, FollowsTheArguments) {
   }
 }
 
-TEST(CheckOutputsSpareInputs, RefusesToReplaceAnInputFile) {
+TEST(EngineOutputs, RefusesToReplaceAnInputFile) {
   ScratchDir dir;
+  EngineOptions with_results;
+  with_results.WriteResults = true;
   for (const Args& args : {Args{dir / "study.RPT"}, Args{dir / "study", dir / "design.LGF"},
                            Args{dir / "study", dir / "design", dir / "study.RPT"},
                            Args{dir / "out.results.csv", dir / "design", dir / "out"}}) {
     std::optional<Fatal> fatal =
-        FatalFrom([&] { CheckOutputsSpareInputs(DeriveFileNames(args), true); });
+        FatalFrom([&] { EngineOutputs(DeriveFileNames(args), with_results); });
     if (!fatal) {
       ADD_FAILURE() << args.back();
       continue;
@@ -155,10 +157,10 @@ TEST(CheckOutputsSpareInputs, RefusesToReplaceAnInputFile) {
     EXPECT_EQ(fatal->status, kStatusConsoleFatal);
     EXPECT_NE(fatal->lines.at(0).find("would replace the"), std::string::npos);
   }
-  CheckOutputsSpareInputs(DeriveFileNames({dir / "study", dir / "design", dir / "out"}), true);
+  EngineOutputs(DeriveFileNames({dir / "study", dir / "design", dir / "out"}), with_results);
   // Without "+R" a data file of that name is no output's.
-  CheckOutputsSpareInputs(DeriveFileNames({dir / "out.results.csv", dir / "design", dir / "out"}),
-                          false);
+  EngineOutputs(DeriveFileNames({dir / "out.results.csv", dir / "design", dir / "out"}),
+                EngineOptions());
 }
 
 }  // namespace anova

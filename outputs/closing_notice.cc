@@ -3,25 +3,36 @@
 
 #include <string>
 
+#include "outputs/output_kinds.h"
+
 namespace anova {
 
-void ShowClosingNotice(Console& console, std::string_view report_file, std::string_view backup_file,
-                       std::string_view results_file, bool unequal, std::string_view page_file,
-                       size_t plot_files) {
+void ShowClosingNotice(Console& console, std::span<const NamedFile> written, bool unequal) {
+  std::string report_file;
+  std::string backup_file;
+  std::string results_file;
+  std::string page_file;
+  size_t plot_files = 0;
+  for (const NamedFile& file : written) {
+    if (file.kind == output_kind::kReport) report_file = file.name;
+    if (file.kind == output_kind::kBackup) backup_file = file.name;
+    if (file.kind == output_kind::kResults) results_file = file.name;
+    if (file.kind == output_kind::kPage) page_file = file.name;
+    if (file.kind == output_kind::kPlot) ++plot_files;
+  }
   console.SetColour(ConsoleColour::kLightCyan);
   console.Out("anvel 1.0 -- analysis of variance for between- and within-subjects designs");
   console.Out(
       unequal ? "  unequal group sizes (type 3), several DVs, Greenhouse-Geisser adjusted p values"
               : "  equal group sizes, several DVs, Greenhouse-Geisser adjusted p values");
   if (results_file.empty()) {
-    console.Out("  report " + std::string(report_file) + " and backup " + std::string(backup_file) +
-                " written");
+    console.Out("  report " + report_file + " and backup " + backup_file + " written");
   } else {
-    console.Out("  report " + std::string(report_file) + ", backup " + std::string(backup_file) +
-                " and results " + std::string(results_file) + " written");
+    console.Out("  report " + report_file + ", backup " + backup_file + " and results " +
+                results_file + " written");
   }
   if (!page_file.empty()) {
-    console.Out("  page " + std::string(page_file) + " and " + std::to_string(plot_files) +
+    console.Out("  page " + page_file + " and " + std::to_string(plot_files) +
                 " plot file(s) (.svg) written");
   }
   console.SetColour(ConsoleColour::kDefault);
