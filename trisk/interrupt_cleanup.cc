@@ -102,11 +102,6 @@ void ClearWorkDirectory() {
   work_directory_path[0] = '\0';
 }
 
-void SetTemporaryFiles(const std::vector<std::string>& paths) {
-  ClearTemporaryFiles();
-  for (const std::string& path : paths) AddTemporaryFile(path);
-}
-
 void AddTemporaryFile(const std::string& path) {
   temporary_files = nullptr;
   if (temporary_file_block.empty()) temporary_file_block.push_back('\0');
@@ -123,6 +118,11 @@ void ClearTemporaryFiles() {
 void SetChild(pid_t pid) { child_pid = pid; }
 
 void ClearChild() { child_pid = 0; }
+
+void OutputFiles::Guard(const std::function<void()>& change) {
+  Held held;
+  change();
+}
 
 bool RemoveDirectory(int dir_fd, const char* path) {
   alignas(struct dirent64) static char entries[8192];

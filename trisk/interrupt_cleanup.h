@@ -14,8 +14,10 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
-#include <vector>
+
+#include "base/output_set.h"
 
 namespace anova {
 
@@ -50,7 +52,6 @@ void SetWorkDirectory(int dir_fd, const std::string& path);
 void ClearWorkDirectory();
 // The output files under their temporary names: the report and, under
 // "-results", the results file, under "-plots" the page and the plots.
-void SetTemporaryFiles(const std::vector<std::string>& paths);
 void AddTemporaryFile(const std::string& path);
 void ClearTemporaryFiles();
 // The running engine: the handler sends it the signal and waits for it to
@@ -63,6 +64,15 @@ void ClearChild();
 // changes); true when the directory is gone. Async-signal-safe, so that the
 // handler and a run that ends with an error remove the directory alike.
 bool RemoveDirectory(int dir_fd, const char* path);
+
+// How the run's output set registers its temporary files: every change to
+// them, and the commit, with the signals held.
+class OutputFiles final : public TemporaryFileHook {
+ public:
+  void Guard(const std::function<void()>& change) override;
+  void Added(const std::string& temp_path) override { AddTemporaryFile(temp_path); }
+  void Cleared() override { ClearTemporaryFiles(); }
+};
 
 }  // namespace interrupt_cleanup
 

@@ -4,17 +4,19 @@
 #include <filesystem>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/fatal.h"
 #include "base/halting.h"
+#include "base/output_set.h"
 #include "base/text_reader.h"
 #include "base/text_utils.h"
 #include "base/text_writer.h"
 #include "formats/log_format.h"
+#include "outputs/output_kinds.h"
+#include "outputs/profile_plot.h"
 #include "trisk/combine.h"
 #include "trisk/final_plots.h"
 #include "trisk/final_report.h"
@@ -58,79 +60,23 @@ class LineEndingConsole : public Console {
   bool line_open_ = false;
 };
 
-// The final report, under "-results" the results file and under "-plots"
-// the page, under their temporary names, from before the first engine run
-// (their creation shows that they can be written) until the whole run has
-// succeeded, joined at the end by the plots; the interrupt handler removes
-// them meanwhile. They are put in place as one set.
-class PendingOutputs {
- public:
-  explicit PendingOutputs(const TriskCommand& command) {
-    interrupt_cleanup::Held held;
-    report_.emplace(command.ReportFileName);
-    std::vector<std::string> temporary = {report_->temp_path()};
-    if (command.ResultsRequested) {
-      results_.emplace(command.ResultsFileName);
-      temporary.push_back(results_->temp_path());
+// What the run put in place, in the set's order: the report, the results
+// file, the page with the count of its plots.
+void ShowWritten(Console& console, const std::vector<NamedFile>& written) {
+  size_t plots = 0;
+  for (const NamedFile& file : written) plots += file.kind == output_kind::kPlot ? 1 : 0;
+  for (const NamedFile& file : written) {
+    if (file.kind == output_kind::kReport) console.Out("Report written to " + file.name + ".");
+    if (file.kind == output_kind::kResults) console.Out("Results written to " + file.name + ".");
+    if (file.kind == output_kind::kPage) {
+      console.Out("Page written to " + file.name + ", with " + std::to_string(plots) +
+                  " plot file(s) (.svg).");
     }
-    if (command.PlotsRequested) {
-      page_.emplace(command.PageFileName);
-      temporary.push_back(page_->temp_path());
-    }
-    interrupt_cleanup::SetTemporaryFiles(temporary);
   }
-  ~PendingOutputs() {
-    interrupt_cleanup::Held held;
-    plots_.clear();
-    page_.reset();
-    results_.reset();
-    report_.reset();
-    interrupt_cleanup::ClearTemporaryFiles();
-  }
-  PendingOutputs(const PendingOutputs&) = delete;
-  PendingOutputs& operator=(const PendingOutputs&) = delete;
-
-  TextWriter& report() { return *report_; }
-  // Null without "-results".
-  TextWriter* results() { return results_ ? &*results_ : nullptr; }
-  size_t plot_count() const { return plots_.size(); }
-  // Null without "-plots".
-  TextWriter* page() { return page_ ? &*page_ : nullptr; }
-  // A plot file, written whole and closed until the set is put in place: a
-  // study may have hundreds.
-  void AddPlot(const std::string& path, std::string_view svg) {
-    {
-      interrupt_cleanup::Held held;
-      plots_.push_back(std::make_unique<TextWriter>(path));
-      interrupt_cleanup::AddTemporaryFile(plots_.back()->temp_path());
-    }
-    plots_.back()->Write(kSvgDeclaration);
-    plots_.back()->Write(svg);
-    plots_.back()->Close();
-  }
-  void Commit() {
-    interrupt_cleanup::Held held;
-    std::vector<TextWriter*> set = {&*report_};
-    if (results_) set.push_back(&*results_);
-    if (page_) set.push_back(&*page_);
-    for (const auto& plot : plots_) set.push_back(plot.get());
-    if (set.size() > 1) {
-      TextWriter::CommitTogether(set);
-    } else {
-      report_->Commit();
-    }
-    interrupt_cleanup::ClearTemporaryFiles();
-  }
-
- private:
-  std::optional<TextWriter> report_;
-  std::optional<TextWriter> results_;
-  std::optional<TextWriter> page_;
-  std::vector<std::unique_ptr<TextWriter>> plots_;
-};
+}
 
 // Stops unless the report's directory exists; the report itself is tried
-// by PendingOutputs.
+// by creating it.
 void CheckReportDirectory(const std::string& report) {
   const std::filesystem::path dir = std::filesystem::path(report).parent_path();
   if (dir.empty()) return;
@@ -180,6 +126,11 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
       break;
   }
   const TriskCommand command = ParseTriskCommandLine(args);
+  // The outputs are kept from replacing an input before anything is read;
+  // the interrupt handler removes their temporary files.
+  interrupt_cleanup::OutputFiles temporary_files;
+  OutputSet outputs = TriskOutputs(command, &temporary_files);
+  CheckWorkFileNames(command);
   DriverState state(console, command, runner);
   const Trace& trace = state.trace;
 
@@ -191,9 +142,11 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   for (const std::string& line : FinalDesign.NameCollisions()) {
     console.Err("trisk: warning: " + ForTerminal(line));
   }
+  // In the order of FinalPlotFileNames, which MakeFinalPlots follows.
+  std::vector<Output*> plot_outputs;
   if (command.PlotsRequested) {
     for (const std::string& name : FinalPlotFileNames(FinalDesign, command.OutFilesName)) {
-      CheckOutputSparesInputs(command, "plot", name);
+      plot_outputs.push_back(&outputs.Add(output_kind::kPlot, name));
     }
   }
   if (trace.DebugMode()) {
@@ -209,7 +162,14 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   // before the first.
   CheckGroupsCanBeAnalysed(GroupSizes, state.DataFileName);
   CheckReportDirectory(state.ReportFileName);
-  PendingOutputs outputs(command);
+  // Under their temporary names from before the first engine run (their
+  // creation shows that they can be written) until the whole run has
+  // succeeded; the plots join them at the end.
+  TextWriter& report = outputs.Find(output_kind::kReport)->Open();
+  Output* results_file = outputs.Find(output_kind::kResults);
+  if (results_file != nullptr) results_file->Open();
+  Output* page = outputs.Find(output_kind::kPage);
+  if (page != nullptr) page->Open();
   WorkDirectory work_dir(console, state.DebugMode);
   state.WorkDir = work_dir.path() + "/";
   trace.Line("Work directory " + work_dir.path() + " (kept by -debug)");
@@ -231,27 +191,28 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   const RealMatrix CellMeans = command.PlotsRequested ? pooled.CellMeans : RealMatrix();
   const FinalResults results = DoGroupANOVA(state, FinalDesign, std::move(pooled), NHarmonic);
   trace.Line("Passed DoGroupANOVA;");
-  WriteFPR(state, outputs.report(), FinalDesign, results);
+  WriteFPR(state, report, FinalDesign, results);
   trace.Line("Passed WriteFPR;");
-  if (TextWriter* results_file = outputs.results()) {
-    WriteFinalResultsFile(*results_file, FinalDesign, results, GroupSizes);
+  if (results_file != nullptr) {
+    WriteFinalResultsFile(results_file->writer(), FinalDesign, results, GroupSizes);
   }
-  if (TextWriter* page = outputs.page()) {
+  if (page != nullptr) {
     const std::vector<FinalPlot> plots =
         MakeFinalPlots(FinalDesign, results, CellMeans, GroupSizes, command.OutFilesName);
-    for (const FinalPlot& plot : plots) outputs.AddPlot(plot.file_name, plot.svg);
-    page->Write(StudyPageHtml(
+    for (size_t i = 0; i < plots.size(); ++i) {
+      TextWriter& picture = plot_outputs.at(i)->Open();
+      picture.Write(kSvgDeclaration);
+      picture.Write(plots[i].svg);
+      // Closed until the set is put in place: a study may have hundreds.
+      picture.Close();
+    }
+    page->writer().Write(StudyPageHtml(
         MakeFinalPage(FinalDesign, results, state.notepad.lines(), plots, command.DataFileName)));
   }
   if (!state.DebugMode) CleanUpWorkFiles(console, work_dir, SmallLGFName, FinalDesign.NGroups);
   outputs.Commit();
   RawDesign.TraceDestruct();
-  console.Out("Report written to " + command.ReportFileName + ".");
-  if (command.ResultsRequested) console.Out("Results written to " + command.ResultsFileName + ".");
-  if (command.PlotsRequested) {
-    console.Out("Page written to " + command.PageFileName + ", with " +
-                std::to_string(outputs.plot_count()) + " plot file(s) (.svg).");
-  }
+  ShowWritten(console, outputs.Written());
   console.Out("trisk ended normally.");
 }
 

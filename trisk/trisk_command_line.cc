@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/fatal.h"
-#include "base/same_file.h"
 #include "base/text_utils.h"
 #include "formats/results_format.h"
+#include "outputs/output_kinds.h"
 #include "trisk/work_files.h"
 
 namespace anova {
@@ -17,14 +17,22 @@ namespace {
 
 constexpr int kMaxPositional = 3;
 
-void CheckNames(const TriskCommand& command) {
-  std::vector<std::pair<const char*, const std::string*>> outputs = {
-      {"report", &command.ReportFileName}};
-  if (command.ResultsRequested) outputs.emplace_back("results", &command.ResultsFileName);
-  if (command.PlotsRequested) outputs.emplace_back("page", &command.PageFileName);
-  for (const auto& [output_kind, output] : outputs) {
-    CheckOutputSparesInputs(command, output_kind, *output);
-  }
+}  // namespace
+
+OutputSet TriskOutputs(const TriskCommand& command, TemporaryFileHook* hook) {
+  OutputSet outputs(
+      {{"data", command.DataFileName}, {"log", command.LogFileName}},
+      [](const NamedFile& output, const NamedFile& input) {
+        return ReplacementRefusal("trisk", output, input);
+      },
+      hook);
+  outputs.Add(output_kind::kReport, command.ReportFileName);
+  if (command.ResultsRequested) outputs.Add(output_kind::kResults, command.ResultsFileName);
+  if (command.PlotsRequested) outputs.Add(output_kind::kPage, command.PageFileName);
+  return outputs;
+}
+
+void CheckWorkFileNames(const TriskCommand& command) {
   const std::pair<const char*, const std::string*> all[] = {{"data", &command.DataFileName},
                                                             {"log", &command.LogFileName},
                                                             {"report", &command.ReportFileName}};
@@ -35,23 +43,6 @@ void CheckNames(const TriskCommand& command) {
                           std::string(kWorkFilePrefix) +
                           " in the current directory);"
                           " rename the file."});
-    }
-  }
-}
-
-}  // namespace
-
-void CheckOutputSparesInputs(const TriskCommand& command, std::string_view kind,
-                             const std::string& output) {
-  const std::pair<const char*, const std::string*> inputs[] = {{"data", &command.DataFileName},
-                                                               {"log", &command.LogFileName}};
-  for (const auto& [input_kind, input] : inputs) {
-    if (SameFile(output, *input)) {
-      throw ConsoleFatal({"trisk: the " + std::string(kind) + " file " + output +
-                              " would replace the " + input_kind + " file " + *input +
-                              "; nothing was written.",
-                          "Give an output name without an extension as the third argument, "
-                          "for example: trisk study.RPT study.LGF study"});
     }
   }
 }
@@ -110,7 +101,6 @@ TriskCommand ParseTriskCommandLine(const std::vector<std::string>& args) {
   DefaultExtension(command.DataFileName, "RPT");
   DefaultExtension(command.LogFileName, "LGF");
   DefaultExtension(command.ReportFileName, "FPR");
-  CheckNames(command);
   return command;
 }
 

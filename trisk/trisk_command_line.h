@@ -6,8 +6,9 @@
 #define TRISK_TRISK_COMMAND_LINE_H_
 
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "base/output_set.h"
 
 namespace anova {
 
@@ -42,15 +43,17 @@ TriskRequest RequestOf(const std::vector<std::string>& args);
 // case-sensitive arguments taken from the end: "-plots", then "-results",
 // then "-nodebug", then "-debug", then "-jkn"; anything else stays
 // positional. Throws the usage lines with status 1 unless 1 to 3 positional
-// arguments remain, and refuses (status 1) names that would make the report
-// (or, under "-results", the results file, under "-plots" the page) replace
-// an input file or that collide with the driver's work files.
+// arguments remain.
 TriskCommand ParseTriskCommandLine(const std::vector<std::string>& args);
 
-// Refuses (status 1) an output file of the given kind ("plot") that would
-// replace the data or the log file.
-void CheckOutputSparesInputs(const TriskCommand& command, std::string_view kind,
-                             const std::string& output);
+// The run's output set, with the report and, under "-results", the results
+// file, under "-plots" the page; refuses (status 1) any of them, and any
+// plot added later, that would replace the data or the log file.
+OutputSet TriskOutputs(const TriskCommand& command, TemporaryFileHook* hook = nullptr);
+
+// Refuses (status 1) a data, log or report file name that collides with
+// the driver's work files.
+void CheckWorkFileNames(const TriskCommand& command);
 
 }  // namespace anova
 

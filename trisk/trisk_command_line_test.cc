@@ -129,7 +129,7 @@ TEST(TriskCommandLine, HelpAndVersionAreAskedForAlone) {
 
 TEST(TriskCommandLine, AReportThatWouldReplaceAnInputIsRefused) {
   ScratchDir dir;
-  Fatal fatal = CatchFatal([] { ParseTriskCommandLine({"study.RPT"}); });
+  Fatal fatal = CatchFatal([] { TriskOutputs(ParseTriskCommandLine({"study.RPT"})); });
   EXPECT_EQ(fatal.lines,
             (std::vector<std::string>{
                 "trisk: the report file study.RPT would replace the data file study.RPT; nothing "
@@ -137,16 +137,17 @@ TEST(TriskCommandLine, AReportThatWouldReplaceAnInputIsRefused) {
                 "Give an output name without an extension as the third argument, for example: "
                 "trisk study.RPT study.LGF study"}));
   EXPECT_EQ(fatal.status, kStatusConsoleFatal);
-  fatal = CatchFatal([] { ParseTriskCommandLine({"study", "design.LGF"}); });
+  fatal = CatchFatal([] { TriskOutputs(ParseTriskCommandLine({"study", "design.LGF"})); });
   EXPECT_EQ(fatal.lines.at(0),
             "trisk: the report file design.LGF would replace the log file design.LGF; nothing was "
             "written.");
   // The results file only when it is asked for.
   const std::vector<std::string> results_over_data = {"study.results.csv", "design", "study"};
-  EXPECT_EQ(ParseTriskCommandLine(results_over_data).ReportFileName, "study.FPR");
+  EXPECT_EQ(TriskOutputs(ParseTriskCommandLine(results_over_data)).Find("report")->name(),
+            "study.FPR");
   std::vector<std::string> with_results = results_over_data;
   with_results.push_back("-results");
-  fatal = CatchFatal([&] { ParseTriskCommandLine(with_results); });
+  fatal = CatchFatal([&] { TriskOutputs(ParseTriskCommandLine(with_results)); });
   EXPECT_EQ(fatal.lines.at(0),
             "trisk: the results file study.results.csv would replace the data file "
             "study.results.csv; nothing was written.");
@@ -155,18 +156,22 @@ TEST(TriskCommandLine, AReportThatWouldReplaceAnInputIsRefused) {
 
 TEST(TriskCommandLine, WorkFileNamesInTheCurrentDirectoryAreRefused) {
   ScratchDir dir;
-  Fatal fatal = CatchFatal([] { ParseTriskCommandLine({"zzqwr1t1"}); });
+  Fatal fatal = CatchFatal([] { CheckWorkFileNames(ParseTriskCommandLine({"zzqwr1t1"})); });
   EXPECT_EQ(fatal.lines,
             (std::vector<std::string>{
                 "trisk: the data file name zzqwr1t1.RPT is one of trisk's work-file names "
                 "(beginning with zzqw in the current directory); rename the file."}));
-  fatal = CatchFatal([] { ParseTriskCommandLine({"study", "study", "zzqwr1tg"}); });
+  fatal = CatchFatal([] {
+    CheckWorkFileNames(ParseTriskCommandLine({"study", "study", "zzqwr1tg"}));
+  });
   EXPECT_EQ(fatal.lines.at(0),
             "trisk: the report file name zzqwr1tg.FPR is one of trisk's work-file names "
             "(beginning with zzqw in the current directory); rename the file.");
   // Elsewhere such a name is safe: work files lie in the current directory.
   std::filesystem::create_directory("sub");
-  EXPECT_EQ(ParseTriskCommandLine({"sub/zzqwr1t1"}).DataFileName, "sub/zzqwr1t1.RPT");
+  const TriskCommand elsewhere = ParseTriskCommandLine({"sub/zzqwr1t1"});
+  CheckWorkFileNames(elsewhere);
+  EXPECT_EQ(elsewhere.DataFileName, "sub/zzqwr1t1.RPT");
 }
 
 }  // namespace
