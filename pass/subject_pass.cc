@@ -9,7 +9,7 @@
 #include "base/fatal.h"
 #include "design/sources.h"
 #include "pass/contrast_sums.h"
-#include "pass/epsilon.h"
+#include "pass/cross_products.h"
 #include "pass/subject_translation.h"
 #include "pass/transformations.h"
 

@@ -1,4 +1,5 @@
-// Cross-products, pooled covariance and the Greenhouse-Geisser epsilon.
+// The pooled covariance and the Greenhouse-Geisser epsilon, from the
+// cross-products the subject pass leaves.
 //
 // epsilon = tr(V)^2 / (k tr(V V)) with V = C S C' for the k orthonormal
 // contrasts C of the source (products of normalised Helmert contrasts) and S
@@ -19,7 +20,7 @@
 // to about 1e-13 relative. A source without any variation gives exact zeros
 // here and so the floor (the contrasts' irrational weights left a speck of
 // rounding noise in V instead, and an epsilon of that noise).
-#include "pass/epsilon.h"
+#include "statistics/epsilon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,41 +75,6 @@ void CentreColumns(Matrix& w, int32_t stride, int32_t l_count) {
 }
 
 }  // namespace
-
-void AddCrossProducts(Matrix& m, const double* v) { AddCrossProductsBatch(m, v + 1, 1); }
-
-void AddCrossProductsBatch(Matrix& m, const double* vectors, int32_t count) {
-  // Row by row through the lower triangle, four elements of a row at a
-  // time: their sums stay in registers while the batch's subjects are added
-  // to them, so each element is loaded and stored once per batch, and each
-  // still adds the subjects' products in their order.
-  double* __restrict element = &m.at(1, 1);
-  const int32_t n = m.rows();
-  for (int32_t j = 0; j < n; ++j, element += n) {
-    int32_t i = 0;
-    for (; i + 4 <= j + 1; i += 4) {
-      double a0 = element[i], a1 = element[i + 1], a2 = element[i + 2], a3 = element[i + 3];
-      const double* __restrict v = vectors;
-      for (int32_t b = 0; b < count; ++b, v += n) {
-        const double vj = v[j];
-        a0 += v[i] * vj;
-        a1 += v[i + 1] * vj;
-        a2 += v[i + 2] * vj;
-        a3 += v[i + 3] * vj;
-      }
-      element[i] = a0;
-      element[i + 1] = a1;
-      element[i + 2] = a2;
-      element[i + 3] = a3;
-    }
-    for (; i <= j; ++i) {
-      double a = element[i];
-      const double* __restrict v = vectors;
-      for (int32_t b = 0; b < count; ++b, v += n) a += v[i] * v[j];
-      element[i] = a;
-    }
-  }
-}
 
 void PoolCovariance(Matrix& m, int32_t n_groups, int32_t n_per_group, const double* means) {
   // Row by row through the lower triangle, so that a large matrix is read

@@ -1,9 +1,9 @@
-// The Greenhouse-Geisser epsilon of within-subjects sources: per-DV
-// cross-product matrices accumulated during the pass, pooled into the
+// The Greenhouse-Geisser epsilon of within-subjects sources, once the pass
+// is over: each DV's cross-products (pass/cross_products.h) pooled into the
 // within-groups covariance matrix of the conditions, projected onto each
 // source's contrasts.
-#ifndef PASS_EPSILON_H_
-#define PASS_EPSILON_H_
+#ifndef STATISTICS_EPSILON_H_
+#define STATISTICS_EPSILON_H_
 
 #include <cstdint>
 #include <vector>
@@ -13,14 +13,7 @@
 
 namespace anova {
 
-// Lower triangle: m[j][i] += v[i] * v[j] for j >= i (v is 1-based); the
-// upper one is filled when the matrix is pooled.
-void AddCrossProducts(Matrix& m, const double* v);
-// The same for `count` vectors in a row (vectors[b * n + i], 0-based), in
-// their order: each element gets the same additions in the same order as
-// from count calls of AddCrossProducts, but is loaded and stored once.
-void AddCrossProductsBatch(Matrix& m, const double* vectors, int32_t count);
-// Turns the raw cross-products into the within-groups covariance matrix
+// Turns the raw cross-products (pass/cross_products.h) into the within-groups covariance matrix
 // (divisor n_per_group * n_groups) and makes it symmetric. means are the
 // DV's cell means, group g's conditions at (g-1)*p + c (1-based).
 void PoolCovariance(Matrix& m, int32_t n_groups, int32_t n_per_group, const double* means);
@@ -60,4 +53,4 @@ double EpsilonForSource(const Matrix& s, int32_t n_within, const int32_t* in_sou
 
 }  // namespace anova
 
-#endif  // PASS_EPSILON_H_
+#endif  // STATISTICS_EPSILON_H_

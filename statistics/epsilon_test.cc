@@ -1,11 +1,13 @@
 // Greenhouse-Geisser epsilon: worked examples by hand, the contrasts' way
 // kept as the reference on random designs, and covariances of any magnitude.
-#include "pass/epsilon.h"
+#include "statistics/epsilon.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+
+#include "pass/cross_products.h"
 
 namespace anova {
 

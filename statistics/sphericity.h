@@ -1,13 +1,13 @@
 // The sphericity of a within-subjects source beyond the Greenhouse-Geisser
 // epsilon: its unfloored estimate, the Huynh-Feldt and lower-bound epsilons
 // and Mauchly's test, each from the source's covariance matrix
-// (pass/epsilon.h) and the subjects' error degrees of freedom.
+// (statistics/epsilon.h) and the subjects' error degrees of freedom.
 #ifndef STATISTICS_SPHERICITY_H_
 #define STATISTICS_SPHERICITY_H_
 
 #include <cstdint>
 
-#include "pass/epsilon.h"
+#include "statistics/epsilon.h"
 
 namespace anova {
 

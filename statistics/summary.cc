@@ -13,7 +13,7 @@
 #include "base/halting.h"
 #include "base/not_finite.h"
 #include "base/number_format.h"
-#include "pass/epsilon.h"
+#include "statistics/epsilon.h"
 #include "statistics/f_distribution.h"
 #include "statistics/f_tail.h"
 #include "statistics/sphericity.h"
