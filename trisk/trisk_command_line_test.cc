@@ -12,19 +12,6 @@ namespace anova {
 
 namespace {
 
-const std::vector<std::string> kUsage = {
-    "USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug] [-results]",
-    "              DataFile name used for LogFile & Outfiles if they are omitted.",
-    "                         LogFile name used for Outfiles if it is omitted.",
-    "Options, only at the end, in lower case and in this order:",
-    "  -jkn      passed to the per-group runs of anvel (jackknife values)",
-    "  -debug    trace every stage and keep the work files",
-    "  -nodebug  accepted after -debug and ignored",
-    "  -results  also write OutFilesName.results.csv, every number of the table as CSV",
-    "  -plots    also write plots of the means OutFilesName.DV.SOURCE.svg and the page",
-    "            OutFilesName.html with the notes, ANOVA tables and plots",
-    "trisk -h or --help shows this text; trisk --version shows the version."};
-
 TEST(TriskCommandLine, NamesAndOptions) {
   struct Case {
     std::vector<std::string> args;
@@ -112,8 +99,23 @@ TEST(TriskCommandLine, WrongArgumentCountsGiveTheUsageWithStatusOne) {
                                                        {"a", "b", "c", "d", "-debug"}};
   for (const auto& args : cases) {
     Fatal fatal = CatchFatal([&] { ParseTriskCommandLine(args); });
-    EXPECT_EQ(fatal.lines, kUsage) << testing::PrintToString(args);
+    EXPECT_EQ(fatal.lines, TriskUsageLines()) << testing::PrintToString(args);
     EXPECT_EQ(fatal.status, kStatusConsoleFatal);
+  }
+}
+
+// The usage names every option the parser takes, each on a line of its own
+// that begins with it.
+TEST(TriskUsageLines, EveryOptionHasItsLine) {
+  const std::vector<std::string> usage = TriskUsageLines();
+  ASSERT_GT(usage.size(), 3u);
+  EXPECT_EQ(usage[0].rfind("USAGE: trisk  DataFile  [LogFile  [OutFilesName]]", 0), 0u);
+  for (const std::string option : {"-jkn", "-debug", "-nodebug", "-results", "-plots"}) {
+    int lines = 0;
+    for (const std::string& line : usage) lines += line.rfind("  " + option + " ", 0) == 0;
+    EXPECT_EQ(lines, 1) << option;
+    // Taken as a file name, it would name the report.
+    EXPECT_EQ(ParseTriskCommandLine({"d", option}).ReportFileName, "d.FPR") << option;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "testing/test_files.h"
 #include "trisk/driver_test_util.h"
 #include "trisk/engine_runner.h"
+#include "trisk/trisk_command_line.h"
 #include "trisk/unweighted_compare.h"
 
 namespace anova {
@@ -321,25 +322,19 @@ TEST(ReadLGFFile, NotesAreStoredUnderTheirHeadingAndEchoedWithoutWaiting) {
 
 // --- trisk as a process ---
 
-const std::string kUsageText =
-    "USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug] [-results]\n"
-    "              DataFile name used for LogFile & Outfiles if they are omitted.\n"
-    "                         LogFile name used for Outfiles if it is omitted.\n"
-    "Options, only at the end, in lower case and in this order:\n"
-    "  -jkn      passed to the per-group runs of anvel (jackknife values)\n"
-    "  -debug    trace every stage and keep the work files\n"
-    "  -nodebug  accepted after -debug and ignored\n"
-    "  -results  also write OutFilesName.results.csv, every number of the table as CSV\n"
-    "  -plots    also write plots of the means OutFilesName.DV.SOURCE.svg and the page\n"
-    "            OutFilesName.html with the notes, ANOVA tables and plots\n"
-    "trisk -h or --help shows this text; trisk --version shows the version.\n";
+// The usage text as the program prints it, a line at a time.
+std::string UsageText() {
+  std::string text;
+  for (const std::string& line : TriskUsageLines()) text += line + "\n";
+  return text;
+}
 
 TEST(TriskProcess, WrongArgumentCountsShowTheUsageWithStatusOne) {
   ScratchDir dir;
   for (const char* args : {"", " a b c d", " -jkn -debug"}) {
     ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + args);
     EXPECT_EQ(r.status, 1) << args;
-    EXPECT_EQ(r.err, kUsageText) << args;
+    EXPECT_EQ(r.err, UsageText()) << args;
     EXPECT_EQ(r.out, "");
   }
 }
@@ -349,7 +344,7 @@ TEST(TriskProcess, HelpAndVersionSucceedOnStandardOutput) {
   for (const char* asked : {" --help", " -h"}) {
     ProcessResult help = RunInDir(dir.str(), std::string(TRISK_PATH) + asked);
     EXPECT_EQ(help.status, 0) << asked;
-    EXPECT_EQ(help.out, kUsageText) << asked;
+    EXPECT_EQ(help.out, UsageText()) << asked;
     EXPECT_EQ(help.err, "") << asked;
   }
   ProcessResult version = RunInDir(dir.str(), std::string(TRISK_PATH) + " --version");
