@@ -31,6 +31,7 @@
 #include "pass/subject_pass.h"
 #include "pass/unequal_groups.h"
 #include "statistics/analysis_results.h"
+#include "statistics/result_rows.h"
 #include "statistics/summary.h"
 
 namespace anova {
@@ -196,7 +197,7 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
   WriteReport(report, notepad, context, options.Sections());
   WriteBackupFile(backup, notepad, design, sources, results);
   if (Output* results_file = outputs.Find(output_kind::kResults)) {
-    WriteResultsFile(results_file->Open(), context);
+    WriteResultsFile(results_file->Open(), ResultRows(design, sources, results));
   }
   if (options.WritePlots) {
     const std::vector<MeansPlot> plots = MakeMeansPlots(context, files.OutFilesName);

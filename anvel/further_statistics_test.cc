@@ -121,7 +121,7 @@ TEST(FurtherStatistics, AStudyWithoutErrorGivesInfiniteFAndEmptyIntervals) {
   StringConsole console;
   ASSERT_EQ(AnvelMain({dir / "s", "+R", "+T"}, std::nullopt, console), 0) << console.err;
   EXPECT_EQ(ReadFile(dir / "s.results.csv"),
-            std::string(results_format::kColumns) +
+            results_format::Header() +
                 "\n"
                 "Score,Mean,1,16,16,2,0,0,Inf,0,,,,,,,,,1,,,1,4,2\n"
                 "Score,Group,1,4,4,2,0,0,Inf,0,,,,,,,,,1,,,1,4,2\n");

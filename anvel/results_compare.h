@@ -80,7 +80,7 @@ class ResultsRuns {
     EXPECT_EQ(status, 0) << study << console.err;
     std::string header;
     for (const std::string& column : table.columns) header += (header.empty() ? "" : ",") + column;
-    EXPECT_EQ(header, results_format::kColumns) << study;
+    EXPECT_EQ(header, results_format::Header()) << study;
     int dv = 0;
     for (const CsvRow& row : table.rows) {
       if (row.at("source") == "Mean") ++dv;

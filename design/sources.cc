@@ -2,8 +2,17 @@
 #include "design/sources.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "formats/results_format.h"
 
 namespace anova {
+
+std::string SourceFullName(const AnalysedDesign& design, const Source& source) {
+  std::vector<std::string_view> names;
+  for (int32_t i : source.factors) names.push_back(design.FactorName[i].str());
+  return results_format::SourceName(names);
+}
 
 namespace {
 

@@ -54,6 +54,11 @@ class SourceCatalogue {
   std::vector<std::string> error_labels_;  // [1 .. NErrorTerms]
 };
 
+// A source's name in full, as the results file, the plots and the page
+// give it: its factors' full names joined by " x " in the report's order;
+// "Mean" for the grand mean.
+std::string SourceFullName(const AnalysedDesign& design, const Source& source);
+
 // True when every bit of a is set in b.
 bool IsSubset(int32_t a, int32_t b);
 // 0 when a = 0; otherwise ((a - 1) mod b) + 1 for a >= 1.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace anova {
 
@@ -47,6 +48,26 @@ std::string Row(const std::vector<std::string>& fields) {
     row += fields[i];
   }
   return row + '\n';
+}
+
+std::string Header() {
+  std::string header;
+  for (const Column& column : kColumns) {
+    if (!header.empty()) header += ',';
+    header += column.name;
+  }
+  return header;
+}
+
+std::string FieldText(const Column& column, const SourceResultRow& row) {
+  return column.text != nullptr ? Field(row.*column.text) : Number(row.*column.number);
+}
+
+std::string RowText(const SourceResultRow& row) {
+  std::vector<std::string> fields;
+  fields.reserve(std::size(kColumns));
+  for (const Column& column : kColumns) fields.push_back(FieldText(column, row));
+  return Row(fields);
 }
 
 }  // namespace results_format

@@ -2,23 +2,94 @@
 // CSV as RFC 4180 has it, UTF-8, LF line ends, a header row of the columns
 // below, then one row per DV and source in the report's order. Numbers have
 // 17 significant digits and are not clamped; a field that does not apply is
-// empty. Shared by both writers and the tests that read the file back.
+// empty. The columns are one table, walked by the writer for the header and
+// every row and by the tests that read the file back.
 #ifndef FORMATS_RESULTS_FORMAT_H_
 #define FORMATS_RESULTS_FORMAT_H_
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace anova {
 
+// One row of the results file: a source of one DV, as both programs fill
+// it. A number that does not apply stays NaN and is written empty.
+struct SourceResultRow {
+  static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  std::string dv;      // the DV's full name
+  std::string source;  // results_format::SourceName's
+  double df = kNone;
+  double ss = kNone;
+  double ms = kNone;
+  double df_error = kNone;  // of the source's error term
+  double ss_error = kNone;
+  double ms_error = kNone;
+  double f = kNone;  // MS / MSe, not clamped: +infinity for MSe = 0 < MS
+  double p = kNone;
+  // The Greenhouse-Geisser, Huynh-Feldt and lower-bound epsilons with the p
+  // values they adjust, and Mauchly's test, where an adjusted test applies.
+  double eps_gg = kNone;
+  double p_gg = kNone;
+  double eps_hf = kNone;
+  double p_hf = kNone;
+  double eps_lb = kNone;
+  double p_lb = kNone;
+  double mauchly_w = kNone;
+  double mauchly_p = kNone;
+  // Partial eta squared with its 90 % interval, generalized eta squared.
+  double pes = kNone;
+  double pes_low = kNone;
+  double pes_high = kNone;
+  double ges = kNone;
+  double n_subjects = kNone;
+  double n_per_group = kNone;  // where every group has as many subjects
+};
+
 namespace results_format {
 
-// The header row's columns, in order.
-inline constexpr std::string_view kColumns =
-    "dv,source,df,ss,ms,df_error,ss_error,ms_error,F,p,eps_gg,p_gg,eps_hf,p_hf,eps_lb,p_lb,"
-    "mauchly_w,mauchly_p,pes,pes_low,pes_high,ges,n_subjects,n_per_group";
-inline constexpr size_t kColumnCount = 24;
+// A column of the file: its name in the header row and the row's field it
+// holds, a text or a number.
+struct Column {
+  constexpr Column(std::string_view column_name, std::string SourceResultRow::*text_field)
+      : name(column_name), text(text_field) {}
+  constexpr Column(std::string_view column_name, double SourceResultRow::*number_field)
+      : name(column_name), number(number_field) {}
+  std::string_view name;
+  std::string SourceResultRow::*text = nullptr;
+  double SourceResultRow::*number = nullptr;
+};
+
+// The columns in their order. A new column is a row here and a field of
+// SourceResultRow.
+inline constexpr Column kColumns[] = {
+    {"dv", &SourceResultRow::dv},
+    {"source", &SourceResultRow::source},
+    {"df", &SourceResultRow::df},
+    {"ss", &SourceResultRow::ss},
+    {"ms", &SourceResultRow::ms},
+    {"df_error", &SourceResultRow::df_error},
+    {"ss_error", &SourceResultRow::ss_error},
+    {"ms_error", &SourceResultRow::ms_error},
+    {"F", &SourceResultRow::f},
+    {"p", &SourceResultRow::p},
+    {"eps_gg", &SourceResultRow::eps_gg},
+    {"p_gg", &SourceResultRow::p_gg},
+    {"eps_hf", &SourceResultRow::eps_hf},
+    {"p_hf", &SourceResultRow::p_hf},
+    {"eps_lb", &SourceResultRow::eps_lb},
+    {"p_lb", &SourceResultRow::p_lb},
+    {"mauchly_w", &SourceResultRow::mauchly_w},
+    {"mauchly_p", &SourceResultRow::mauchly_p},
+    {"pes", &SourceResultRow::pes},
+    {"pes_low", &SourceResultRow::pes_low},
+    {"pes_high", &SourceResultRow::pes_high},
+    {"ges", &SourceResultRow::ges},
+    {"n_subjects", &SourceResultRow::n_subjects},
+    {"n_per_group", &SourceResultRow::n_per_group},
+};
+
 // What the file's name adds to the output name.
 inline constexpr std::string_view kSuffix = ".results.csv";
 // A source's name joins its factors' full names with this; the grand
@@ -41,6 +112,14 @@ std::string Number(double x);
 std::string Field(std::string_view text);
 // One row: the fields joined by commas, ended by LF.
 std::string Row(const std::vector<std::string>& fields);
+
+// The header row's column names joined by commas, without the line end.
+std::string Header();
+// A row's field of `column` as the file writes it: a text quoted by Field,
+// a number by Number.
+std::string FieldText(const Column& column, const SourceResultRow& row);
+// The row as the file writes it, ended by LF.
+std::string RowText(const SourceResultRow& row);
 
 }  // namespace results_format
 

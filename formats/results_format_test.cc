@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <set>
+#include <string_view>
 
 namespace anova {
 
@@ -33,9 +36,28 @@ TEST(ResultsFormat, FieldsAreQuotedOnlyWhereCsvNeedsIt) {
 }
 
 TEST(ResultsFormat, TheHeaderHasEveryColumnOnce) {
+  const std::string header = results_format::Header();
   size_t commas = 0;
-  for (char c : results_format::kColumns) commas += c == ',';
-  EXPECT_EQ(commas + 1, results_format::kColumnCount);
+  for (char c : header) commas += c == ',';
+  EXPECT_EQ(commas + 1, std::size(results_format::kColumns));
+  std::set<std::string_view> names;
+  for (const results_format::Column& column : results_format::kColumns) {
+    EXPECT_TRUE(names.insert(column.name).second) << column.name;
+    EXPECT_NE(column.text == nullptr, column.number == nullptr) << column.name;
+  }
+  EXPECT_TRUE(header.starts_with("dv,source,df,ss,ms,")) << header;
+}
+
+// A row writes its names quoted where CSV needs it, and every number it
+// leaves unset as an empty field.
+TEST(ResultsFormat, ARowLeavesWhatDoesNotApplyEmpty) {
+  SourceResultRow row;
+  row.dv = "RT,ms";
+  row.source = "Angle x Block";
+  row.df = 2;
+  row.f = std::numeric_limits<double>::infinity();
+  row.n_per_group = 4;
+  EXPECT_EQ(results_format::RowText(row), "\"RT,ms\",Angle x Block,2,,,,,,Inf,,,,,,,,,,,,,,,4\n");
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "outputs/figure_numbers.h"
 #include "outputs/means_intervals.h"
 #include "outputs/plot_file_names.h"
-#include "outputs/results_file.h"
 
 namespace anova {
 

@@ -1,22 +1,18 @@
-// The engine's results file ("+R", formats/results_format.h): every number
-// of every source and DV, with the sphericity tests and effect sizes.
+// The results file ("+R" of anvel, "-results" of trisk;
+// formats/results_format.h): the header row, then the rows that either
+// program filled, each field formatted by the file's column table.
 #ifndef OUTPUTS_RESULTS_FILE_H_
 #define OUTPUTS_RESULTS_FILE_H_
 
-#include <string>
+#include <vector>
 
 #include "base/text_writer.h"
-#include "outputs/report_writer.h"
+#include "formats/results_format.h"
 
 namespace anova {
 
-// A source's name: its factors' full names joined by " x " in the report's
-// order; "Mean" for the grand mean.
-std::string SourceFullName(const AnalysedDesign& design, const Source& source);
-
-// Writes the whole file; results must hold the further statistics. The
-// caller commits it.
-void WriteResultsFile(TextWriter& file, const ReportContext& context);
+// Writes the whole file; the caller commits it.
+void WriteResultsFile(TextWriter& file, const std::vector<SourceResultRow>& rows);
 
 }  // namespace anova
 

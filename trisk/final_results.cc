@@ -99,4 +99,44 @@ RealMatrix ComputeTests(const ANOVADesign& design, const FinalResults& results) 
   return PValues;
 }
 
+std::vector<SourceResultRow> FinalResultRows(const ANOVADesign& design, const FinalResults& results,
+                                             const ODAIntObj& GroupSizes) {
+  int64_t n_subjects = 0;
+  bool equal_groups = true;
+  for (int32_t g = 1; g <= GroupSizes.Count(); ++g) {
+    n_subjects += GroupSizes[g];
+    equal_groups = equal_groups && GroupSizes[g] == GroupSizes[1];
+  }
+  std::vector<SourceResultRow> rows;
+  for (int32_t k = 1; k <= design.NDVs; ++k) {
+    const std::string dv = DVFullName(design, k);
+    for (int32_t j = 1; j <= design.NExptlSources; ++j) {
+      const ANOVALine line = ComputeLine(design, results, j, k);
+      SourceResultRow& row = rows.emplace_back();
+      row.dv = dv;
+      row.source = results_format::SourceName(design.SourceFactorNames(j));
+      // The table's F stands in for a ratio over a zero error mean square;
+      // the file has the ratio itself, and partial eta squared is then 1.
+      const double f = static_cast<double>(static_cast<long double>(line.ms) / line.mse);
+      const double df = line.df, dfe = line.dfe;
+      const double low = NoncentralityForLevel(f, df, dfe, 0.95);
+      const double high = NoncentralityForLevel(f, df, dfe, 0.05);
+      row.df = df;
+      row.ss = line.ms * df;
+      row.ms = line.ms;
+      row.df_error = dfe;
+      row.ss_error = line.mse * dfe;
+      row.ms_error = line.mse;
+      row.f = f;
+      row.p = FUpperTail(f, line.df, line.dfe);
+      row.pes = std::isinf(f) ? 1 : f * df / (f * df + dfe);
+      row.pes_low = low / (low + dfe);
+      row.pes_high = high / (high + dfe);
+      row.n_subjects = static_cast<double>(n_subjects);
+      if (equal_groups && GroupSizes.Count() > 0) row.n_per_group = GroupSizes[1];
+    }
+  }
+  return rows;
+}
+
 }  // namespace anova

@@ -1,12 +1,15 @@
 // The results of the unweighted-means analysis, apart from the design they
 // belong to: degrees of freedom, sums of squares and p values, one column
-// per DV, and the line of the final table each source and DV gives.
+// per DV, the line of the final table each source and DV gives, and the
+// rows of the results file with their effect sizes.
 #ifndef TRISK_FINAL_RESULTS_H_
 #define TRISK_FINAL_RESULTS_H_
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "formats/results_format.h"
 #include "trisk/anova_design.h"
 #include "trisk/oda_int_obj.h"
 #include "trisk/real_matrix.h"
@@ -51,6 +54,14 @@ void RequireFiniteResults(const ANOVADesign& design, const FinalResults& results
 // Every source's p value for every DV, from ComputeLine's F; the p values
 // `results` holds are not read.
 RealMatrix ComputeTests(const ANOVADesign& design, const FinalResults& results);
+// The results file's rows of the final table, DV by DV in the report's
+// order, the final groups holding GroupSizes subjects: every number in
+// full with partial eta squared and its 90 % interval. The sphericity
+// columns stay empty, as the final table has no adjusted tests, and so does
+// generalized eta squared, which has no standard form for an
+// unweighted-means table.
+std::vector<SourceResultRow> FinalResultRows(const ANOVADesign& design, const FinalResults& results,
+                                             const ODAIntObj& GroupSizes);
 
 }  // namespace anova
 

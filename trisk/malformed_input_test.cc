@@ -666,7 +666,7 @@ TEST(MalformedInput, SuccessfulRunsNameTheirReport) {
         << r.out;
     EXPECT_TRUE(Exists(run.report));
     if (!run.results.empty()) {
-      EXPECT_TRUE(ReadFile(run.results).starts_with(std::string(results_format::kColumns) + "\n"));
+      EXPECT_TRUE(ReadFile(run.results).starts_with(results_format::Header() + "\n"));
     }
     EXPECT_EQ(ReadFile("s.LGF"), before.at("s.LGF"));
     EXPECT_EQ(ReadFile("s.RPT"), before.at("s.RPT"));

@@ -70,7 +70,7 @@ void ExpectResultsMatch(const std::string& study, const std::string& out) {
   const CsvTable table = ReadCsv(study + std::string(results_format::kSuffix));
   std::string header;
   for (const std::string& column : table.columns) header += (header.empty() ? "" : ",") + column;
-  EXPECT_EQ(header, results_format::kColumns) << study;
+  EXPECT_EQ(header, results_format::Header()) << study;
   const std::vector<CsvRow> reference =
       unweighted::ReadReference(kRandomDir + "/reference.csv", study);
   const std::vector<CsvRow> effect_sizes =

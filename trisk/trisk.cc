@@ -17,11 +17,11 @@
 #include "formats/log_format.h"
 #include "outputs/output_kinds.h"
 #include "outputs/profile_plot.h"
+#include "outputs/results_file.h"
 #include "trisk/combine.h"
 #include "trisk/final_plots.h"
 #include "trisk/final_report.h"
 #include "trisk/final_results.h"
-#include "trisk/final_results_file.h"
 #include "trisk/group_runs.h"
 #include "trisk/group_sizes.h"
 #include "trisk/interrupt_cleanup.h"
@@ -194,7 +194,7 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   WriteFPR(state, report, FinalDesign, results);
   trace.Line("Passed WriteFPR;");
   if (results_file != nullptr) {
-    WriteFinalResultsFile(results_file->writer(), FinalDesign, results, GroupSizes);
+    WriteResultsFile(results_file->writer(), FinalResultRows(FinalDesign, results, GroupSizes));
   }
   if (page != nullptr) {
     const std::vector<FinalPlot> plots =

@@ -1,0 +1,51 @@
+// Filling the engine's results rows from the summary's arrays.
+#include "statistics/result_rows.h"
+
+
+namespace anova {
+
+std::vector<SourceResultRow> ResultRows(const AnalysedDesign& design,
+                                        const SourceCatalogue& sources,
+                                        const AnalysisResults& results) {
+  std::vector<SourceResultRow> rows;
+  rows.reserve(static_cast<size_t>(design.NDVs) * static_cast<size_t>(design.NExptlSources));
+  for (int32_t d = 1; d <= design.NDVs; ++d) {
+    const DVResults& r = results.dv[d];
+    const std::string dv = results_format::FullName(design.DVName[d].str());
+    for (int32_t s = 1; s <= design.NExptlSources; ++s) {
+      const Source& source = sources[s];
+      const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
+      const int32_t e = source.error_term;
+      SourceResultRow& row = rows.emplace_back();
+      row.dv = dv;
+      row.source = SourceFullName(design, source);
+      row.df = results.EffectDF[s];
+      row.ss = r.SumOfSquares[s];
+      row.ms = r.MeanSquare[s];
+      row.df_error = results.EffectDF[e];
+      row.ss_error = r.SumOfSquares[e];
+      row.ms_error = r.MeanSquare[e];
+      row.f = x.FRatio;
+      row.p = x.PValue;
+      // The summary marks a source without an adjusted test by a negative
+      // epsilon; the file leaves it empty.
+      if (r.GGEpsilon[s] > 0) row.eps_gg = r.GGEpsilon[s];
+      row.p_gg = x.GGP;
+      row.eps_hf = x.HFEpsilon;
+      row.p_hf = x.HFP;
+      row.eps_lb = x.LBEpsilon;
+      row.p_lb = x.LBP;
+      row.mauchly_w = x.MauchlyW;
+      row.mauchly_p = x.MauchlyP;
+      row.pes = x.PartialEta2;
+      row.pes_low = x.PartialEta2Low;
+      row.pes_high = x.PartialEta2High;
+      row.ges = x.GeneralizedEta2;
+      row.n_subjects = static_cast<double>(results.NSubjects);
+      if (results.NPerGroup > 0) row.n_per_group = results.NPerGroup;
+    }
+  }
+  return rows;
+}
+
+}  // namespace anova

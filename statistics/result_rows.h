@@ -1,0 +1,25 @@
+// The engine's rows of the results file (formats/results_format.h): per DV
+// and source, the numbers of the ANOVA table with the F ratio unclamped,
+// and the sphericity tests and effect sizes beyond it, as the summary left
+// them; what does not apply stays NaN.
+#ifndef STATISTICS_RESULT_ROWS_H_
+#define STATISTICS_RESULT_ROWS_H_
+
+#include <vector>
+
+#include "design/analysed_design.h"
+#include "design/sources.h"
+#include "formats/results_format.h"
+#include "statistics/analysis_results.h"
+
+namespace anova {
+
+// Every row in the report's order, DV by DV; results must hold the
+// statistics beyond the table (DVResults::Further).
+std::vector<SourceResultRow> ResultRows(const AnalysedDesign& design,
+                                        const SourceCatalogue& sources,
+                                        const AnalysisResults& results);
+
+}  // namespace anova
+
+#endif  // STATISTICS_RESULT_ROWS_H_
