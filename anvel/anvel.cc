@@ -31,6 +31,7 @@
 #include "pass/subject_pass.h"
 #include "pass/unequal_groups.h"
 #include "statistics/analysis_results.h"
+#include "statistics/contrast_errors.h"
 #include "statistics/result_rows.h"
 #include "statistics/summary.h"
 
@@ -179,6 +180,8 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
       console, results);
 
   const MarginalMeans means(design, sources, results);
+  const ReportSections sections = options.Sections();
+  if (sections.ContrastErrors && !unequal) AddContrastErrors(design, sources, means, results);
   ReportContext context{design,
                         sources,
                         results,
@@ -194,7 +197,7 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
   // the page) join the set.
   TextWriter& report = outputs.Find(output_kind::kReport)->Open();
   TextWriter& backup = outputs.Find(output_kind::kBackup)->Open();
-  WriteReport(report, notepad, context, options.Sections());
+  WriteReport(report, notepad, context, sections);
   WriteBackupFile(backup, notepad, design, sources, results);
   if (Output* results_file = outputs.Find(output_kind::kResults)) {
     WriteResultsFile(results_file->Open(), ResultRows(design, sources, results));

@@ -20,6 +20,7 @@
 #include "anvel/anvel.h"
 #include "design/name_collisions.h"
 #include "outputs/report_writer.h"
+#include "statistics/contrast_errors.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_design.h"
 #include "testing/test_files.h"
@@ -321,6 +322,7 @@ TEST(WriteContrastErrors, PoolsTheErrorTermsOfWithinParts) {
   // (s - 1) mod NErrorTerms.
   const SourceCatalogue sources(design);
   const MarginalMeans means(design, sources, results);
+  AddContrastErrors(design, sources, means, results);
   ReportContext context{design, sources, results, means, {0, 2}, true};
   ScratchDir dir;
   {

@@ -16,6 +16,7 @@
 #include "outputs/report_writer.h"
 #include "pass/subject_pass.h"
 #include "statistics/analysis_results.h"
+#include "statistics/contrast_errors.h"
 #include "statistics/summary.h"
 
 namespace anova {
@@ -101,6 +102,7 @@ int FuzzDataPass(const uint8_t* data, size_t size) {
     // Every report section and the backup file, so that odd designs reach
     // the writers too.
     const MarginalMeans means(design, sources, results);
+    AddContrastErrors(design, sources, means, results);
     ReportContext context{design, sources, results, means, ChooseDVDecimals(design, means), true};
     ReportSections all;
     all.ContrastErrors = all.PropVar = all.Epsilon = true;

@@ -18,16 +18,13 @@ void WritePropVarTables(TextWriter& file, const ReportContext& context) {
   const AnalysedDesign& design = context.design;
   const AnalysisResults& results = context.results;
   for (int32_t d = 1; d <= design.NDVs; ++d) {
-    const RealArray& ms = results.dv[d].MeanSquare;
+    const std::vector<double>& shares = results.dv[d].PropVar;
     file.WriteLine("Proportion of variance accounted for by each source: " +
                    TrimmedName(design.DVName[d]));
     file.WriteLine("PropVar:  Source:");
-    double total = 0;
-    for (int32_t k = 2; k <= design.NEffects; ++k) total += ms[k] * results.EffectDF[k];
     for (int32_t s = 2; s <= design.NExptlSources; ++s) {
-      const double share = total > 0 ? ms[s] * results.EffectDF[s] / total : 0;
-      file.WriteLine(FixedField(share, kPropVarWidth, kFourDecimals) + "   " +
-                     context.sources[s].label);
+      file.WriteLine(FixedField(shares[static_cast<size_t>(s)], kPropVarWidth, kFourDecimals) +
+                     "   " + context.sources[s].label);
     }
     file.EndLine();
   }

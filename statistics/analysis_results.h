@@ -1,9 +1,11 @@
 // The result arrays of one engine run. Per DV: the cell means, the sum of
 // squares and the mean square of every effect (sources first, then error
 // terms), and per source the F ratio, the p value, the Greenhouse-Geisser
-// epsilon and adjusted p value. Shared by all DVs: the degrees of freedom
-// and the group size. Each array keeps one meaning for the whole run: the
-// summary fills it once, and the report and the backup file only read it.
+// epsilon and adjusted p value, the share of variance, and on request the
+// statistics beyond the table and the contrasts' standard errors. Shared by
+// all DVs: the degrees of freedom and the group sizes. Each array keeps one
+// meaning for the whole run: the statistics fill it once, and the writers
+// only read it.
 #ifndef STATISTICS_ANALYSIS_RESULTS_H_
 #define STATISTICS_ANALYSIS_RESULTS_H_
 
@@ -42,6 +44,18 @@ struct SourceStatistics {
   double GeneralizedEta2 = 0;
 };
 
+// A source's standard error of a contrast between two of its marginal
+// means, with the Scheffe half-width of its confidence interval at alpha
+// 0.05: from the source's own error term, and from that term pooled with
+// the error terms of the within-subjects sources inside the source.
+struct ContrastErrors {
+  double SE = 0;
+  double HalfWidth = 0;
+  double PooledSE = 0;
+  double PooledHalfWidth = 0;
+  std::vector<int32_t> PooledTerms;  // effect indices, the source's own term first
+};
+
 struct DVResults {
   RealArray CellMeans;     // [1..NCells]
   RealArray SumOfSquares;  // [1..NEffects]; negative ones as computed
@@ -52,6 +66,12 @@ struct DVResults {
   RealArray GGEpsilon;     // [1..NExptlSources]; -1 where no adjusted test applies
   // [1..NExptlSources] when the run asks for them ([0] unused), else empty.
   std::vector<SourceStatistics> Further;
+  // [2..NExptlSources]: each source's share of the sum of squares of every
+  // effect but the Mean, 0 when that sum is not positive ([0], [1] unused).
+  std::vector<double> PropVar;
+  // [1..NExptlSources] for equal groups when the report asks for them
+  // (statistics/contrast_errors.h), else empty.
+  std::vector<ContrastErrors> Contrasts;
 };
 
 struct AnalysisResults {

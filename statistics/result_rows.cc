@@ -1,7 +1,6 @@
 // Filling the engine's results rows from the summary's arrays.
 #include "statistics/result_rows.h"
 
-
 namespace anova {
 
 std::vector<SourceResultRow> ResultRows(const AnalysedDesign& design,

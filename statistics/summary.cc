@@ -88,6 +88,7 @@ class Summary {
       }
     }
     Tests();
+    ProportionsOfVariance();
     if (modes_.further) FurtherStatistics();
   }
 
@@ -424,6 +425,21 @@ class Summary {
     } else {
       const long double eps = r.GGEpsilon[s];
       r.GGP[s] = FTestProbability(distribution_, r.FRatio[s], eps * df1, eps * df2);
+    }
+  }
+
+  // Each source's share of the total sum of squares, the Mean's left out:
+  // the products MS * df summed in effect order.
+  void ProportionsOfVariance() {
+    for (int32_t d = 1; d <= design_.NDVs; ++d) {
+      DVResults& r = results_.dv[d];
+      const RealArray& ms = r.MeanSquare;
+      r.PropVar.assign(static_cast<size_t>(design_.NExptlSources) + 1, 0.0);
+      double total = 0;
+      for (int32_t k = 2; k <= design_.NEffects; ++k) total += ms[k] * results_.EffectDF[k];
+      for (int32_t s = 2; s <= design_.NExptlSources; ++s) {
+        r.PropVar[static_cast<size_t>(s)] = total > 0 ? ms[s] * results_.EffectDF[s] / total : 0;
+      }
     }
   }
 
