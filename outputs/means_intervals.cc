@@ -1,11 +1,10 @@
-// Half-widths and captions of the plots' intervals.
+// Captions of the plots' intervals.
 #include "outputs/means_intervals.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "outputs/figure_numbers.h"
-#include "statistics/f_tail.h"
 
 namespace anova {
 
@@ -20,17 +19,6 @@ std::string ScoresText(double n) {
 
 }  // namespace
 
-double IntervalT(int32_t dfe) { return std::sqrt(CriticalF(1, dfe, 0.05)); }
-
-std::vector<double> IntervalHalfWidths(int32_t dfe, double ms_error,
-                                       const std::vector<double>& scores) {
-  const double t = IntervalT(dfe);
-  std::vector<double> half_widths;
-  half_widths.reserve(scores.size());
-  for (double n : scores) half_widths.push_back(t * std::sqrt(ms_error / n));
-  return half_widths;
-}
-
 std::vector<std::string> IntervalCaption(const IntervalCaptionFacts& facts) {
   std::vector<std::string> caption = {
       "Means with 95 % intervals, mean \u00B1 t(0.975, dfe) \u00D7 \u221A(MSe / n), MSe being the "
@@ -41,7 +29,7 @@ std::vector<std::string> IntervalCaption(const IntervalCaptionFacts& facts) {
           : "of the source's error term, the pooled variance of the subjects within the groups:"};
   std::string numbers = "dfe = " + std::to_string(facts.dfe) +
                         ", MSe = " + SignificantText(facts.ms_error, 5) +
-                        ", t = " + SignificantText(IntervalT(facts.dfe), 5) + ", n = ";
+                        ", t = " + SignificantText(facts.t, 5) + ", n = ";
   const auto [fewest, most] = std::minmax_element(facts.scores.begin(), facts.scores.end());
   if (facts.equal_groups) {
     numbers += ScoresText(*fewest) + " scores per mean.";

@@ -1,7 +1,6 @@
-// The 95 % intervals that the profile plots draw around marginal means,
-// from the source's own error term, and the caption lines that state how
-// they were made beside the source's test. Both programs build their plots
-// with these, so that their intervals and captions read alike.
+// The caption lines under a profile plot that state how its 95 % intervals
+// (statistics/interval_widths.h) were made, beside the source's test. Both
+// programs caption their plots with these, so that they read alike.
 #ifndef OUTPUTS_MEANS_INTERVALS_H_
 #define OUTPUTS_MEANS_INTERVALS_H_
 
@@ -11,16 +10,6 @@
 
 namespace anova {
 
-// t(0.975, dfe), the two-sided 95 % point of Student's t, as the square
-// root of the F(1, dfe) point (statistics/f_tail.h); NaN for dfe below 1.
-double IntervalT(int32_t dfe);
-
-// Each mean's half-width t(0.975, dfe) * sqrt(MSe / n), n its entry of
-// `scores`: Loftus and Masson's intervals for within-subjects designs. A
-// NaN (no error df) draws no bar.
-std::vector<double> IntervalHalfWidths(int32_t dfe, double ms_error,
-                                       const std::vector<double>& scores);
-
 // What a plot's caption states: how the intervals were made and the
 // source's test.
 struct IntervalCaptionFacts {
@@ -28,6 +17,7 @@ struct IntervalCaptionFacts {
   int32_t df = 0;
   int32_t dfe = 0;
   double ms_error = 0;
+  double t = 0;  // t(0.975, dfe), IntervalT's
   double f = 0;
   double p = 0;
   // Per mean: the scores it stands for, k^2 / sum(1 / n_c) for a mean of

@@ -2,26 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include "statistics/interval_widths.h"
 
 namespace anova {
 
 namespace {
 
-// t(0.975) on 2 df in closed form: 0.95 * sqrt(2 / (4 * 0.975 * 0.025)).
-const double kT2 = 0.95 * std::sqrt(2 / (4 * 0.975 * 0.025));
-
-TEST(MeansIntervals, HalfWidthsFollowTheScoresBehindEachMean) {
-  EXPECT_NEAR(IntervalT(2), kT2, 1e-12);
-  const std::vector<double> widths = IntervalHalfWidths(2, 2.5, {2, 4});
-  ASSERT_EQ(widths.size(), 2u);
-  EXPECT_NEAR(widths[0], kT2 * std::sqrt(2.5 / 2), 1e-12);
-  EXPECT_NEAR(widths[1], kT2 * std::sqrt(2.5 / 4), 1e-12);
-  EXPECT_TRUE(std::isnan(IntervalHalfWidths(0, 2.5, {2})[0])) << "no error df, no bar";
-}
-
 TEST(MeansIntervals, CaptionsOfEqualAndUnequalGroups) {
-  IntervalCaptionFacts facts{"Time x Group", 1, 2, 2.5, 0.2, 0.6977, {2, 2}, true};
+  IntervalCaptionFacts facts{"Time x Group", 1, 2, 2.5, IntervalT(2), 0.2, 0.6977, {2, 2}, true};
   std::vector<std::string> caption = IntervalCaption(facts);
   ASSERT_EQ(caption.size(), 4u);
   EXPECT_EQ(caption[2], "dfe = 2, MSe = 2.5000, t = 4.3027, n = 2 scores per mean.");

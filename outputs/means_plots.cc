@@ -9,6 +9,7 @@
 #include "outputs/figure_numbers.h"
 #include "outputs/means_intervals.h"
 #include "outputs/plot_file_names.h"
+#include "statistics/interval_widths.h"
 
 namespace anova {
 
@@ -39,8 +40,8 @@ std::vector<std::string> Caption(const ReportContext& context, int32_t d, int32_
   const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
   return IntervalCaption(IntervalCaptionFacts{
       SourceFullName(context.design, source), results.EffectDF[s], results.EffectDF[e],
-      r.MeanSquare[e], x.FRatio, x.PValue, std::move(scores), results.NPerGroup > 0,
-      source.has_within, r.GGEpsilon[s], x.GGP});
+      r.MeanSquare[e], IntervalT(results.EffectDF[e]), x.FRatio, x.PValue, std::move(scores),
+      results.NPerGroup > 0, source.has_within, r.GGEpsilon[s], x.GGP});
 }
 
 }  // namespace

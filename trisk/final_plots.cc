@@ -15,6 +15,7 @@
 #include "outputs/figure_numbers.h"
 #include "outputs/means_intervals.h"
 #include "outputs/plot_file_names.h"
+#include "statistics/interval_widths.h"
 
 namespace anova {
 
@@ -167,9 +168,9 @@ std::vector<FinalPlot> MakeFinalPlots(const ANOVADesign& design, const FinalResu
       plot.half_widths = IntervalHalfWidths(line.dfe, line.mse, means.scores);
       plot.joined =
           std::any_of(bits.begin(), bits.end(), [&](int32_t b) { return b < design.NWithin; });
-      plot.caption = IntervalCaption(IntervalCaptionFacts{source_name, line.df, line.dfe, line.mse,
-                                                          line.f, line.p, std::move(means.scores),
-                                                          equal_groups, plot.joined});
+      plot.caption = IntervalCaption(
+          IntervalCaptionFacts{source_name, line.df, line.dfe, line.mse, IntervalT(line.dfe),
+                               line.f, line.p, std::move(means.scores), equal_groups, plot.joined});
       entry.svg = ProfilePlotSvg(entry.plot);
       plots.push_back(std::move(entry));
     }
