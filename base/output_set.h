@@ -107,8 +107,7 @@ class OutputSet {
 // The refusal both programs give: "PROGRAM: the report file s.RPT would
 // replace the data file s.RPT; nothing was written.", then a line on how to
 // name the outputs.
-Fatal ReplacementRefusal(std::string_view program, const NamedFile& output,
-                         const NamedFile& input);
+Fatal ReplacementRefusal(std::string_view program, const NamedFile& output, const NamedFile& input);
 
 }  // namespace anova
 

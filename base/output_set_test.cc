@@ -45,11 +45,12 @@ class RecordingHook : public TemporaryFileHook {
 };
 
 OutputSet StudySet(TemporaryFileHook* hook = nullptr) {
-  return OutputSet({{"data", "s.RPT"}, {"log", "s.LGF"}},
-                   [](const NamedFile& output, const NamedFile& input) {
-                     return ReplacementRefusal("anvel", output, input);
-                   },
-                   hook);
+  return OutputSet(
+      {{"data", "s.RPT"}, {"log", "s.LGF"}},
+      [](const NamedFile& output, const NamedFile& input) {
+        return ReplacementRefusal("anvel", output, input);
+      },
+      hook);
 }
 
 std::vector<std::string> TemporaryFiles() {
@@ -68,7 +69,8 @@ TEST(OutputSet, AnOutputThatWouldReplaceAnInputIsRefusedBeforeItIsAdded) {
   const struct {
     const char* output;
     const char* replaced;
-  } cases[] = {{"s.RPT", "data file s.RPT"}, {"./s.RPT", "data file s.RPT"}, {"s.LGF", "log file s.LGF"}};
+  } cases[] = {
+      {"s.RPT", "data file s.RPT"}, {"./s.RPT", "data file s.RPT"}, {"s.LGF", "log file s.LGF"}};
   for (const auto& c : cases) {
     const Fatal fatal = CatchFatal([&] { outputs.Add("report", c.output); });
     EXPECT_EQ(fatal.status, kStatusConsoleFatal);
@@ -97,8 +99,7 @@ TEST(OutputSet, PutsInPlaceWhatWasOpenedInTheOrderAdded) {
     EXPECT_EQ(hook.registered.size(), 2u);
     EXPECT_TRUE(outputs.Written().empty());
     outputs.Commit();
-    EXPECT_EQ(outputs.Written(),
-              (std::vector<NamedFile>{{"report", "s.FPR"}, {"plot", "s.svg"}}));
+    EXPECT_EQ(outputs.Written(), (std::vector<NamedFile>{{"report", "s.FPR"}, {"plot", "s.svg"}}));
     EXPECT_EQ(hook.clears, 1);
   }
   EXPECT_EQ(ReadFile("s.FPR"), "report\r\n");

@@ -50,14 +50,12 @@ TEST(ClosingNotice, NamesTheFilesWrittenAndTheMode) {
         {"plot", "s.RT.B.svg"},
         page},
        false,
-       std::string(kEqual) +
-           "  report s.FPR and backup s.FBK written\n"
-           "  page s.html and 2 plot file(s) (.svg) written\n"},
+       std::string(kEqual) + "  report s.FPR and backup s.FBK written\n"
+                             "  page s.html and 2 plot file(s) (.svg) written\n"},
       {{report, backup, results, page},
        true,
-       std::string(kUnequal) +
-           "  report s.FPR, backup s.FBK and results s.results.csv written\n"
-           "  page s.html and 0 plot file(s) (.svg) written\n"},
+       std::string(kUnequal) + "  report s.FPR, backup s.FBK and results s.results.csv written\n"
+                               "  page s.html and 0 plot file(s) (.svg) written\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Banner(c.written, c.unequal), c.banner);
