@@ -315,15 +315,13 @@ double TextReader::ReadReal(std::string_view what) {
   return *value;
 }
 
-bool TextReader::ReadRealOnLine(double& value, std::string_view what) {
+std::optional<std::string_view> TextReader::NextWordOnLine() {
   int c = Peek();
   while (c == ' ' || c == '\t') {
     ++pos_;
     c = Peek();
   }
-  if (c < 0 || c == '\n' || (c == '\r' && PeekSecond() == '\n')) return false;
-  // The hot path of the subject pass: the number is converted where it lies
-  // in the buffer, after making sure that the whole of it is there.
+  if (c < 0 || c == '\n' || (c == '\r' && PeekSecond() == '\n')) return std::nullopt;
   size_t stop = pos_;
   while (stop < end_ && !IsSpace(static_cast<unsigned char>(buffer_[stop]))) ++stop;
   if (stop == end_ && file_ != nullptr) {
@@ -333,42 +331,31 @@ bool TextReader::ReadRealOnLine(double& value, std::string_view what) {
     stop = pos_;
     while (stop < end_ && !IsSpace(static_cast<unsigned char>(buffer_[stop]))) ++stop;
   }
-  std::optional<double> parsed =
-      ParseRealToken(std::string_view(buffer_.data() + pos_, stop - pos_));
+  return std::string_view(buffer_.data() + pos_, stop - pos_);
+}
+
+bool TextReader::ReadRealOnLine(double& value, std::string_view what) {
+  // The number is converted where it lies in the buffer.
+  const std::optional<std::string_view> word = NextWordOnLine();
+  if (!word) return false;
+  std::optional<double> parsed = ParseRealToken(*word);
   if (!parsed) {
-    Fail("expected " + std::string(what) + " (a number), found \"" +
-         Shown(std::string_view(buffer_.data() + pos_, stop - pos_)) + "\".");
+    Fail("expected " + std::string(what) + " (a number), found \"" + Shown(*word) + "\".");
   }
-  pos_ = stop;
+  pos_ += word->size();
   value = *parsed;
   return true;
 }
 
 int32_t TextReader::ReadNumbersLeftOnLine() {
   int32_t count = 0;
-  for (;;) {
-    int c = Peek();
-    while (c == ' ' || c == '\t') {
-      ++pos_;
-      c = Peek();
-    }
-    if (c < 0 || c == '\n' || (c == '\r' && PeekSecond() == '\n')) return count;
-    // The word is found whole in the buffer as ReadRealOnLine finds it.
-    size_t stop = pos_;
-    while (stop < end_ && !IsSpace(static_cast<unsigned char>(buffer_[stop]))) ++stop;
-    if (stop == end_ && file_ != nullptr) {
-      Refill();
-      stop = pos_;
-      while (stop < end_ && !IsSpace(static_cast<unsigned char>(buffer_[stop]))) ++stop;
-    }
-    // A lone CR inside the line is no word: it ends the count too.
-    if (stop == pos_ ||
-        !ParseRealToken(std::string_view(buffer_.data() + pos_, stop - pos_)).has_value()) {
-      return count;
-    }
-    pos_ = stop;
+  // A lone CR inside the line is an empty word: it ends the count too.
+  for (std::optional<std::string_view> word;
+       (word = NextWordOnLine()) && !word->empty() && ParseRealToken(*word).has_value();) {
+    pos_ += word->size();
     ++count;
   }
+  return count;
 }
 
 int32_t TextReader::ReadRealsOnLine(double* out, int32_t n, std::string_view what) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,10 @@ class TextReader {
   int Peek() { return (pos_ < end_ || Fill()) ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
   // The character after the next one, or -1; Peek() must be valid.
   int PeekSecond();
+  // The word that starts after the blanks and tabs at the current position,
+  // whole in the buffer and not yet read (valid until the next read), or
+  // nothing at the line's end or the file's.
+  std::optional<std::string_view> NextWordOnLine();
   // WordsLeftOnLine without the shortcut of a known line end.
   int32_t CountWordsLeftOnLine();
   // Reads the next blank-delimited token into token_; false at end of file.
