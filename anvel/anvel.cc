@@ -27,12 +27,11 @@
 #include "outputs/means_plots.h"
 #include "outputs/output_kinds.h"
 #include "outputs/report_writer.h"
-#include "outputs/results_file.h"
+#include "outputs/table_files.h"
 #include "pass/subject_pass.h"
 #include "pass/unequal_groups.h"
 #include "statistics/analysis_results.h"
 #include "statistics/contrast_errors.h"
-#include "statistics/result_rows.h"
 #include "statistics/summary.h"
 
 namespace anova {
@@ -182,14 +181,10 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
   const MarginalMeans means(design, sources, results);
   const ReportSections sections = options.Sections();
   if (sections.ContrastErrors && !unequal) AddContrastErrors(design, sources, means, results);
-  ReportContext context{design,
-                        sources,
-                        results,
-                        means,
+  const GroupsMode mode = unequal ? GroupsMode::kExactUnequal : GroupsMode::kEqual;
+  ReportContext context{{design, sources, results, means, mode, std::move(level_names)},
                         ChooseDVDecimals(design, means),
-                        settings.FullMeansLayout,
-                        unequal,
-                        std::move(level_names)};
+                        settings.FullMeansLayout};
   // The backup file is the report's machine-readable twin, and the results
   // file its tidy one: a run that fails while writing any of them leaves
   // the older set, never one new file beside an older one of another study.
@@ -199,8 +194,8 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
   TextWriter& backup = outputs.Find(output_kind::kBackup)->Open();
   WriteReport(report, notepad, context, sections);
   WriteBackupFile(backup, notepad, design, sources, results);
-  if (Output* results_file = outputs.Find(output_kind::kResults)) {
-    WriteResultsFile(results_file->Open(), ResultRows(design, sources, results));
+  for (const TableFile& table : TableFiles()) {
+    if (Output* file = outputs.Find(table.kind)) table.write(file->Open(), context);
   }
   if (options.WritePlots) {
     const std::vector<MeansPlot> plots = MakeMeansPlots(context, files.OutFilesName);

@@ -7,8 +7,8 @@
 
 #include "base/fatal.h"
 #include "base/text_utils.h"
-#include "formats/results_format.h"
 #include "outputs/output_kinds.h"
+#include "outputs/table_files.h"
 
 namespace anova {
 
@@ -203,7 +203,6 @@ EngineFiles DeriveCsvFileNames(const CsvCommand& csv, const std::vector<std::str
     DefaultExtension(files.ReportFileName, "FPR");
     DefaultExtension(files.BackupFileName, "FBK");
   }
-  files.ResultsFileName = files.OutFilesName + std::string(results_format::kSuffix);
   files.PageFileName = files.OutFilesName + ".html";
   return files;
 }
@@ -228,7 +227,6 @@ EngineFiles DeriveFileNames(const std::vector<std::string>& positional) {
   DefaultExtension(files.LogFileName, "LGF");
   DefaultExtension(files.ReportFileName, "FPR");
   DefaultExtension(files.BackupFileName, "FBK");
-  files.ResultsFileName = files.OutFilesName + std::string(results_format::kSuffix);
   files.PageFileName = files.OutFilesName + ".html";
   return files;
 }
@@ -248,7 +246,9 @@ OutputSet EngineOutputs(const EngineFiles& files, const EngineOptions& options) 
   outputs.Add(output_kind::kBackup, files.BackupFileName);
   outputs.CheckSparesInputs(output_kind::kError, files.ErrorFileName());
   if (options.WriteResults) {
-    outputs.Add(output_kind::kResults, files.ResultsFileName);
+    for (const TableFile& table : TableFiles()) {
+      outputs.Add(table.kind, files.OutFilesName + std::string(table.suffix));
+    }
   }
   if (options.WritePlots) {
     outputs.CheckSparesInputs(output_kind::kPage, files.PageFileName);

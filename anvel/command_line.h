@@ -43,8 +43,7 @@ struct EngineFiles {
   std::string OutFilesName;  // as typed, without an extension added
   std::string ReportFileName;
   std::string BackupFileName;
-  std::string ResultsFileName;  // the output name + ".results.csv", under "+R"
-  std::string PageFileName;     // the output name + ".html", under "+P"
+  std::string PageFileName;  // the output name + ".html", under "+P"
   // The output name came from a CSV file's name: extensions are appended
   // even when it holds a dot.
   bool AppendExtensions = false;
@@ -87,8 +86,8 @@ EngineSettings InitialiseSettings(const EngineOptions& options,
 
 // Data file: argument 1 with "RPT"; log file: argument 2 (else 1) with
 // "LGF"; output name: argument 3, else the log argument as typed; report and
-// backup: the output name with "FPR" and "FBK"; results: the output name
-// with ".results.csv" appended.
+// backup: the output name with "FPR" and "FBK"; the page: the output name
+// with ".html" appended.
 EngineFiles DeriveFileNames(const std::vector<std::string>& positional);
 
 // For a CSV study: the output name (OutFilesName, else the CSV file's name
@@ -97,7 +96,8 @@ EngineFiles DeriveFileNames(const std::vector<std::string>& positional);
 EngineFiles DeriveCsvFileNames(const CsvCommand& csv, const std::vector<std::string>& positional);
 
 // The run's output set, with the report and backup and, under "+R", the
-// results file. Refuses (status 1) any of them, the error file and, under
+// CSV files of outputs/table_files.h, each the output name with its suffix. Refuses (status 1) any
+// of them, the error file and, under
 // "+P", the page that would be the data or the log file, so that no input
 // file is ever replaced; the page is added after its plots, which, like a
 // CSV study's classic files, are checked as the run adds them.

@@ -263,7 +263,7 @@ std::string MeansSection(const std::vector<int32_t>& within, int32_t n_dvs) {
   const SourceCatalogue sources(design);
   const MarginalMeans means(design, sources, results);
   ReportContext context{
-      design, sources, results, means, std::vector<int>(static_cast<size_t>(n_dvs) + 1, 0), true};
+      {design, sources, results, means}, std::vector<int>(static_cast<size_t>(n_dvs) + 1, 0), true};
   ScratchDir dir;
   {
     TextWriter file(dir / "m.FPR");
@@ -323,7 +323,7 @@ TEST(WriteContrastErrors, PoolsTheErrorTermsOfWithinParts) {
   const SourceCatalogue sources(design);
   const MarginalMeans means(design, sources, results);
   AddContrastErrors(design, sources, means, results);
-  ReportContext context{design, sources, results, means, {0, 2}, true};
+  ReportContext context{{design, sources, results, means}, {0, 2}, true};
   ScratchDir dir;
   {
     TextWriter file(dir / "c.FPR");

@@ -1,9 +1,7 @@
 // Fields and rows of the results file.
 #include "formats/results_format.h"
 
-#include <cmath>
-#include <cstdio>
-#include <iterator>
+#include <span>
 
 namespace anova {
 
@@ -23,51 +21,14 @@ std::string SourceName(const std::vector<std::string_view>& factor_names) {
   return name;
 }
 
-std::string Number(double x) {
-  if (std::isnan(x)) return "";
-  if (std::isinf(x)) return x > 0 ? "Inf" : "-Inf";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", x);
-  return text;
-}
-
-std::string Field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
-std::string Row(const std::vector<std::string>& fields) {
-  std::string row;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) row += ',';
-    row += fields[i];
-  }
-  return row + '\n';
-}
-
-std::string Header() {
-  std::string header;
-  for (const Column& column : kColumns) {
-    if (!header.empty()) header += ',';
-    header += column.name;
-  }
-  return header;
-}
+std::string Header() { return HeaderText(std::span<const Column>(kColumns)); }
 
 std::string FieldText(const Column& column, const SourceResultRow& row) {
-  return column.text != nullptr ? Field(row.*column.text) : Number(row.*column.number);
+  return ::anova::FieldText(column, row);
 }
 
 std::string RowText(const SourceResultRow& row) {
-  std::vector<std::string> fields;
-  fields.reserve(std::size(kColumns));
-  for (const Column& column : kColumns) fields.push_back(FieldText(column, row));
-  return Row(fields);
+  return ::anova::RowText(std::span<const Column>(kColumns), row);
 }
 
 }  // namespace results_format

@@ -1,9 +1,9 @@
 // The results file ("NAME.results.csv") that both programs write on request:
-// CSV as RFC 4180 has it, UTF-8, LF line ends, a header row of the columns
-// below, then one row per DV and source in the report's order. Numbers have
-// 17 significant digits and are not clamped; a field that does not apply is
-// empty. The columns are one table, walked by the writer for the header and
-// every row and by the tests that read the file back.
+// a column table (formats/column_table.h) with a header row of the columns
+// below, then one row per DV and source in the report's order. Numbers are
+// not clamped; a field that does not apply is empty. The writer walks the
+// table for the header and every row, and so do the tests that read the
+// file back.
 #ifndef FORMATS_RESULTS_FORMAT_H_
 #define FORMATS_RESULTS_FORMAT_H_
 
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "formats/column_table.h"
 
 namespace anova {
 
@@ -50,16 +52,8 @@ struct SourceResultRow {
 namespace results_format {
 
 // A column of the file: its name in the header row and the row's field it
-// holds, a text or a number.
-struct Column {
-  constexpr Column(std::string_view column_name, std::string SourceResultRow::*text_field)
-      : name(column_name), text(text_field) {}
-  constexpr Column(std::string_view column_name, double SourceResultRow::*number_field)
-      : name(column_name), number(number_field) {}
-  std::string_view name;
-  std::string SourceResultRow::*text = nullptr;
-  double SourceResultRow::*number = nullptr;
-};
+// holds (formats/column_table.h).
+using Column = ::anova::Column<SourceResultRow>;
 
 // The columns in their order. A new column is a row here and a field of
 // SourceResultRow.
@@ -104,14 +98,10 @@ std::string FullName(std::string_view padded);
 // mean (no factor).
 std::string SourceName(const std::vector<std::string_view>& factor_names);
 
-// A number as the file writes it: 17 significant digits ("%.17g"), "Inf" or
-// "-Inf" for infinities, empty for NaN.
-std::string Number(double x);
-// A field quoted as RFC 4180 asks when it holds a comma, a double quote or
-// a line end (quotes doubled); otherwise as it is.
-std::string Field(std::string_view text);
-// One row: the fields joined by commas, ended by LF.
-std::string Row(const std::vector<std::string>& fields);
+// The fields and rows of every results table.
+using column_table::Field;
+using column_table::Number;
+using column_table::Row;
 
 // The header row's column names joined by commas, without the line end.
 std::string Header();

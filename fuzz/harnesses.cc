@@ -103,7 +103,7 @@ int FuzzDataPass(const uint8_t* data, size_t size) {
     // the writers too.
     const MarginalMeans means(design, sources, results);
     AddContrastErrors(design, sources, means, results);
-    ReportContext context{design, sources, results, means, ChooseDVDecimals(design, means), true};
+    ReportContext context{{design, sources, results, means}, ChooseDVDecimals(design, means), true};
     ReportSections all;
     all.ContrastErrors = all.PropVar = all.Epsilon = true;
     const std::string out = std::filesystem::temp_directory_path() / "anova_fuzz";

@@ -191,7 +191,7 @@ void WriteMeansTables(TextWriter& file, const ReportContext& context) {
       WriteCompactBody(file, context, s, factors);
     }
   }
-  if (context.Unequal) {
+  if (context.Unequal()) {
     file.WriteLine("Means are unweighted: each is the mean of its cells' means, whatever the");
     file.WriteLine("groups' sizes (-UNEQUAL).");
     file.EndLine();

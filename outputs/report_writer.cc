@@ -74,7 +74,7 @@ void WriteReport(TextWriter& file, const Notepad& notepad, const ReportContext& 
   file.EndLine();
   if (sections.Anova) WriteANOVATables(file, context);
   if (sections.Means) WriteMeansTables(file, context);
-  if (sections.ContrastErrors && context.Unequal) {
+  if (sections.ContrastErrors && context.Unequal()) {
     file.WriteLine("Standard errors of contrasts are not shown under -UNEQUAL: with groups of");
     file.WriteLine("unequal size each contrast has its own standard error.");
     file.EndLine();

@@ -14,25 +14,16 @@
 #include "design/analysed_design.h"
 #include "design/sources.h"
 #include "formats/notepad.h"
-#include "statistics/analysis_results.h"
-#include "statistics/marginal_means.h"
+#include "statistics/study_results.h"
 
 namespace anova {
 
-// What every section reads; nothing in it changes while the report is
-// written.
-struct ReportContext {
-  const AnalysedDesign& design;
-  const SourceCatalogue& sources;
-  const AnalysisResults& results;
-  const MarginalMeans& means;
+// What every section reads: the study's results, and how the report lays
+// them out; nothing in it changes while the report is written. The means
+// tables end with a legend line per factor whose levels the input names.
+struct ReportContext : StudyResults {
   std::vector<int> DVDecimals;  // [1..NDVs]
   bool FullMeansLayout = true;
-  bool Unequal = false;  // groups of unequal size ("-UNEQUAL")
-  // The levels' names of factor i at [i] (1..NFactors), when the input
-  // names them (a CSV study); else empty. The means tables then end with a
-  // legend line per factor.
-  std::vector<std::vector<std::string>> LevelNames = {};
 };
 
 // The report's sections that the options switch on or off; the notepad
