@@ -27,6 +27,7 @@
 #include "outputs/means_plots.h"
 #include "outputs/output_kinds.h"
 #include "outputs/report_writer.h"
+#include "outputs/study_page.h"
 #include "outputs/table_files.h"
 #include "pass/subject_pass.h"
 #include "pass/unequal_groups.h"
@@ -209,7 +210,8 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
     // Checked with the report; added after its plots, as it is put in
     // place after them.
     TextWriter& page = outputs.Add(output_kind::kPage, files.PageFileName).Open();
-    page.Write(StudyPageHtml(MakeStudyPage(context, notepad, plots, files.DataFileName)));
+    page.Write(
+        StudyPageHtml(MakeStudyPage(context, notepad, plots, StudyName(files.OutFilesName))));
   }
   outputs.Commit();
   if (!options.DriverMode) ShowClosingNotice(console, outputs.Written(), unequal);

@@ -34,9 +34,10 @@ std::string EngineFiles::ErrorFileName() const {
 }
 
 std::vector<std::string> UsageLines() {
-  return {"USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]",
+  return {"USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [options]",
           "        anvel  --csv FILE --subject COL --dv COL[,COL...] [--between COL[,...]]",
-          "               [--within COL[,...]] [--write-study NAME] [OutFilesName]",
+          "               [--within COL[,...]] [--write-study NAME]",
+          "               [OutFilesName] [options]",
           "               (a long-format CSV study; NAME.RPT and NAME.LGF: the same study)",
           "              DataFile name used for LogFile & Outfiles if they are omitted.",
           "                         LogFile name used for Outfiles if it is omitted.",

@@ -70,7 +70,8 @@ struct EngineCommand {
   std::optional<CsvCommand> csv;        // with "--csv": positional holds OutFilesName, if given
 };
 
-// The usage text: the three usage lines, then one line per option.
+// The usage text: the synopsis and how the file names are derived, then one
+// line per option.
 std::vector<std::string> UsageLines();
 
 // Reads the options (later words override earlier ones; an option counts

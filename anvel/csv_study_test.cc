@@ -433,6 +433,38 @@ TEST(CsvStudy, TheStudyWrittenInTheClassicFormsGivesTheSameNumbers) {
   EXPECT_NE(ReadFile(dir / "exp.v2.FBK"), "");
 }
 
+// The closing banner says which analysis the run did. A CSV study's groups
+// choose it without being asked; the study as --write-study writes it gets
+// the ordinary analysis, or the exact one under -UNEQUAL. (Every run once
+// said "equal group sizes".)
+TEST(CsvStudy, TheClosingBannerSaysWhichAnalysisWasDone) {
+  const std::string equal = "\n  equal groups: the ordinary analysis\n";
+  const std::string exact = "\n  unequal groups: the exact analysis (type 3 sums of squares)\n";
+  const struct {
+    std::string csv;
+    std::string banner;
+  } cases[] = {{kCsv, equal}, {std::string(kCsv) + "s5,a,1,2\ns5,a,2,3\ns5,a,3,5\n", exact}};
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    CsvRun run = RunCsv(dir, c.csv, {"--write-study", dir / "classic"});
+    ASSERT_EQ(run.status, 0) << run.console.err;
+    EXPECT_NE(run.console.out.find(c.banner), std::string::npos) << run.console.out;
+    for (const bool unequal : {false, true}) {
+      std::vector<std::string> args = {dir / "classic"};
+      if (unequal) args.push_back("-UNEQUAL");
+      StringConsole console;
+      const int status = AnvelMain(args, std::nullopt, console);
+      // Groups of unequal size are refused without -UNEQUAL.
+      if (!unequal && c.banner == exact) {
+        EXPECT_EQ(status, 1);
+        continue;
+      }
+      ASSERT_EQ(status, 0) << console.err;
+      EXPECT_NE(console.out.find(unequal ? exact : equal), std::string::npos) << console.out;
+    }
+  }
+}
+
 namespace {
 
 const std::string kCsvDir = std::string(ANVEL_TESTDATA) + "/csv";

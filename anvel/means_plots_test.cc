@@ -87,9 +87,14 @@ TEST(MeansPlots, PointsIntervalsAndCaptionsOfAStudyWorkedByHand) {
   EXPECT_EQ(TextsOfClass(XmlDocument(ReadFile(dir / "s.Score.Time.svg")), "caption")[3],
             "Time: F(1, 2) = 9.8000, p = 0.0887.");
 
-  // The page: the notes, one ANOVA table, the three plots inline.
+  // The page: titled by the study's name, the notes (which name the files
+  // read), one ANOVA table, the three plots inline.
   const XmlDocument page(ReadFile(dir / "s.html"));
   ASSERT_EQ(page.error(), "");
+  EXPECT_EQ(page.Select("//h:title")[0].text, "s");
+  EXPECT_EQ(page.Select("//h:h1")[0].text, "s");
+  EXPECT_NE(page.Select("//h:pre")[0].text.find("**NOTES FROM INPUT DATA FILE " + (dir / "s.RPT")),
+            std::string::npos);
   EXPECT_NE(page.Select("//h:pre")[0].text.find("**NOTES FROM LOG FILE"), std::string::npos);
   const auto rows = page.Select("//h:tbody/h:tr");
   ASSERT_EQ(rows.size(), 4u);  // Mean, Time, Group, Time x Group
@@ -142,6 +147,12 @@ TEST(MeansPlots, UnequalGroupsGiveEachMeanItsOwnNumberOfScores) {
   EXPECT_EQ(TextsOfClass(XmlDocument(ReadFile(dir / "u.score.time.svg")), "caption")[2],
             "dfe = 4, MSe = 1.5000, t = 2.7764, n = 5.333 scores per mean: for a mean of k cell "
             "means over groups of");
+  // The page is titled by the CSV file's name without folder and extension,
+  // as the outputs are named; the notes give the file as typed.
+  const XmlDocument page(ReadFile(dir / "u.html"));
+  EXPECT_EQ(page.Select("//h:title")[0].text, "u");
+  EXPECT_NE(page.Select("//h:pre")[0].text.find("**NOTES FROM CSV FILE " + (dir / "u.csv") + ":"),
+            std::string::npos);
 }
 
 // A name from the input never leads a plot file out of its folder, a long

@@ -226,7 +226,8 @@ TEST(UnequalStudies, TheReportAndBackupSayHowTheGroupsWereAnalysed) {
                              ": 5 (groups of 2 and 3, in design group order).\n"),
             std::string::npos)
       << console.out;
-  EXPECT_NE(console.out.find("  unequal group sizes (type 3), several DVs"), std::string::npos);
+  EXPECT_NE(console.out.find("\n  unequal groups: the exact analysis (type 3 sums of squares)\n"),
+            std::string::npos);
   const std::string report = ReadFile(dir / "s.FPR");
   for (const char* piece :
        {"**UNEQUAL GROUP SIZES (-UNEQUAL), design groups 1 to 2:\r\n* 2 3\r\n",

@@ -155,7 +155,7 @@ TEST(Synopsis, TheGuidesSynopsesAgreeWithTheUsageTexts) { CheckSynopses(GUIDE); 
 TEST(Synopsis, TheUsageTextsGiveEveryFormWithItsOptions) {
   const std::vector<Program> programs = Programs();
   const Usage anvel = ReadUsage(programs[0]);
-  EXPECT_EQ(anvel.forms.at("DataFile"), (std::set<std::string>{"-jkn"}));
+  EXPECT_EQ(anvel.forms.at("DataFile"), (std::set<std::string>{}));
   EXPECT_EQ(anvel.forms.at("--csv"),
             (std::set<std::string>{"--csv", "--subject", "--dv", "--between", "--within",
                                    "--write-study"}));
@@ -164,6 +164,8 @@ TEST(Synopsis, TheUsageTextsGiveEveryFormWithItsOptions) {
   EXPECT_EQ(anvel.option_lines.count("-unequal"), 1u);
   const Usage trisk = ReadUsage(programs[1]);
   EXPECT_EQ(trisk.forms.size(), 1u);
+  EXPECT_EQ(trisk.forms.at("DataFile"),
+            (std::set<std::string>{"-jkn", "-debug", "-results", "-plots"}));
   EXPECT_EQ(trisk.option_lines,
             (std::set<std::string>{"-jkn", "-debug", "-nodebug", "-results", "-plots"}));
 }

@@ -22,9 +22,10 @@ void ShowClosingNotice(Console& console, std::span<const NamedFile> written, boo
   }
   console.SetColour(ConsoleColour::kLightCyan);
   console.Out("anvel 1.0 -- analysis of variance for between- and within-subjects designs");
-  console.Out(
-      unequal ? "  unequal group sizes (type 3), several DVs, Greenhouse-Geisser adjusted p values"
-              : "  equal group sizes, several DVs, Greenhouse-Geisser adjusted p values");
+  // What the run did, not what the program can do: a CSV study's groups
+  // choose the analysis without being asked.
+  console.Out(unequal ? "  unequal groups: the exact analysis (type 3 sums of squares)"
+                      : "  equal groups: the ordinary analysis");
   if (results_file.empty()) {
     console.Out("  report " + report_file + " and backup " + backup_file + " written");
   } else {

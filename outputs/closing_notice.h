@@ -1,8 +1,8 @@
 // The notice printed at the end of a successful run that the driver did not
 // start: a three-line banner in light cyan on a terminal, whose last lines
 // name the files written (the report, backup and results files, the page
-// and how many plots), then the terms of use. The second line names the
-// mode.
+// and how many plots), then the terms of use. The second line says which
+// analysis the run did: of equal groups, or the exact one of unequal groups.
 #ifndef OUTPUTS_CLOSING_NOTICE_H_
 #define OUTPUTS_CLOSING_NOTICE_H_
 

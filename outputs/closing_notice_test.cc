@@ -22,10 +22,10 @@ std::string Banner(const std::vector<NamedFile>& written, bool unequal) {
 TEST(ClosingNotice, NamesTheFilesWrittenAndTheMode) {
   constexpr const char* kEqual =
       "anvel 1.0 -- analysis of variance for between- and within-subjects designs\n"
-      "  equal group sizes, several DVs, Greenhouse-Geisser adjusted p values\n";
+      "  equal groups: the ordinary analysis\n";
   constexpr const char* kUnequal =
       "anvel 1.0 -- analysis of variance for between- and within-subjects designs\n"
-      "  unequal group sizes (type 3), several DVs, Greenhouse-Geisser adjusted p values\n";
+      "  unequal groups: the exact analysis (type 3 sums of squares)\n";
   const NamedFile report{"report", "s.FPR"};
   const NamedFile backup{"backup", "s.FBK"};
   const NamedFile results{"results", "s.results.csv"};

@@ -73,4 +73,13 @@ std::string StudyPageHtml(const StudyPage& page) {
   return html;
 }
 
+std::string StudyName(std::string_view out_files_name) {
+  const size_t separator = out_files_name.find_last_of("\\/");
+  std::string_view name =
+      separator == std::string_view::npos ? out_files_name : out_files_name.substr(separator + 1);
+  if (name.size() > 1 && name.back() == '.') name.remove_suffix(1);
+  // A name that is all folder has no last component to show.
+  return std::string(name.empty() ? out_files_name : name);
+}
+
 }  // namespace anova

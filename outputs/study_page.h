@@ -28,7 +28,7 @@ struct PageFigure {
 };
 
 struct StudyPage {
-  std::string title;
+  std::string title;               // the study's name (StudyName), for the tab and the heading
   std::vector<std::string> notes;  // shown as they are, one per line
   std::string tables_heading;
   std::vector<PageTable> tables;
@@ -39,6 +39,14 @@ struct StudyPage {
 
 // The page; every text but the SVGs is escaped (outputs/markup_text.h).
 std::string StudyPageHtml(const StudyPage& page);
+
+// The study's name, which titles its page: the last component of the
+// output name (after the last "/" or "\"), without the lone dot that
+// "study." ends in. The page itself is the output name with ".html", and
+// the output name is by default the log file's or the CSV file's, so the
+// title is the name the user chose or the study's file's without its
+// folder and extension; the files read are named in the page's notes.
+std::string StudyName(std::string_view out_files_name);
 
 }  // namespace anova
 

@@ -44,6 +44,23 @@ TEST(StudyPage, NotesTablesAndPlotsInOrderInOneWellFormedPage) {
   EXPECT_EQ(doc.Select("//h:figure/s:svg//s:g[@class='point']").size(), 2u);
 }
 
+// The page of "anvel --csv ../data/stroop.csv ..." was once titled
+// "../data/stroop.csv", the path as typed.
+TEST(StudyPage, TheTitleIsTheOutputNamesLastComponent) {
+  const struct {
+    const char* out_files_name;
+    const char* title;
+  } cases[] = {
+      {"search", "search"},
+      {"../data/stroop", "stroop"},
+      {"/tmp/run 2/exp.v2", "exp.v2"},  // a CSV file's stem may hold a dot
+      {"out\\study.", "study"},         // study.FPR, study..html
+      {"s.", "s"},
+      {".", "."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StudyName(c.out_files_name), c.title) << c.out_files_name;
+}
+
 }  // namespace
 
 }  // namespace anova

@@ -107,10 +107,16 @@ TEST(FinalPlots, PointsIntervalsCaptionsAndPageOfAnUnequalStudyWorkedByHand) {
                 "n\u2096 the subjects of its cells.",
                 "Group x Time: F(1, 3) = 0.072000, p = 0.806."}));
 
-  // The page: the notes, the final table, the three plots inline.
+  // The page: titled by the study's name, the notes headed by the files
+  // read (the report's notes do not name them), the final table, the three
+  // plots inline.
   const XmlDocument page(ReadFile("s.html"));
   ASSERT_EQ(page.error(), "");
-  EXPECT_NE(page.Select("//h:pre")[0].text.find("* worked by hand"), std::string::npos);
+  EXPECT_EQ(page.Select("//h:title")[0].text, "s");
+  EXPECT_EQ(page.Select("//h:h1")[0].text, "s");
+  EXPECT_TRUE(page.Select("//h:pre")[0].text.starts_with(
+      "*** Data file s.RPT, log file s.LGF\n*** Notepad lines from log file:\n* worked by hand\n"))
+      << page.Select("//h:pre")[0].text;
   std::vector<std::string> sources;
   for (const XmlNode& cell : page.Select("//h:tbody/h:tr/h:td[1]")) sources.push_back(cell.text);
   EXPECT_EQ(sources, (std::vector<std::string>{"Mean", "Time", "Group", "Group x Time"}));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "outputs/output_kinds.h"
 #include "outputs/profile_plot.h"
 #include "outputs/results_file.h"
+#include "outputs/study_page.h"
 #include "trisk/combine.h"
 #include "trisk/final_plots.h"
 #include "trisk/final_report.h"
@@ -59,6 +61,12 @@ class LineEndingConsole : public Console {
   Console& inner_;
   bool line_open_ = false;
 };
+
+// What the run did, said before the files it wrote: with groups of
+// unequal size its numbers are not those of the exact analysis.
+constexpr const char* kAnalysisLine =
+    "Analysis by unweighted means: an approximation when the groups differ in size (anvel "
+    "-UNEQUAL gives the exact analysis).";
 
 // What the run put in place, in the set's order: the report, the results
 // file, the page with the count of its plots.
@@ -206,12 +214,19 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
       // Closed until the set is put in place: a study may have hundreds.
       picture.Close();
     }
+    // The report's notes do not name the files read; the page, titled by
+    // the study's name, does.
+    std::vector<std::string> notes = {"*** Data file " + state.DataFileName + ", log file " +
+                                      state.LogFileName};
+    const std::vector<std::string>& report_notes = state.notepad.lines();
+    notes.insert(notes.end(), report_notes.begin(), report_notes.end());
     page->writer().Write(StudyPageHtml(
-        MakeFinalPage(FinalDesign, results, state.notepad.lines(), plots, command.DataFileName)));
+        MakeFinalPage(FinalDesign, results, notes, plots, StudyName(command.OutFilesName))));
   }
   if (!state.DebugMode) CleanUpWorkFiles(console, work_dir, SmallLGFName, FinalDesign.NGroups);
   outputs.Commit();
   RawDesign.TraceDestruct();
+  console.Out(kAnalysisLine);
   ShowWritten(console, outputs.Written());
   console.Out("trisk ended normally.");
 }

@@ -31,7 +31,8 @@ struct TriskCommand {
 
 constexpr const char* kTriskVersion = "trisk 1.0";
 
-// The usage text: the three usage lines, then one line per option.
+// The usage text: the synopsis and how the file names are derived, then one
+// line per option.
 std::vector<std::string> TriskUsageLines();
 
 // "--help" or "-h" alone asks for the usage text, "--version" alone for the

@@ -155,6 +155,8 @@ TEST(TriskEndToEnd, ReportOfTheUnequalStudyMatchesItsReviewedCopy) {
             "Performing overall ANOVA...\n"
             "Writing output file...\n"
             "Cleaning up work files...\n"
+            "Analysis by unweighted means: an approximation when the groups differ in size "
+            "(anvel -UNEQUAL gives the exact analysis).\n"
             "Report written to unequal.FPR.\n"
             "trisk ended normally.\n");
   EXPECT_EQ(console.err, "");
@@ -374,10 +376,12 @@ TEST(TriskProcess, FindsTheAnvelBesideItAndEchoesRunsInDebugMode) {
   EXPECT_NE(r.out.find("Run " + kBinDir + "/anvel " + work + "zzqwr1tg " + work + "zzqwr1tg " +
                        work + "zzqwr1tg\n"),
             std::string::npos);
-  EXPECT_TRUE(
-      r.out.ends_with("Passed WriteFPR;\nDestruct before loop 1.\nDestruct before loop "
-                      "2.\nDestruct before rawlevels.\nDestruct before anovadesign.\nLeaving "
-                      "Destruct.\nReport written to twoway.FPR.\ntrisk ended normally.\n"))
+  EXPECT_TRUE(r.out.ends_with(
+      "Passed WriteFPR;\nDestruct before loop 1.\nDestruct before loop "
+      "2.\nDestruct before rawlevels.\nDestruct before anovadesign.\nLeaving "
+      "Destruct.\nAnalysis by unweighted means: an approximation when the groups differ in size "
+      "(anvel -UNEQUAL gives the exact analysis).\nReport written to "
+      "twoway.FPR.\ntrisk ended normally.\n"))
       << r.out;
   // Every work file stays in debug mode, in the work directory.
   for (const char* name : {"zzqwr1tg.LGF", "zzqwr1tg.RPT", "zzqwr1tg.FPR", "zzqwr1tg.FBK",
