@@ -34,7 +34,7 @@ std::string EngineFiles::ErrorFileName() const {
 }
 
 std::vector<std::string> UsageLines() {
-  return {"USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [options]",
+  return {"USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]",
           "        anvel  --csv FILE --subject COL --dv COL[,COL...] [--between COL[,...]]",
           "               [--within COL[,...]] [--write-study NAME]",
           "               [OutFilesName] [options]",

@@ -81,7 +81,7 @@ TEST(ParseEngineCommandLine, WrongCountsGiveTheUsage) {
 TEST(UsageLines, TheFixedLinesComeFirstThenOneLinePerOption) {
   const std::vector<std::string> usage = UsageLines();
   ASSERT_GT(usage.size(), 3u);
-  EXPECT_EQ(usage[0], "USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [options]");
+  EXPECT_EQ(usage[0], "USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]");
   // Each option word is named on exactly one line, and every word on its
   // line is one the parser accepts.
   for (const char* word :

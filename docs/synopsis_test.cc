@@ -155,7 +155,7 @@ TEST(Synopsis, TheGuidesSynopsesAgreeWithTheUsageTexts) { CheckSynopses(GUIDE); 
 TEST(Synopsis, TheUsageTextsGiveEveryFormWithItsOptions) {
   const std::vector<Program> programs = Programs();
   const Usage anvel = ReadUsage(programs[0]);
-  EXPECT_EQ(anvel.forms.at("DataFile"), (std::set<std::string>{}));
+  EXPECT_EQ(anvel.forms.at("DataFile"), (std::set<std::string>{"-jkn"}));
   EXPECT_EQ(anvel.forms.at("--csv"),
             (std::set<std::string>{"--csv", "--subject", "--dv", "--between", "--within",
                                    "--write-study"}));

@@ -48,8 +48,8 @@ void CheckWorkFileNames(const TriskCommand& command) {
 }
 
 std::vector<std::string> TriskUsageLines() {
-  return {"USAGE: trisk  DataFile  [LogFile  [OutFilesName]]",
-          "              [-jkn] [-debug] [-results] [-plots]",
+  return {"USAGE: trisk  DataFile  [LogFile  [OutFilesName]] [-jkn] [-debug]",
+          "              [-results] [-plots]",
           "              DataFile name used for LogFile & Outfiles if they are omitted.",
           "                         LogFile name used for Outfiles if it is omitted.",
           "Options, only at the end, in lower case and in this order:",
