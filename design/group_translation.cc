@@ -6,13 +6,14 @@
 // k + (code of j - 1) x S, S being the largest entry before that factor.
 // That arithmetic alone drops a group only when its non-positive code is on
 // the first-listed factor; on a later-listed one k + (0 - 1) x S can land on
-// another group's number. A separate drop mark per entry keeps such groups
-// out whatever factor drops them.
+// another group's number. A dropped entry is therefore held at 0 whatever
+// factor drops it, and takes no further part in the arithmetic.
 #include "design/group_translation.h"
 
 #include <algorithm>
 
 #include "base/text_utils.h"
+#include "design/analysed_design.h"
 #include "design/log_input.h"
 
 namespace anova {
@@ -21,32 +22,24 @@ std::vector<int32_t> BuildGroupTranslation(const std::vector<RawFactor>& between
   for (const RawFactor& factor : between) {
     if (factor.levels < 1) return {};  // no data-file group at all
   }
+  // The driver does not check codes: an entry beyond the 16-bit range is
+  // held at kBeyond, which keeps every product of a code and S in range.
+  constexpr int64_t kBeyond = int64_t{kMaxCount} + 1;
   std::vector<int64_t> list = {1};
-  std::vector<bool> dropped = {false};
   int64_t stride = 1;
   for (auto factor = between.rbegin(); factor != between.rend(); ++factor) {
     std::vector<int64_t> next;
-    std::vector<bool> next_dropped;
     next.reserve(list.size() * static_cast<size_t>(factor->levels));
-    next_dropped.reserve(next.capacity());
     for (int32_t j = 1; j <= factor->levels; ++j) {
-      int64_t code = factor->HasCodes() ? factor->codes[static_cast<size_t>(j - 1)] : j;
-      for (size_t k = 0; k < list.size(); ++k) {
-        next.push_back(list[k] + (code - 1) * stride);
-        next_dropped.push_back(dropped[k] || code <= 0);
+      const int64_t code = factor->HasCodes() ? factor->codes[static_cast<size_t>(j - 1)] : j;
+      for (int64_t k : list) {
+        next.push_back(k <= 0 || code <= 0 ? 0 : std::min(k + (code - 1) * stride, kBeyond));
       }
     }
     list = std::move(next);
-    dropped = std::move(next_dropped);
     stride = *std::max_element(list.begin(), list.end());
   }
-  // Entries stay within the product of the code ranges, which the callers
-  // have bounded by the data file's number of groups.
-  std::vector<int32_t> translation(list.size());
-  for (size_t k = 0; k < list.size(); ++k) {
-    translation[k] = dropped[k] ? 0 : static_cast<int32_t>(list[k]);
-  }
-  return translation;
+  return std::vector<int32_t>(list.begin(), list.end());
 }
 
 namespace {

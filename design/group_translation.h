@@ -19,8 +19,10 @@ namespace anova {
 // with the last-listed factor fastest; a factor without codes keeps its
 // levels. With codes 1..L on every factor the design groups are numbered the
 // same way. A data-file group whose code is 0 or negative on any factor gets
-// 0 (dropped), wherever that factor is listed. The result has as many
-// entries as the product of the raw level counts.
+// 0 (dropped), wherever that factor is listed. An entry beyond kMaxCount,
+// which only codes above their factor's level count can give, is held at
+// kMaxCount + 1. The result has as many entries as the product of the raw
+// level counts.
 std::vector<int32_t> BuildGroupTranslation(const std::vector<RawFactor>& between);
 
 // Refuses a translation (entries for data-file groups 1, 2, ...) that leaves

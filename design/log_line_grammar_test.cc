@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/console.h"
 #include "base/fatal.h"
 #include "testing/catch_fatal.h"
 
@@ -192,6 +193,50 @@ TEST(ParseDriverFactorLine, FaultsHaltWithTheirMessages) {
         (std::pair<int, std::string>{kStatusConsoleFatal, "Halting with error-code 1, because:|" +
                                                               std::string(c.reason) + "|"}));
   }
+}
+
+// The codes' table was once made before the codes were read: its limits
+// still come first, with the bounded integer allocator's lines.
+TEST(ParseDriverFactorLine, ACodeTableBeyondTheIntegerAllocatorsLimitHalts) {
+  EXPECT_EQ(
+      FailureOf([] { ParseDriverFactorLine("Age 1000000001 1", true, nullptr); }),
+      (std::pair<int, std::string>{kStatusConsoleFatal,
+                                   "Requested 1000000001 integers but max available is 1000000000|"
+                                   "HALTING! -- Structure too big|IntArAlloc|"}));
+}
+
+TEST(ParseDriverFactorLine, DataSectionLinesWithAndWithoutCodes) {
+  struct Case {
+    const char* line;
+    int32_t levels;
+    std::vector<int32_t> codes;
+    int32_t largest_code;
+  };
+  const Case cases[] = {
+      {"Age 3", 3, {}, 0},
+      {"Age 3 ", 3, {}, 0},
+      {"Age 4 1 1 2 2", 4, {1, 1, 2, 2}, 2},
+      {"Age  4  1  1 2 2", 4, {1, 1, 2, 2}, 2},
+      {"Age 2 1 2 3 4", 2, {1, 2}, 2},  // codes beyond the raw levels are ignored
+      {"Age 3 0 -1 0", 3, {0, -1, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const RawFactor f = ParseDriverFactorLine(c.line, true, nullptr);
+    EXPECT_EQ(f.name, "Age");
+    EXPECT_EQ(f.levels, c.levels);
+    EXPECT_EQ(f.codes, c.codes);
+    EXPECT_EQ(f.LargestCode(), c.largest_code);
+  }
+}
+
+TEST(ParseDriverFactorLine, AnalysedSectionLineReadsNameAndCountOnly) {
+  StringConsole console;
+  const RawFactor f = ParseDriverFactorLine("Age 2 1 1 2 2", false, &console);
+  EXPECT_EQ(f.name, "Age");
+  EXPECT_EQ(f.levels, 2);
+  EXPECT_FALSE(f.HasCodes());
+  EXPECT_EQ(console.out, "") << "only the data section's lines are traced";
 }
 
 TEST(ParseDriverFactorLine, TwelveCharacterNameIsAccepted) {

@@ -1,5 +1,5 @@
 // The driver's reading of the "Data File:" and "ANOVA:" sections, one
-// section per opening of the file.
+// section per opening of the file, and its writing of them.
 #include "design/log_sections.h"
 
 #include <algorithm>
@@ -121,6 +121,48 @@ void ReadAnalysedSection(const std::string& path, RawDesign& raw, Console* trace
   // The section has no by-group line; the trace has always shown one.
   Trace(trace, "ByGroup  = 0");
   raw.analysed_within = ReadFactors(input, "within-subjects", false, trace);
+}
+
+std::string DriverFactorLine(const RawFactor& factor) {
+  std::string line = factor.name + log_format::kWordSeparator + std::to_string(factor.levels);
+  for (int32_t code : factor.codes) line += log_format::kWordSeparator + std::to_string(code);
+  return line;
+}
+
+namespace {
+
+void AppendFactors(std::vector<std::string>& lines, const std::vector<RawFactor>& factors,
+                   std::string_view count_text) {
+  lines.push_back(std::to_string(factors.size()) + std::string(count_text));
+  for (const RawFactor& factor : factors) lines.push_back(DriverFactorLine(factor));
+}
+
+}  // namespace
+
+std::vector<std::string> DataSectionLines(const std::vector<RawFactor>& between, int32_t by_group,
+                                          const std::vector<RawFactor>& within,
+                                          const std::vector<std::string>& dv_lines) {
+  std::vector<std::string> lines{std::string(log_format::kDataSectionTitle)};
+  if (!between.empty()) {
+    AppendFactors(lines, between, log_format::kBetweenCountText);
+  } else {
+    lines.push_back("1" + std::string(log_format::kBetweenCountText));
+    lines.push_back(std::string(log_format::kSingleGroupFactorLine));
+  }
+  lines.push_back(std::string(log_format::kByGroupWord) + log_format::kWordSeparator +
+                  std::to_string(by_group));
+  AppendFactors(lines, within, log_format::kWithinCountText);
+  lines.push_back(std::string(log_format::kDVsLine));
+  lines.insert(lines.end(), dv_lines.begin(), dv_lines.end());
+  return lines;
+}
+
+std::vector<std::string> AnalysedSectionLines(const std::vector<RawFactor>& between,
+                                              const std::vector<RawFactor>& within) {
+  std::vector<std::string> lines{std::string(log_format::kAnalysedSectionTitle)};
+  AppendFactors(lines, between, log_format::kBetweenCountText);
+  AppendFactors(lines, within, log_format::kWithinCountText);
+  return lines;
 }
 
 }  // namespace anova

@@ -2,11 +2,13 @@
 // each section is found by its title line wherever it stands, its factor
 // lines are read by the driver's grammar, and its DV lines run to "ANOVA:"
 // or the end of the file. The engine reads the same file by log_reader.h;
-// both fill a RawDesign.
+// both fill a RawDesign. Beside the readers, the lines of both sections as
+// the driver writes them for its runs of the engine.
 #ifndef DESIGN_LOG_SECTIONS_H_
 #define DESIGN_LOG_SECTIONS_H_
 
 #include <string>
+#include <vector>
 
 #include "base/console.h"
 #include "design/raw_design.h"
@@ -32,6 +34,20 @@ void ReadAnalysedSection(const std::string& path, RawDesign& raw, Console* trace
 
 // The factors of a kind that one section may list.
 constexpr int32_t kMaxSectionFactors = 20;
+
+// A factor's line: its name, its level count and, with codes, each code
+// after a blank.
+std::string DriverFactorLine(const RawFactor& factor);
+
+// The lines of a "Data File:" section: the between-subjects factors (a
+// design without them gets the one-level factor "Group"), the by-group
+// line, the within-subjects factors, "DVs" and the DV lines as given.
+std::vector<std::string> DataSectionLines(const std::vector<RawFactor>& between, int32_t by_group,
+                                          const std::vector<RawFactor>& within,
+                                          const std::vector<std::string>& dv_lines);
+// The lines of an "ANOVA:" section.
+std::vector<std::string> AnalysedSectionLines(const std::vector<RawFactor>& between,
+                                              const std::vector<RawFactor>& within);
 
 }  // namespace anova
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/fatal.h"
+#include "design/log_line_grammar.h"
 #include "testing/catch_fatal.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
@@ -202,6 +203,36 @@ TEST_F(LogSections, TheANOVASectionRefusesOneLevelFactorsAndAbsence) {
   EXPECT_EQ(fatal.lines,
             Halt("d.LGF:3: the file ends after this line, inside its \"ANOVA:\" section, where a "
                  "within-subjects factor line should follow."));
+}
+
+// The lines the driver writes for its engine runs: a factor's line as read
+// (its blanks made single), and the data section of a design whose
+// factors carry codes.
+TEST(DriverFactorLine, WritesNameCountAndCodes) {
+  for (const auto& [read, written] : std::vector<std::pair<std::string, std::string>>{
+           {"Time 3 1 1 2", "Time 3 1 1 2"},
+           {"Side 2", "Side 2"},
+           {"Age  4  1  1 2 2", "Age 4 1 1 2 2"},
+           {"Age 3 0 -1 0", "Age 3 0 -1 0"},
+           {"Age 2 1 2 3 4", "Age 2 1 2"},
+       }) {
+    EXPECT_EQ(DriverFactorLine(ParseDriverFactorLine(read, true, nullptr)), written) << read;
+  }
+  EXPECT_EQ(DriverFactorLine(ParseDriverFactorLine("Time 3 1 1 2", false, nullptr)), "Time 3")
+      << "the \"ANOVA:\" section's lines carry no codes";
+}
+
+TEST(DataSectionLines, BetweenFactorsByGroupWithinFactorsAndDVLines) {
+  const std::vector<RawFactor> between = {ParseDriverFactorLine("Cond 3 1 1 2", true, nullptr),
+                                          ParseDriverFactorLine("Sex 2", true, nullptr)};
+  const std::vector<RawFactor> within = {ParseDriverFactorLine("Time 3 1 2 2", true, nullptr)};
+  EXPECT_EQ(DataSectionLines(between, 2, within, {"RT LNX", "Acc"}),
+            (std::vector<std::string>{"Data File:", "2 Between Ss Factor(s)", "Cond 3 1 1 2",
+                                      "Sex 2", "By-Group: 2", "1 Within Ss Factor(s)",
+                                      "Time 3 1 2 2", "DVs", "RT LNX", "Acc"}));
+  EXPECT_EQ(
+      AnalysedSectionLines({}, {}),
+      (std::vector<std::string>{"ANOVA:", "0 Between Ss Factor(s)", "0 Within Ss Factor(s)"}));
 }
 
 }  // namespace

@@ -67,4 +67,32 @@ std::vector<std::string> NameCollisions(const AnalysedDesign& design,
   return warnings;
 }
 
+std::vector<std::string> NameCollisions(const StudyDesign& study) {
+  std::vector<std::string> warnings;
+  std::vector<ShownName> dvs;
+  for (int32_t k = 1; k <= study.NDVs(); ++k) {
+    dvs.push_back(
+        {ShownNameOf(DVName(study, k)), DVNameOnly(study.dv_lines[static_cast<size_t>(k - 1)])});
+  }
+  Append(warnings, SameShownNames(dvs, "DVs", kCutNamesAdvice));
+  const DesignFactors& design = study.analysed;
+  std::vector<ShownName> factors;
+  for (const std::vector<RawFactor>* kind : {&design.between, &design.within}) {
+    for (const RawFactor& factor : *kind)
+      factors.push_back({ShownNameOf(factor.name), factor.name});
+  }
+  Append(warnings, SameShownNames(factors, "factors", kCutNamesAdvice));
+  std::vector<ShownName> labels;
+  for (int32_t j = 1; j <= design.NExptlSources; ++j) {
+    std::string names;
+    for (std::string_view name : SourceFactorNames(design, j)) {
+      if (!names.empty()) names += " x ";
+      names += name;
+    }
+    labels.push_back({SourceName(design, j), names.empty() ? "Mean (grand mean)" : names});
+  }
+  Append(warnings, SameShownNames(labels, "sources", kLabelsAdvice));
+  return warnings;
+}
+
 }  // namespace anova
