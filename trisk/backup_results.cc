@@ -51,14 +51,11 @@ BackupResults ReadFromFBK(TextReader& file, const Trace& trace) {
   r.CellMeans = RealMatrix(d.NGroups * d.NWithinConditions, d.NDVs);
   r.ErrorMS = RealMatrix(d.NErrorTerms, d.NDVs);
   r.SourceMS = RealMatrix(d.NExptlSources, d.NDVs);
-  r.SourceDF = ODAIntObj(d.NExptlSources);
-  r.ErrorDF = ODAIntObj(d.NErrorTerms);
   r.PValues = RealMatrix(d.NExptlSources, d.NDVs);
-  for (int32_t j = 1; j <= d.NExptlSources; ++j)
-    r.SourceDF[j] = b.effect_df[static_cast<size_t>(j - 1)];
-  for (int32_t e = 1; e <= d.NErrorTerms; ++e) {
-    r.ErrorDF[e] = b.effect_df[static_cast<size_t>(d.NExptlSources + e - 1)];
-  }
+  // The file's dfs: the sources', then the error terms'.
+  const auto error_dfs = b.effect_df.begin() + d.NExptlSources;
+  r.SourceDF.assign(b.effect_df.begin(), error_dfs);
+  r.ErrorDF.assign(error_dfs, error_dfs + d.NErrorTerms);
   for (int32_t k = 1; k <= d.NDVs; ++k) {
     const BackupDV& dv = b.dv[static_cast<size_t>(k - 1)];
     for (int32_t row = 1; row <= b.NCells; ++row)

@@ -3,9 +3,11 @@
 #ifndef TRISK_BACKUP_RESULTS_H_
 #define TRISK_BACKUP_RESULTS_H_
 
+#include <cstdint>
+#include <vector>
+
 #include "base/text_reader.h"
 #include "trisk/anova_design.h"
-#include "trisk/oda_int_obj.h"
 #include "trisk/real_matrix.h"
 #include "trisk/trace.h"
 
@@ -16,12 +18,12 @@ struct BackupResults {
 
   ANOVADesign design;
   // Row (g - 1) * NWithinConditions + c: group g, within condition c.
-  RealMatrix CellMeans;  // (NGroups * NWithinConditions) x NDVs
-  RealMatrix SourceMS;   // NExptlSources x NDVs
-  RealMatrix ErrorMS;    // NErrorTerms x NDVs
-  RealMatrix PValues;    // NExptlSources x NDVs
-  ODAIntObj SourceDF;    // [1..NExptlSources]
-  ODAIntObj ErrorDF;     // [1..NErrorTerms]
+  RealMatrix CellMeans;           // (NGroups * NWithinConditions) x NDVs
+  RealMatrix SourceMS;            // NExptlSources x NDVs
+  RealMatrix ErrorMS;             // NErrorTerms x NDVs
+  RealMatrix PValues;             // NExptlSources x NDVs
+  std::vector<int32_t> SourceDF;  // source j at [j - 1]
+  std::vector<int32_t> ErrorDF;   // error term e at [e - 1]
 };
 
 // Reads a whole backup file (its note lines are skipped here): the counts,

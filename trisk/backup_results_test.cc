@@ -28,9 +28,8 @@ TEST(BackupResults, ReadsABackupFileIntoItsTables) {
   EXPECT_EQ(d.DVNames[1], "RT          ");
   EXPECT_EQ(d.SourceName(2), "T");
   EXPECT_EQ(d.SourceName(3), "G");
-  EXPECT_EQ(r.SourceDF[2], 2);
-  EXPECT_EQ(r.SourceDF[4], 2);
-  EXPECT_EQ(r.ErrorDF[2], 4);
+  EXPECT_EQ(r.SourceDF, (std::vector<int32_t>{1, 2, 1, 2}));
+  EXPECT_EQ(r.ErrorDF, (std::vector<int32_t>{2, 4}));
   EXPECT_EQ(r.CellMeans(6, 1), 6.5);
   EXPECT_EQ(r.SourceMS(1, 1), 100);
   EXPECT_EQ(r.SourceMS(4, 1), 0.5);

@@ -47,7 +47,8 @@ void CheckBackupFits(const ANOVADesign& got, const std::string& file, int32_t so
 PooledErrors CollectIndivANOVAs(DriverState& state, const ANOVADesign& FinalDesign) {
   const ANOVADesign& fd = FinalDesign;
   PooledErrors pooled{RealMatrix(fd.NGroups * fd.NWithinConditions, fd.NDVs),
-                      ODAIntObj(fd.NErrorTerms), RealMatrix(fd.NErrorTerms, fd.NDVs)};
+                      std::vector<int32_t>(static_cast<size_t>(fd.NErrorTerms), 0),
+                      RealMatrix(fd.NErrorTerms, fd.NDVs)};
   state.console.OutPart("Accumulating separate ANOVAs across groups...");
   for (int32_t g = 1; g <= fd.NGroups; ++g) {
     state.console.OutPart(".");
@@ -66,11 +67,11 @@ PooledErrors CollectIndivANOVAs(DriverState& state, const ANOVADesign& FinalDesi
     CheckBackupFits(GroupResults.design, name, fd.NErrorTerms, fd.NErrorTerms, fd.NWithinConditions,
                     fd.NDVs);
     for (int32_t e = 1; e <= fd.NErrorTerms; ++e) {
-      pooled.ErrorDF[e] += GroupResults.ErrorDF[e];
+      const int32_t df = GroupResults.ErrorDF[static_cast<size_t>(e - 1)];
+      pooled.ErrorDF[static_cast<size_t>(e - 1)] += df;
       for (int32_t k = 1; k <= fd.NDVs; ++k) {
         pooled.ErrorSS(e, k) = static_cast<double>(
-            pooled.ErrorSS(e, k) +
-            static_cast<long double>(GroupResults.ErrorMS(e, k)) * GroupResults.ErrorDF[e]);
+            pooled.ErrorSS(e, k) + static_cast<long double>(GroupResults.ErrorMS(e, k)) * df);
       }
     }
     for (int32_t c = 1; c <= fd.NWithinConditions; ++c) {
@@ -132,14 +133,13 @@ FinalResults DoGroupANOVA(DriverState& state, const ANOVADesign& FinalDesign, Po
   }();
   CheckBackupFits(MeansResults.design, base + ".FBK", fd.NExptlSources, fd.NErrorTerms,
                   fd.NGroups * fd.NWithinConditions, fd.NDVs);
-  FinalResults results{ODAIntObj(fd.NExptlSources), RealMatrix(fd.NExptlSources, fd.NDVs),
+  FinalResults results{MeansResults.SourceDF, RealMatrix(fd.NExptlSources, fd.NDVs),
                        std::move(pooled.ErrorDF), std::move(pooled.ErrorSS), RealMatrix()};
   for (int32_t j = 1; j <= fd.NExptlSources; ++j) {
-    results.SourceDF[j] = MeansResults.SourceDF[j];
+    const int32_t df = results.SourceDF[static_cast<size_t>(j - 1)];
     for (int32_t k = 1; k <= fd.NDVs; ++k) {
-      results.SourceSS(j, k) =
-          static_cast<double>(static_cast<long double>(NHarmonic) / 2 *
-                              MeansResults.SourceMS(j, k) * MeansResults.SourceDF[j]);
+      results.SourceSS(j, k) = static_cast<double>(static_cast<long double>(NHarmonic) / 2 *
+                                                   MeansResults.SourceMS(j, k) * df);
     }
   }
   RequireFiniteResults(fd, results);

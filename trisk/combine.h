@@ -6,13 +6,13 @@
 #ifndef TRISK_COMBINE_H_
 #define TRISK_COMBINE_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "trisk/anova_design.h"
 #include "trisk/driver_state.h"
 #include "trisk/final_results.h"
-#include "trisk/oda_int_obj.h"
 #include "trisk/real_matrix.h"
 
 namespace anova {
@@ -21,9 +21,9 @@ namespace anova {
 // shapes.
 struct PooledErrors {
   // Row (g - 1) * NWithinConditions + c: group g, within condition c.
-  RealMatrix CellMeans;  // (NGroups * NWithinConditions) x NDVs
-  ODAIntObj ErrorDF;     // [1..NErrorTerms]: the sum over groups of df
-  RealMatrix ErrorSS;    // NErrorTerms x NDVs: the sum over groups of MS x df
+  RealMatrix CellMeans;          // (NGroups * NWithinConditions) x NDVs
+  std::vector<int32_t> ErrorDF;  // error term e at [e - 1]: the sum over groups of df
+  RealMatrix ErrorSS;            // NErrorTerms x NDVs: the sum over groups of MS x df
 };
 
 // Reads every group's backup file and pools them: the error terms' dfs and

@@ -50,7 +50,7 @@ class Combine : public StageTest {
       }
     };
     DriverState& s = state();
-    const ODAIntObj sizes = ReadSizes(s.DataFileName, raw().NGroups);
+    const std::vector<int32_t> sizes = ReadSizes(s.DataFileName, raw().NGroups);
     n_harmonic_ = ComputeNHarmonic(FinalGroupSizes(raw(), sizes, final_design().NGroups), s.trace);
     IndivGrpANOVAs(s, raw(), final_design(), sizes,
                    WriteSmallLGFFile(raw(), final_design(), s.trace, s.WorkDir));
@@ -74,8 +74,7 @@ TEST_F(Combine, PoolsErrorTermsAndScalesSourcesByTheHarmonicMean) {
   console_.out.clear();
   const PooledErrors pooled = Collect();
   EXPECT_EQ(console_.out, "Accumulating separate ANOVAs across groups.....\n");
-  EXPECT_EQ(pooled.ErrorDF[1], 2 + 5);
-  EXPECT_EQ(pooled.ErrorDF[2], 4 + 10);
+  EXPECT_EQ(pooled.ErrorDF, (std::vector<int32_t>{2 + 5, 4 + 10}));
   EXPECT_EQ(pooled.ErrorSS(1, 1), 3 * 2 + 2 * 5);
   EXPECT_EQ(pooled.ErrorSS(2, 1), 0.5 * 4 + 1 * 10);
   const double means[] = {1, 2, 3, 4, 5, 6.5};
@@ -87,7 +86,7 @@ TEST_F(Combine, PoolsErrorTermsAndScalesSourcesByTheHarmonicMean) {
   EXPECT_EQ(fd.SourceSS(2, 1), 2 * 10 * 2);
   EXPECT_EQ(fd.SourceSS(3, 1), 2 * 20 * 1);
   EXPECT_EQ(fd.SourceSS(4, 1), 2 * 0.5 * 2);
-  EXPECT_EQ(fd.SourceDF[4], 2);
+  EXPECT_EQ(fd.SourceDF.at(3), 2);
   EXPECT_DOUBLE_EQ(fd.PValues(1, 1), FUpperTail(200 / (16.0 / 7), 1, 7));
   EXPECT_DOUBLE_EQ(fd.PValues(2, 1), FUpperTail(20 / (12.0 / 14), 2, 14));
   EXPECT_DOUBLE_EQ(fd.PValues(3, 1), FUpperTail(40 / (16.0 / 7), 1, 7));

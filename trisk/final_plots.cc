@@ -76,7 +76,7 @@ struct SourceMeans {
 };
 
 SourceMeans MeansOf(const ANOVADesign& design, const std::vector<int32_t>& bits, int32_t k,
-                    const RealMatrix& CellMeans, const ODAIntObj& GroupSizes) {
+                    const RealMatrix& CellMeans, const std::vector<int32_t>& GroupSizes) {
   // Each plotted factor's place in the cell number and in the mean's
   // number, where the first varies fastest.
   std::vector<int32_t> cell_stride(static_cast<size_t>(FactorCount(design)) + 1, 1);
@@ -103,7 +103,8 @@ SourceMeans MeansOf(const ANOVADesign& design, const std::vector<int32_t>& bits,
     }
     const size_t at = static_cast<size_t>(combination);
     result.means[at] += CellMeans(cell + 1, k);
-    inverse_sums[at] += 1.0 / static_cast<double>(GroupSizes[cell / design.NWithinConditions + 1]);
+    inverse_sums[at] +=
+        1.0 / static_cast<double>(GroupSizes[static_cast<size_t>(cell / design.NWithinConditions)]);
   }
   const double cells_averaged = cells / combinations;
   for (double& sum : result.means) sum /= cells_averaged;
@@ -111,9 +112,9 @@ SourceMeans MeansOf(const ANOVADesign& design, const std::vector<int32_t>& bits,
   return result;
 }
 
-bool EqualGroups(const ODAIntObj& GroupSizes) {
-  for (int32_t g = 1; g <= GroupSizes.Count(); ++g) {
-    if (GroupSizes[g] != GroupSizes[1]) return false;
+bool EqualGroups(const std::vector<int32_t>& GroupSizes) {
+  for (int32_t size : GroupSizes) {
+    if (size != GroupSizes.front()) return false;
   }
   return true;
 }
@@ -137,7 +138,8 @@ std::vector<std::string> FinalPlotFileNames(const ANOVADesign& design,
 }
 
 std::vector<FinalPlot> MakeFinalPlots(const ANOVADesign& design, const FinalResults& results,
-                                      const RealMatrix& CellMeans, const ODAIntObj& GroupSizes,
+                                      const RealMatrix& CellMeans,
+                                      const std::vector<int32_t>& GroupSizes,
                                       const std::string& out_files_name) {
   const std::vector<std::string> file_names = FinalPlotFileNames(design, out_files_name);
   const bool equal_groups = EqualGroups(GroupSizes);

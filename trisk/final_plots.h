@@ -15,7 +15,6 @@
 #include "outputs/study_page.h"
 #include "trisk/anova_design.h"
 #include "trisk/final_results.h"
-#include "trisk/oda_int_obj.h"
 #include "trisk/real_matrix.h"
 
 namespace anova {
@@ -36,7 +35,7 @@ std::vector<std::string> FinalPlotFileNames(const ANOVADesign& design,
 
 // The plots of `results`. CellMeans holds the groups' cell means as
 // PooledErrors has them (row (g - 1) * NWithinConditions + c), final
-// group g of GroupSizes[g] subjects. A source's mean is the plain mean of
+// group g of GroupSizes[g - 1] subjects. A source's mean is the plain mean of
 // the k cell means it covers, added in cell order as the group-means run
 // adds them for the report; its interval is mean +- t(0.975, dfe) *
 // sqrt(MSe / n) with the source's line of the final table, and n = k^2 /
@@ -45,7 +44,8 @@ std::vector<std::string> FinalPlotFileNames(const ANOVADesign& design,
 // ordered as the report names them, the first on the x axis; the levels
 // are numbered.
 std::vector<FinalPlot> MakeFinalPlots(const ANOVADesign& design, const FinalResults& results,
-                                      const RealMatrix& CellMeans, const ODAIntObj& GroupSizes,
+                                      const RealMatrix& CellMeans,
+                                      const std::vector<int32_t>& GroupSizes,
                                       const std::string& out_files_name);
 
 // The page: the notes, the final ANOVA table of every DV, the plots.

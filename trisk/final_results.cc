@@ -20,8 +20,8 @@ ANOVALine TestLine(const ANOVADesign& design, const FinalResults& results, int32
   ANOVALine line;
   line.name = design.SourceName(j);
   line.error_term = design.ErrorTermOf(j);
-  line.df = results.SourceDF[j];
-  line.dfe = results.ErrorDF[line.error_term];
+  line.df = results.SourceDF[static_cast<size_t>(j - 1)];
+  line.dfe = results.ErrorDF[static_cast<size_t>(line.error_term - 1)];
   line.ms = line.df > 0
                 ? static_cast<double>(static_cast<long double>(results.SourceSS(j, k)) / line.df)
                 : 0;
@@ -76,8 +76,6 @@ void CheckResultTables(const ANOVADesign& design, const Trace& trace) {
   RealMatrix::CheckShape(design.NGroups * design.NWithinConditions, design.NDVs);
   RealMatrix::CheckShape(design.NErrorTerms, design.NDVs);
   RealMatrix::CheckShape(design.NExptlSources, design.NDVs);
-  ODAIntObj::CheckCount(design.NExptlSources);
-  ODAIntObj::CheckCount(design.NErrorTerms);
   RealMatrix::CheckShape(design.NExptlSources, design.NDVs);
 }
 
@@ -100,12 +98,12 @@ RealMatrix ComputeTests(const ANOVADesign& design, const FinalResults& results) 
 }
 
 std::vector<SourceResultRow> FinalResultRows(const ANOVADesign& design, const FinalResults& results,
-                                             const ODAIntObj& GroupSizes) {
+                                             const std::vector<int32_t>& GroupSizes) {
   int64_t n_subjects = 0;
   bool equal_groups = true;
-  for (int32_t g = 1; g <= GroupSizes.Count(); ++g) {
-    n_subjects += GroupSizes[g];
-    equal_groups = equal_groups && GroupSizes[g] == GroupSizes[1];
+  for (int32_t size : GroupSizes) {
+    n_subjects += size;
+    equal_groups = equal_groups && size == GroupSizes.front();
   }
   std::vector<SourceResultRow> rows;
   for (int32_t k = 1; k <= design.NDVs; ++k) {
@@ -133,7 +131,7 @@ std::vector<SourceResultRow> FinalResultRows(const ANOVADesign& design, const Fi
       row.pes_low = low / (low + dfe);
       row.pes_high = high / (high + dfe);
       row.n_subjects = static_cast<double>(n_subjects);
-      if (equal_groups && GroupSizes.Count() > 0) row.n_per_group = GroupSizes[1];
+      if (equal_groups && !GroupSizes.empty()) row.n_per_group = GroupSizes.front();
     }
   }
   return rows;

@@ -11,7 +11,6 @@
 
 #include "formats/results_format.h"
 #include "trisk/anova_design.h"
-#include "trisk/oda_int_obj.h"
 #include "trisk/real_matrix.h"
 #include "trisk/trace.h"
 
@@ -30,17 +29,18 @@ struct ANOVALine {
 };
 
 struct FinalResults {
-  ODAIntObj SourceDF;   // [1..NExptlSources]
-  RealMatrix SourceSS;  // NExptlSources x NDVs
-  ODAIntObj ErrorDF;    // [1..NErrorTerms]
-  RealMatrix ErrorSS;   // NErrorTerms x NDVs
-  RealMatrix PValues;   // NExptlSources x NDVs
+  std::vector<int32_t> SourceDF;  // source j at [j - 1]
+  RealMatrix SourceSS;            // NExptlSources x NDVs
+  std::vector<int32_t> ErrorDF;   // error term e at [e - 1]
+  RealMatrix ErrorSS;             // NErrorTerms x NDVs
+  RealMatrix PValues;             // NExptlSources x NDVs
 };
 
 // Traces "Start ALLOCATE with" the design's counts and halts, as the tables'
 // allocators would, when a result table of the design's shapes (cell
-// means, error and source sums, their dfs, p values) could not be made.
-// The tables themselves are made by the stages that fill them.
+// means, error and source sums, p values) could not be made. The tables
+// themselves are made by the stages that fill them; the dfs' lists, one
+// entry per source or error term, always fit.
 void CheckResultTables(const ANOVADesign& design, const Trace& trace);
 
 // The line of source j and DV k: name, error term, degrees of freedom,
@@ -61,7 +61,7 @@ RealMatrix ComputeTests(const ANOVADesign& design, const FinalResults& results);
 // generalized eta squared, which has no standard form for an
 // unweighted-means table.
 std::vector<SourceResultRow> FinalResultRows(const ANOVADesign& design, const FinalResults& results,
-                                             const ODAIntObj& GroupSizes);
+                                             const std::vector<int32_t>& GroupSizes);
 
 }  // namespace anova
 

@@ -55,7 +55,7 @@ TEST(FinalResults, LinesOfTheFinalTable) {
   EXPECT_EQ(line.f, 0);
   EXPECT_EQ(line.p, 1);
 
-  r.SourceDF[3] = 0;  // a source without degrees of freedom
+  r.SourceDF[2] = 0;  // source 3, G, without degrees of freedom
   r.PValues = ComputeTests(d, r);
   line = ComputeLine(d, r, 3, 1);
   EXPECT_EQ(line.ms, 0);

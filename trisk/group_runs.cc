@@ -64,7 +64,7 @@ std::string BetweenFactorList(const DataDesign& design) {
 class DataSplit {
  public:
   DataSplit(DriverState& state, const DataDesign& RawDesign, int32_t n_groups,
-            const ODAIntObj& GroupSizes)
+            const std::vector<int32_t>& GroupSizes)
       : state_(state),
         raw_(RawDesign),
         sizes_(GroupSizes),
@@ -106,7 +106,7 @@ class DataSplit {
 
   DriverState& state_;
   const DataDesign& raw_;
-  const ODAIntObj& sizes_;  // [1..raw_.NGroups]
+  const std::vector<int32_t>& sizes_;  // raw group k at [k - 1]
   const int32_t n_groups_;
   const bool translated_;
   const std::string header_;
@@ -241,7 +241,7 @@ void DataSplit::Run() {
     const int32_t reader = translated_ ? 1 : k;  // the group whose reading this is
     if (reader >= stop_group_) break;
     if (!translated_) Writer(k);
-    const int32_t size = sizes_[k];
+    const int32_t size = sizes_[static_cast<size_t>(k - 1)];
     for (int32_t m = 1; m <= size && reader < stop_group_; ++m) {
       try {
         ReadSubject(SubjectData, subjects, label, SubjectPlace{k, m, size});
@@ -287,7 +287,7 @@ void DataSplit::TraceTranslations(int32_t g) {
   const int64_t count = g == stop_group_ ? stop_translations_ : subjects_read_;
   int64_t done = 0;
   for (int32_t k = 1; k <= raw_.NGroups; ++k) {
-    for (int32_t m = 1; m <= sizes_[k]; ++m) {
+    for (int32_t m = 1; m <= sizes_[static_cast<size_t>(k - 1)]; ++m) {
       if (done++ == count) return;
       raw_.TranslateGroup(k);
     }
@@ -349,7 +349,7 @@ std::string WriteSmallLGFFile(const DataDesign& RawDesign, const ANOVADesign& Fi
 }
 
 void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
-                    const ODAIntObj& GroupSizes, const std::string& SmallLGFName) {
+                    const std::vector<int32_t>& GroupSizes, const std::string& SmallLGFName) {
   const int32_t n_groups = FinalDesign.NGroups;
   DataSplit split(state, RawDesign, n_groups, GroupSizes);
   state.console.OutPart("Performing ANOVAs on single groups...");

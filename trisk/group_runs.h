@@ -4,13 +4,13 @@
 #ifndef TRISK_GROUP_RUNS_H_
 #define TRISK_GROUP_RUNS_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "trisk/anova_design.h"
 #include "trisk/data_design.h"
 #include "trisk/driver_state.h"
-#include "trisk/oda_int_obj.h"
 #include "trisk/trace.h"
 
 namespace anova {
@@ -40,7 +40,7 @@ std::string WriteSmallLGFFile(const DataDesign& RawDesign, const ANOVADesign& Fi
 // between-subjects translation, the group of the raw group it lies in;
 // with one, the first), after the runs of the groups before it.
 void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
-                    const ODAIntObj& GroupSizes, const std::string& SmallLGFName);
+                    const std::vector<int32_t>& GroupSizes, const std::string& SmallLGFName);
 
 }  // namespace anova
 

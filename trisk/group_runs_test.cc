@@ -33,7 +33,7 @@ std::vector<std::string> Labels(const std::string& path) {
 // anew for every final group, up to that group's subjects (all of them
 // when raw groups are translated), keeping the group's own.
 void WriteByRereading(DriverState& state, const DataDesign& raw, int32_t n_groups,
-                      const ODAIntObj& sizes, const std::string& dir) {
+                      const std::vector<int32_t>& sizes, const std::string& dir) {
   const bool translated = raw.HasBetweenTranslation();
   RealMatrix subject(raw.NWithinConditions, raw.NDVs);
   std::string label;
@@ -47,8 +47,9 @@ void WriteByRereading(DriverState& state, const DataDesign& raw, int32_t n_group
                             DataHeader{raw.NGroups, raw.NWithinConditions, raw.NDVs});
     work.WriteLine(" 1 " + std::to_string(raw.NWithinConditions) + " " + std::to_string(raw.NDVs));
     for (int32_t k = 1; k <= (translated ? raw.NGroups : g); ++k) {
-      for (int32_t m = 1; m <= sizes[k]; ++m) {
-        ReadSubject(subject, subjects, label, SubjectPlace{k, m, sizes[k]});
+      const int32_t size = sizes[static_cast<size_t>(k - 1)];
+      for (int32_t m = 1; m <= size; ++m) {
+        ReadSubject(subject, subjects, label, SubjectPlace{k, m, size});
         if ((translated ? raw.TranslateGroup(k) : k) == g) WriteSubject(subject, work, label);
       }
     }
@@ -78,7 +79,7 @@ class GroupRuns : public StageTest {
   }
   void RunGroups() { IndivGrpANOVAs(state(), raw(), final_design(), sizes_, small_lgf_name_); }
 
-  ODAIntObj sizes_;
+  std::vector<int32_t> sizes_;
   std::string small_lgf_name_;
 };
 

@@ -16,7 +16,7 @@
 
 namespace anova {
 
-ODAIntObj ReadSizes(const std::string& data_file_name, int32_t n_groups) {
+std::vector<int32_t> ReadSizes(const std::string& data_file_name, int32_t n_groups) {
   std::unique_ptr<TextReader> file = TextReader::OpenFile(data_file_name, data_format::kReadLimits);
   const GroupSizesBlock block = ReadGroupSizesBlock(*file, data_file_name, n_groups);
   const std::string group = std::to_string(block.group);
@@ -39,15 +39,14 @@ ODAIntObj ReadSizes(const std::string& data_file_name, int32_t n_groups) {
       StopWithMessage(block.place + ": the size of group " + group + " is " +
                       std::to_string(block.value) + "; a group cannot hold fewer than 0 subjects.");
   }
-  ODAIntObj sizes(n_groups);
-  for (int32_t k = 1; k <= n_groups; ++k) sizes[k] = block.sizes[static_cast<size_t>(k)];
-  return sizes;
+  // The block's sizes stand at [1..n_groups].
+  return std::vector<int32_t>(block.sizes.begin() + 1, block.sizes.end());
 }
 
-ODAIntObj FinalGroupSizes(const DataDesign& RawDesign, const ODAIntObj& raw_sizes,
-                          int32_t n_groups) {
-  ODAIntObj GroupSizes(n_groups);
-  for (int32_t k = 1; k <= raw_sizes.Count(); ++k) {
+std::vector<int32_t> FinalGroupSizes(const DataDesign& RawDesign,
+                                     const std::vector<int32_t>& raw_sizes, int32_t n_groups) {
+  std::vector<int32_t> GroupSizes(static_cast<size_t>(n_groups), 0);
+  for (int32_t k = 1; k <= static_cast<int32_t>(raw_sizes.size()); ++k) {
     const int32_t g = RawDesign.TranslateGroup(k);
     if (g < 1 || g > n_groups) {
       StopWithMessage("Raw group " + std::to_string(k) +
@@ -56,25 +55,27 @@ ODAIntObj FinalGroupSizes(const DataDesign& RawDesign, const ODAIntObj& raw_size
                       " only; check the translation codes"
                       " and the between-subjects factors of both sections.");
     }
-    const int64_t sum = static_cast<int64_t>(GroupSizes[g]) + raw_sizes[k];
+    int32_t& size = GroupSizes[static_cast<size_t>(g - 1)];
+    const int64_t sum = static_cast<int64_t>(size) + raw_sizes[static_cast<size_t>(k - 1)];
     if (sum > std::numeric_limits<int32_t>::max()) {
       StopWithMessage("Final group " + std::to_string(g) + " would hold more than " +
                       std::to_string(std::numeric_limits<int32_t>::max()) + " subjects.");
     }
-    GroupSizes[g] = static_cast<int32_t>(sum);
+    size = static_cast<int32_t>(sum);
   }
   return GroupSizes;
 }
 
-std::string SubjectsReadLine(const std::string& data_file_name, const ODAIntObj& GroupSizes) {
-  const int32_t n = GroupSizes.Count();
+std::string SubjectsReadLine(const std::string& data_file_name,
+                             const std::vector<int32_t>& GroupSizes) {
+  const int32_t n = static_cast<int32_t>(GroupSizes.size());
   int64_t total = 0;
   int32_t smallest = std::numeric_limits<int32_t>::max();
   int32_t largest = 0;
-  for (int32_t g = 1; g <= n; ++g) {
-    total += GroupSizes[g];
-    smallest = std::min(smallest, GroupSizes[g]);
-    largest = std::max(largest, GroupSizes[g]);
+  for (int32_t size : GroupSizes) {
+    total += size;
+    smallest = std::min(smallest, size);
+    largest = std::max(largest, size);
   }
   std::string line = "Subjects read from " + data_file_name + ": " + std::to_string(total) + " (";
   if (n == 1) {
@@ -86,27 +87,31 @@ std::string SubjectsReadLine(const std::string& data_file_name, const ODAIntObj&
             std::to_string(n) + " groups";
   } else {
     for (int32_t g = 1; g <= n; ++g) {
-      line += std::to_string(GroupSizes[g]) + (g == n ? "" : g == n - 1 ? " and " : ", ");
+      line += std::to_string(GroupSizes[static_cast<size_t>(g - 1)]) + (g == n       ? ""
+                                                                        : g == n - 1 ? " and "
+                                                                                     : ", ");
     }
     line += " in groups 1 to " + std::to_string(n);
   }
   return line + ").";
 }
 
-double ComputeNHarmonic(const ODAIntObj& GroupSizes, const Trace& trace) {
+double ComputeNHarmonic(const std::vector<int32_t>& GroupSizes, const Trace& trace) {
   long double reciprocals = 0;
-  for (int32_t g = 1; g <= GroupSizes.Count(); ++g) {
-    if (GroupSizes[g] == 0) StopWithMessage("Cannot compute ANOVA with an empty group.");
-    reciprocals += 1.0L / GroupSizes[g];
+  for (int32_t size : GroupSizes) {
+    if (size == 0) StopWithMessage("Cannot compute ANOVA with an empty group.");
+    reciprocals += 1.0L / size;
   }
-  const double NHarmonic = static_cast<double>(GroupSizes.Count() / reciprocals);
+  const double NHarmonic =
+      static_cast<double>(static_cast<int32_t>(GroupSizes.size()) / reciprocals);
   trace.Line("NHarmonic is " + FixedField(NHarmonic, 8, 3));
   return NHarmonic;
 }
 
-void CheckGroupsCanBeAnalysed(const ODAIntObj& GroupSizes, const std::string& data_file_name) {
-  for (int32_t g = 1; g <= GroupSizes.Count(); ++g) {
-    if (GroupSizes[g] == 1) {
+void CheckGroupsCanBeAnalysed(const std::vector<int32_t>& GroupSizes,
+                              const std::string& data_file_name) {
+  for (int32_t g = 1; g <= static_cast<int32_t>(GroupSizes.size()); ++g) {
+    if (GroupSizes[static_cast<size_t>(g - 1)] == 1) {
       StopWithMessage("Final group " + std::to_string(g) +
                       " holds 1 subject (\"* Group sizes:\" block of " + data_file_name +
                       "); every group needs at least 2, since the analysis of a group of one "

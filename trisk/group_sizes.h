@@ -7,41 +7,45 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "trisk/data_design.h"
-#include "trisk/oda_int_obj.h"
 #include "trisk/trace.h"
 
 namespace anova {
 
-// The sizes of raw groups 1 to n_groups, from the block of the data file:
+// The sizes of raw groups 1 to n_groups (group k at [k - 1]), from the
+// block of the data file:
 // the line "* Group sizes:" and then one line per raw group, one character
 // (normally "*") and the size. A missing block stops with the fixed
 // message; a size line that is absent or does not hold a whole number is
 // an input/output failure naming the line; a negative size stops the run.
-ODAIntObj ReadSizes(const std::string& data_file_name, int32_t n_groups);
+std::vector<int32_t> ReadSizes(const std::string& data_file_name, int32_t n_groups);
 
-// The sizes of final groups 1 to n_groups: each raw group's size added to
+// The sizes of final groups 1 to n_groups (group g at [g - 1]): each raw
+// group's size added to
 // that of its final group (RawDesign.TranslateGroup). A raw group that
 // translates to no final group stops naming it.
-ODAIntObj FinalGroupSizes(const DataDesign& RawDesign, const ODAIntObj& raw_sizes,
-                          int32_t n_groups);
+std::vector<int32_t> FinalGroupSizes(const DataDesign& RawDesign,
+                                     const std::vector<int32_t>& raw_sizes, int32_t n_groups);
 
 // The line that says how many subjects were read and how many each final
 // group holds: "Subjects read from NAME: 15 (4, 6 and 5 in groups 1 to 3)";
 // with more than kMaxSizesListed groups, the smallest and largest size.
 constexpr int32_t kMaxSizesListed = 10;
-std::string SubjectsReadLine(const std::string& data_file_name, const ODAIntObj& GroupSizes);
+std::string SubjectsReadLine(const std::string& data_file_name,
+                             const std::vector<int32_t>& GroupSizes);
 
 // NHarmonic = number of groups / (sum of 1 / size), summed in extended
 // precision, traced as "NHarmonic is" and the value. An empty group stops
 // with "Cannot compute ANOVA with an empty group.".
-double ComputeNHarmonic(const ODAIntObj& GroupSizes, const Trace& trace);
+double ComputeNHarmonic(const std::vector<int32_t>& GroupSizes, const Trace& trace);
 
 // Stops unless every final group holds at least two subjects: the engine's
 // analysis of a group of one has no error degrees of freedom. Checked before
 // the first engine run, so that no group runs in vain.
-void CheckGroupsCanBeAnalysed(const ODAIntObj& GroupSizes, const std::string& data_file_name);
+void CheckGroupsCanBeAnalysed(const std::vector<int32_t>& GroupSizes,
+                              const std::string& data_file_name);
 
 }  // namespace anova
 

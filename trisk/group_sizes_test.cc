@@ -21,11 +21,11 @@ class GroupSizes : public StageTest {
     Start(LogLines({between_line}, {"Time 2"}, {"Y"}, {final_line}, {"Time 2"}), rpt, debug);
   }
   // The stages as a run calls them.
-  ODAIntObj RawSizes() { return ReadSizes(state().DataFileName, raw().NGroups); }
-  ODAIntObj FinalSizes(const ODAIntObj& raw_sizes) {
+  std::vector<int32_t> RawSizes() { return ReadSizes(state().DataFileName, raw().NGroups); }
+  std::vector<int32_t> FinalSizes(const std::vector<int32_t>& raw_sizes) {
     return FinalGroupSizes(raw(), raw_sizes, final_design().NGroups);
   }
-  double NHarmonic(const ODAIntObj& raw_sizes) {
+  double NHarmonic(const std::vector<int32_t>& raw_sizes) {
     return ComputeNHarmonic(FinalSizes(raw_sizes), state().trace);
   }
 };
@@ -44,19 +44,17 @@ TEST_F(GroupSizes, HarmonicMeansOfFinalGroupSizes) {
     SCOPED_TRACE(testing::PrintToString(c.sizes));
     const std::string n = std::to_string(c.sizes.size());
     StartWith("Group " + n, "Group " + n, DataLines(c.sizes, 2, 1));
-    const ODAIntObj raw_sizes = RawSizes();
-    EXPECT_EQ(raw_sizes.Count(), static_cast<int32_t>(c.sizes.size()));
+    const std::vector<int32_t> raw_sizes = RawSizes();
+    EXPECT_EQ(raw_sizes.size(), c.sizes.size());
     EXPECT_NEAR(NHarmonic(raw_sizes), c.n_harmonic, 1e-12);
-    const ODAIntObj final_sizes = FinalSizes(raw_sizes);
-    for (size_t g = 0; g < c.sizes.size(); ++g) {
-      EXPECT_EQ(final_sizes[static_cast<int32_t>(g + 1)], c.sizes[g]);
-    }
+    const std::vector<int32_t> final_sizes = FinalSizes(raw_sizes);
+    EXPECT_EQ(final_sizes, (std::vector<int32_t>(c.sizes.begin(), c.sizes.end())));
   }
 }
 
 TEST_F(GroupSizes, DebugLineShowsNHarmonicInEightColumns) {
   StartWith("Group 3", "Group 3", DataLines({4, 6, 12}, 2, 1), true);
-  const ODAIntObj raw_sizes = RawSizes();
+  const std::vector<int32_t> raw_sizes = RawSizes();
   console_.out.clear();
   NHarmonic(raw_sizes);
   EXPECT_EQ(console_.out,
@@ -66,22 +64,21 @@ TEST_F(GroupSizes, DebugLineShowsNHarmonicInEightColumns) {
 
 TEST_F(GroupSizes, TranslatedRawGroupsAddUpInTheirFinalGroup) {
   StartWith("Cond 3 1 1 2", "Cond 2", DataLines({3, 5, 4}, 2, 1));
-  const ODAIntObj raw_sizes = RawSizes();
-  const ODAIntObj final_sizes = FinalSizes(raw_sizes);
-  EXPECT_EQ(final_sizes[1], 8);
-  EXPECT_EQ(final_sizes[2], 4);
+  const std::vector<int32_t> raw_sizes = RawSizes();
+  const std::vector<int32_t> final_sizes = FinalSizes(raw_sizes);
+  EXPECT_EQ(final_sizes, (std::vector<int32_t>{8, 4}));
   EXPECT_NEAR(NHarmonic(raw_sizes), 2 / (1.0 / 8 + 1.0 / 4), 1e-12);
 }
 
 TEST_F(GroupSizes, AnEmptyRawGroupIsAllowedWhenItsFinalGroupHasSubjects) {
   StartWith("Cond 3 1 1 2", "Cond 2", DataLines({0, 5, 4}, 2, 1));
-  const ODAIntObj final_sizes = FinalSizes(RawSizes());
-  EXPECT_EQ(final_sizes[1], 5);
+  const std::vector<int32_t> final_sizes = FinalSizes(RawSizes());
+  EXPECT_EQ(final_sizes.at(0), 5);
 }
 
 TEST_F(GroupSizes, AnEmptyFinalGroupStops) {
   StartWith("Cond 3 1 1 2", "Cond 2", DataLines({3, 5, 0}, 2, 1));
-  const ODAIntObj raw_sizes = RawSizes();
+  const std::vector<int32_t> raw_sizes = RawSizes();
   Fatal fatal = CatchFatal([&] { NHarmonic(raw_sizes); });
   EXPECT_EQ(fatal.lines, (std::vector<std::string>{"Cannot compute ANOVA with an empty group."}));
   EXPECT_EQ(fatal.status, kStatusInputError);
@@ -90,8 +87,8 @@ TEST_F(GroupSizes, AnEmptyFinalGroupStops) {
 TEST_F(GroupSizes, AFinalGroupOfOneSubjectStopsAndOneOfTwoPasses) {
   // Raw groups of 1 and 1 make a final group of 2; raw group 3 alone holds 1.
   StartWith("Cond 3 1 1 2", "Cond 2", DataLines({1, 1, 1}, 2, 1));
-  const ODAIntObj final_sizes = FinalSizes(RawSizes());
-  EXPECT_EQ(final_sizes[1], 2);
+  const std::vector<int32_t> final_sizes = FinalSizes(RawSizes());
+  EXPECT_EQ(final_sizes.at(0), 2);
   Fatal fatal = CatchFatal([&] { CheckGroupsCanBeAnalysed(final_sizes, "study.RPT"); });
   EXPECT_EQ(fatal.lines, (std::vector<std::string>{
                              "Final group 2 holds 1 subject (\"* Group sizes:\" block of "
@@ -106,7 +103,7 @@ TEST_F(GroupSizes, AFinalGroupOfOneSubjectStopsAndOneOfTwoPasses) {
 TEST_F(GroupSizes, ARawGroupOutsideTheFinalGroupsStops) {
   // Codes that reach a third level where the final design has two groups.
   StartWith("Cond 3 1 2 3", "Cond 2", DataLines({3, 5, 4}, 2, 1));
-  const ODAIntObj raw_sizes = RawSizes();
+  const std::vector<int32_t> raw_sizes = RawSizes();
   Fatal fatal = CatchFatal([&] { NHarmonic(raw_sizes); });
   EXPECT_EQ(fatal.lines,
             (std::vector<std::string>{
@@ -121,9 +118,8 @@ TEST_F(GroupSizes, TheBlockMayStandAnywhereAndTheFirstCounts) {
       "* notes", "* Group sizes: of the pilot", "*3", "*  4", "* Group sizes:", "* 9", "* 9",
       " 2 2 1"};
   StartWith("Group 2", "Group 2", rpt);
-  const ODAIntObj raw_sizes = RawSizes();
-  EXPECT_EQ(raw_sizes[1], 3);
-  EXPECT_EQ(raw_sizes[2], 4);
+  const std::vector<int32_t> raw_sizes = RawSizes();
+  EXPECT_EQ(raw_sizes, (std::vector<int32_t>{3, 4}));
 }
 
 TEST_F(GroupSizes, MissingBlockStopsWithTheFixedMessage) {

@@ -161,9 +161,10 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
     trace.Lines(RawDesign.WriteDataToLGF());
     trace.Lines(FinalDesign.WriteANOVAToLGF());
   }
-  const ODAIntObj RawGroupSizes = ReadSizes(state.DataFileName, RawDesign.NGroups);
+  const std::vector<int32_t> RawGroupSizes = ReadSizes(state.DataFileName, RawDesign.NGroups);
   trace.Line("Passed ReadSizes;");
-  const ODAIntObj GroupSizes = FinalGroupSizes(RawDesign, RawGroupSizes, FinalDesign.NGroups);
+  const std::vector<int32_t> GroupSizes =
+      FinalGroupSizes(RawDesign, RawGroupSizes, FinalDesign.NGroups);
   const double NHarmonic = ComputeNHarmonic(GroupSizes, trace);
   trace.Line("Passed ComputeNHarmonic;");
   // What would otherwise stop the run only after engine runs is found here,
