@@ -187,8 +187,6 @@ std::vector<std::string> ANOVADesign::NameCollisions() const {
   return warnings;
 }
 
-std::string DVNameOnly(const std::string& stored) { return stored.substr(0, stored.find(' ')); }
-
 std::string DVFullName(const ANOVADesign& design, int32_t k) {
   const std::string& whole = design.DVLines[static_cast<size_t>(k)];
   return results_format::FullName(whole.empty() ? design.DVNames[static_cast<size_t>(k)]

@@ -16,6 +16,7 @@
 
 #include "design/analysed_design.h"
 #include "design/log_sections.h"
+#include "design/study_design.h"
 #include "formats/log_format.h"
 #include "trisk/trace.h"
 #include "trisk/translateable_factor.h"
@@ -98,8 +99,6 @@ class ANOVADesign {
   const Trace& trace_;
 };
 
-// The first word of a stored DV line: its name without a transformation.
-std::string DVNameOnly(const std::string& stored);
 // DV k's name as the results file, the plots and the page give it: the
 // name word of its log-file line without a transformation word, in full.
 std::string DVFullName(const ANOVADesign& design, int32_t k);

@@ -4,19 +4,19 @@
 #define TRISK_BACKUP_RESULTS_H_
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/text_reader.h"
-#include "trisk/anova_design.h"
+#include "design/study_design.h"
 #include "trisk/real_matrix.h"
 #include "trisk/trace.h"
 
 namespace anova {
 
 struct BackupResults {
-  explicit BackupResults(const Trace& trace) : design(trace) {}
-
-  ANOVADesign design;
+  DesignFactors design;               // the factors' names without their padding
+  std::vector<std::string> dv_names;  // kNameFieldWidth characters each
   // Row (g - 1) * NWithinConditions + c: group g, within condition c.
   RealMatrix CellMeans;           // (NGroups * NWithinConditions) x NDVs
   RealMatrix SourceMS;            // NExptlSources x NDVs

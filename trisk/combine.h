@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "trisk/anova_design.h"
+#include "design/study_design.h"
 #include "trisk/driver_state.h"
 #include "trisk/final_results.h"
 #include "trisk/real_matrix.h"
@@ -30,18 +30,19 @@ struct PooledErrors {
 // sums of squares are added up over the groups; each group's cell means go
 // to its rows. Stops when a backup file is missing or does not fit the
 // final within-subjects design.
-PooledErrors CollectIndivANOVAs(DriverState& state, const ANOVADesign& FinalDesign);
+PooledErrors CollectIndivANOVAs(DriverState& state, const StudyDesign& study);
 
 // The log file of the group-means run: a "Data File:" section with the
 // final factors, "By-Group: 2" and the DV names alone (the group means are
-// already transformed), followed by the log file's "ANOVA:" section.
+// already transformed), followed by the log file's "ANOVA:" section. Both
+// sections are read from the log file anew, and traced as they are read.
 std::vector<std::string> GroupMeansLGFLines(DriverState& state);
 
 // Writes the group-means log and data files (every group's mean profile
 // twice), runs the engine on them and reads its backup file. The final
 // results take the pooled error terms, the group-means run's SourceDF and
 // SourceSS = (NHarmonic / 2) x MS x df, and the tests computed from them.
-FinalResults DoGroupANOVA(DriverState& state, const ANOVADesign& FinalDesign, PooledErrors pooled,
+FinalResults DoGroupANOVA(DriverState& state, const StudyDesign& study, PooledErrors pooled,
                           double NHarmonic);
 
 }  // namespace anova

@@ -50,15 +50,14 @@ class Combine : public StageTest {
       }
     };
     DriverState& s = state();
-    const std::vector<int32_t> sizes = ReadSizes(s.DataFileName, raw().NGroups);
-    n_harmonic_ = ComputeNHarmonic(FinalGroupSizes(raw(), sizes, final_design().NGroups), s.trace);
-    IndivGrpANOVAs(s, raw(), final_design(), sizes,
-                   WriteSmallLGFFile(raw(), final_design(), s.trace, s.WorkDir));
-    CheckResultTables(final_design(), s.trace);
+    const std::vector<int32_t> sizes = ReadSizes(s.DataFileName, study().data_file.NGroups);
+    n_harmonic_ = ComputeNHarmonic(FinalGroupSizes(study(), sizes, s.trace), s.trace);
+    IndivGrpANOVAs(s, study(), sizes, WriteSmallLGFFile(study(), s.trace, s.WorkDir));
+    CheckResultTables(study().analysed, study().NDVs(), s.trace);
   }
-  PooledErrors Collect() { return CollectIndivANOVAs(state(), final_design()); }
+  PooledErrors Collect() { return CollectIndivANOVAs(state(), study()); }
   FinalResults GroupANOVA(const PooledErrors& pooled) {
-    return DoGroupANOVA(state(), final_design(), pooled, n_harmonic_);
+    return DoGroupANOVA(state(), study(), pooled, n_harmonic_);
   }
 
   double n_harmonic_ = 0;

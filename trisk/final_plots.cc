@@ -4,7 +4,7 @@
 // Implementation details: cells are numbered as the group-means run
 // numbers them, group by group and within a group condition by condition,
 // so that a cell's levels are the digits of its number (from 0) with the
-// source bits' factors (trisk/anova_design.h) as places, bit 0 varying
+// source bits' factors (design/study_design.h) as places, bit 0 varying
 // fastest.
 #include "trisk/final_plots.h"
 
@@ -23,19 +23,19 @@ namespace {
 
 constexpr size_t kMostPlottedFactors = 3;
 
-int32_t FactorCount(const ANOVADesign& design) { return design.NWithin + design.NBetween; }
+int32_t FactorCount(const DesignFactors& design) { return design.NWithin() + design.NBetween(); }
 
 // The factor of bit b of a source's number j - 1: the within-subjects
 // factors from the last, then the between-subjects ones from the last.
-const TranslateableFactor& FactorAtBit(const ANOVADesign& design, int32_t b) {
-  return b < design.NWithin
-             ? design.WithinFactors[static_cast<size_t>(design.NWithin - b)]
-             : design.BetweenFactors[static_cast<size_t>(design.NBetween - (b - design.NWithin))];
+const RawFactor& FactorAtBit(const DesignFactors& design, int32_t b) {
+  return b < design.NWithin()
+             ? design.within[static_cast<size_t>(design.NWithin() - 1 - b)]
+             : design.between[static_cast<size_t>(design.NBetween() - 1 - (b - design.NWithin()))];
 }
 
 // Source j's factors as bits, in the order its name gives them: the
 // highest bit first.
-std::vector<int32_t> BitsOf(const ANOVADesign& design, int32_t j) {
+std::vector<int32_t> BitsOf(const DesignFactors& design, int32_t j) {
   std::vector<int32_t> bits;
   for (int32_t b = FactorCount(design) - 1; b >= 0; --b) {
     if ((static_cast<int64_t>(j - 1) >> b) & 1) bits.push_back(b);
@@ -47,21 +47,21 @@ bool IsPlotted(const std::vector<int32_t>& bits) {
   return !bits.empty() && bits.size() <= kMostPlottedFactors;
 }
 
-std::string FactorName(const ANOVADesign& design, int32_t b) {
-  return results_format::FullName(FactorAtBit(design, b).Name);
+std::string FactorName(const DesignFactors& design, int32_t b) {
+  return results_format::FullName(FactorAtBit(design, b).name);
 }
 
-std::string SourceFullName(const ANOVADesign& design, int32_t j) {
-  return results_format::SourceName(design.SourceFactorNames(j));
+std::string SourceFullName(const DesignFactors& design, int32_t j) {
+  return results_format::SourceName(SourceFactorNames(design, j));
 }
 
 // The DV's name with the formula of the transformation its DV line's word
 // selects ("RT (ln x)"); a word that selects none, which the runs of the
 // engine take as no transformation, adds nothing.
-std::string YLabel(const ANOVADesign& design, int32_t k) {
-  const std::string& whole = design.DVLines[static_cast<size_t>(k)];
+std::string YLabel(const StudyDesign& study, int32_t k) {
+  const std::string& whole = study.dv_lines[static_cast<size_t>(k - 1)];
   const size_t blank = whole.find(' ');
-  const std::string name = DVFullName(design, k);
+  const std::string name = DVFullName(study, k);
   if (blank == std::string::npos || blank + 1 >= whole.size()) return name;
   const std::optional<int32_t> code = TransformationCodeOf(whole.substr(blank + 1));
   const std::string formula = code ? TransformationFormula(*code) : std::string();
@@ -75,20 +75,20 @@ struct SourceMeans {
   std::vector<double> scores;
 };
 
-SourceMeans MeansOf(const ANOVADesign& design, const std::vector<int32_t>& bits, int32_t k,
+SourceMeans MeansOf(const DesignFactors& design, const std::vector<int32_t>& bits, int32_t k,
                     const RealMatrix& CellMeans, const std::vector<int32_t>& GroupSizes) {
   // Each plotted factor's place in the cell number and in the mean's
   // number, where the first varies fastest.
   std::vector<int32_t> cell_stride(static_cast<size_t>(FactorCount(design)) + 1, 1);
   for (int32_t b = 0; b < FactorCount(design); ++b) {
     cell_stride[static_cast<size_t>(b) + 1] =
-        cell_stride[static_cast<size_t>(b)] * FactorAtBit(design, b).NLevels;
+        cell_stride[static_cast<size_t>(b)] * FactorAtBit(design, b).levels;
   }
   std::vector<int32_t> mean_stride;
   int32_t combinations = 1;
   for (int32_t b : bits) {
     mean_stride.push_back(combinations);
-    combinations *= FactorAtBit(design, b).NLevels;
+    combinations *= FactorAtBit(design, b).levels;
   }
   const int32_t cells = design.NGroups * design.NWithinConditions;
   SourceMeans result{std::vector<double>(static_cast<size_t>(combinations), 0.0),
@@ -98,7 +98,7 @@ SourceMeans MeansOf(const ANOVADesign& design, const std::vector<int32_t>& bits,
     int32_t combination = 0;
     for (size_t p = 0; p < bits.size(); ++p) {
       const int32_t b = bits[p];
-      combination += cell / cell_stride[static_cast<size_t>(b)] % FactorAtBit(design, b).NLevels *
+      combination += cell / cell_stride[static_cast<size_t>(b)] % FactorAtBit(design, b).levels *
                      mean_stride[p];
     }
     const size_t at = static_cast<size_t>(combination);
@@ -121,31 +121,33 @@ bool EqualGroups(const std::vector<int32_t>& GroupSizes) {
 
 }  // namespace
 
-std::vector<std::string> FinalPlotFileNames(const ANOVADesign& design,
+std::vector<std::string> FinalPlotFileNames(const StudyDesign& study,
                                             const std::string& out_files_name) {
+  const DesignFactors& design = study.analysed;
   PlotFileNames file_names(out_files_name);
   std::vector<std::string> names;
-  for (int32_t k = 1; k <= design.NDVs; ++k) {
+  for (int32_t k = 1; k <= study.NDVs(); ++k) {
     for (int32_t j = 1; j <= design.NExptlSources; ++j) {
       const std::vector<int32_t> bits = BitsOf(design, j);
       if (!IsPlotted(bits)) continue;
       std::vector<std::string> factors;
       for (int32_t b : bits) factors.push_back(FactorName(design, b));
-      names.push_back(file_names.Next(DVFullName(design, k), factors));
+      names.push_back(file_names.Next(DVFullName(study, k), factors));
     }
   }
   return names;
 }
 
-std::vector<FinalPlot> MakeFinalPlots(const ANOVADesign& design, const FinalResults& results,
+std::vector<FinalPlot> MakeFinalPlots(const StudyDesign& study, const FinalResults& results,
                                       const RealMatrix& CellMeans,
                                       const std::vector<int32_t>& GroupSizes,
                                       const std::string& out_files_name) {
-  const std::vector<std::string> file_names = FinalPlotFileNames(design, out_files_name);
+  const DesignFactors& design = study.analysed;
+  const std::vector<std::string> file_names = FinalPlotFileNames(study, out_files_name);
   const bool equal_groups = EqualGroups(GroupSizes);
   std::vector<FinalPlot> plots;
-  for (int32_t k = 1; k <= design.NDVs; ++k) {
-    const std::string dv_name = DVFullName(design, k);
+  for (int32_t k = 1; k <= study.NDVs(); ++k) {
+    const std::string dv_name = DVFullName(study, k);
     for (int32_t j = 1; j <= design.NExptlSources; ++j) {
       const std::vector<int32_t> bits = BitsOf(design, j);
       if (!IsPlotted(bits)) continue;
@@ -156,20 +158,20 @@ std::vector<FinalPlot> MakeFinalPlots(const ANOVADesign& design, const FinalResu
       ProfilePlot& plot = entry.plot;
       const std::string source_name = SourceFullName(design, j);
       plot.title = dv_name + ": " + source_name;
-      plot.y_label = YLabel(design, k);
+      plot.y_label = YLabel(study, k);
       for (int32_t b : bits) {
         std::vector<std::string> levels;
-        for (int32_t level = 1; level <= FactorAtBit(design, b).NLevels; ++level) {
+        for (int32_t level = 1; level <= FactorAtBit(design, b).levels; ++level) {
           levels.push_back(std::to_string(level));
         }
         plot.factors.push_back(PlotFactor{FactorName(design, b), std::move(levels)});
       }
       SourceMeans means = MeansOf(design, bits, k, CellMeans, GroupSizes);
-      const ANOVALine line = ComputeLine(design, results, j, k);
+      const ANOVALine line = ComputeLine(study, results, j, k);
       plot.means = std::move(means.means);
       plot.half_widths = IntervalHalfWidths(line.dfe, line.mse, means.scores);
       plot.joined =
-          std::any_of(bits.begin(), bits.end(), [&](int32_t b) { return b < design.NWithin; });
+          std::any_of(bits.begin(), bits.end(), [&](int32_t b) { return b < design.NWithin(); });
       plot.caption = IntervalCaption(
           IntervalCaptionFacts{source_name, line.df, line.dfe, line.mse, IntervalT(line.dfe),
                                line.f, line.p, std::move(means.scores), equal_groups, plot.joined});
@@ -180,26 +182,27 @@ std::vector<FinalPlot> MakeFinalPlots(const ANOVADesign& design, const FinalResu
   return plots;
 }
 
-StudyPage MakeFinalPage(const ANOVADesign& design, const FinalResults& results,
+StudyPage MakeFinalPage(const StudyDesign& study, const FinalResults& results,
                         const std::vector<std::string>& notes, const std::vector<FinalPlot>& plots,
                         const std::string& title) {
   StudyPage page;
   page.title = title;
   page.notes = notes;
   page.tables_heading = "ANOVA tables (unweighted means)";
-  for (int32_t k = 1; k <= design.NDVs; ++k) {
+  const DesignFactors& design = study.analysed;
+  for (int32_t k = 1; k <= study.NDVs(); ++k) {
     PageTable table;
-    table.caption = "ANOVA for " + DVFullName(design, k);
+    table.caption = "ANOVA for " + DVFullName(study, k);
     table.header = {"Source", "df", "MS", "dfe", "MSe", "F", "p"};
     for (int32_t j = 1; j <= design.NExptlSources; ++j) {
-      const ANOVALine line = ComputeLine(design, results, j, k);
+      const ANOVALine line = ComputeLine(study, results, j, k);
       table.rows.push_back({SourceFullName(design, j), std::to_string(line.df),
                             SignificantText(line.ms, 6), std::to_string(line.dfe),
                             SignificantText(line.mse, 6), SignificantText(line.f, 5),
                             PText(line.p)});
       // A line where the error term changes, so that the sources tested
       // against one error term stand together.
-      table.rule_above.push_back(j > 1 && line.error_term != design.ErrorTermOf(j - 1));
+      table.rule_above.push_back(j > 1 && line.error_term != ErrorTermOf(design, j - 1));
     }
     page.tables.push_back(std::move(table));
   }

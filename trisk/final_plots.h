@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "design/study_design.h"
 #include "outputs/profile_plot.h"
 #include "outputs/study_page.h"
-#include "trisk/anova_design.h"
 #include "trisk/final_results.h"
 #include "trisk/real_matrix.h"
 
@@ -30,7 +30,7 @@ struct FinalPlot {
 // The plots' file names, DV by DV and source by source in the report's
 // order, known from the design alone so that they can be checked before
 // the first engine run.
-std::vector<std::string> FinalPlotFileNames(const ANOVADesign& design,
+std::vector<std::string> FinalPlotFileNames(const StudyDesign& study,
                                             const std::string& out_files_name);
 
 // The plots of `results`. CellMeans holds the groups' cell means as
@@ -43,13 +43,13 @@ std::vector<std::string> FinalPlotFileNames(const ANOVADesign& design,
 // the group size for equal groups). The source's factors are named and
 // ordered as the report names them, the first on the x axis; the levels
 // are numbered.
-std::vector<FinalPlot> MakeFinalPlots(const ANOVADesign& design, const FinalResults& results,
+std::vector<FinalPlot> MakeFinalPlots(const StudyDesign& study, const FinalResults& results,
                                       const RealMatrix& CellMeans,
                                       const std::vector<int32_t>& GroupSizes,
                                       const std::string& out_files_name);
 
 // The page: the notes, the final ANOVA table of every DV, the plots.
-StudyPage MakeFinalPage(const ANOVADesign& design, const FinalResults& results,
+StudyPage MakeFinalPage(const StudyDesign& study, const FinalResults& results,
                         const std::vector<std::string>& notes, const std::vector<FinalPlot>& plots,
                         const std::string& title);
 

@@ -26,8 +26,9 @@ AnovaRow TableRow(const ANOVALine& line) {
                   line.f,    line.p,  std::nullopt, PMarker(line.p)};
 }
 
-void CopyMeansSection(TextReader& means_report, TextWriter& report, const ANOVADesign& design,
+void CopyMeansSection(TextReader& means_report, TextWriter& report, const StudyDesign& study,
                       const RealMatrix& PValues) {
+  const int32_t n_sources = study.analysed.NExptlSources;
   std::string found;
   if (!FindTargetLine(means_report, kMeansTarget, &found)) {
     StopWithMessage("Unable to find target string " + std::string(kMeansTarget) + " in file " +
@@ -41,13 +42,13 @@ void CopyMeansSection(TextReader& means_report, TextWriter& report, const ANOVAD
   do {
     std::string line = means_report.ReadLine();
     size_t at = line.find(kMeansRunMarker);
-    if (at != std::string::npos && source <= design.NExptlSources) {
-      if (++dv > design.NDVs) {
+    if (at != std::string::npos && source <= n_sources) {
+      if (++dv > study.NDVs()) {
         ++source;
         dv = 1;
       }
     }
-    if (at != std::string::npos && source <= design.NExptlSources) {
+    if (at != std::string::npos && source <= n_sources) {
       line.erase(at, kMeansRunMarker.size());
       line += PMarker(PValues(source, dv));
     }
@@ -55,23 +56,23 @@ void CopyMeansSection(TextReader& means_report, TextWriter& report, const ANOVAD
   } while (!means_report.AtEof());
 }
 
-void WriteFPR(DriverState& state, TextWriter& report, const ANOVADesign& FinalDesign,
+void WriteFPR(DriverState& state, TextWriter& report, const StudyDesign& study,
               const FinalResults& results) {
   state.console.OutPart("Writing output file...");
-  const ANOVADesign& fd = FinalDesign;
   state.notepad.WriteNotepad(report, '\0');
   report.EndLine();
-  for (int32_t k = 1; k <= fd.NDVs; ++k) {
-    report.WriteLine("ANOVA For " + fd.DVNames[static_cast<size_t>(k)]);
+  for (int32_t k = 1; k <= study.NDVs(); ++k) {
+    report.WriteLine("ANOVA For " + DVName(study, k));
     report.WriteLine(AnovaHeading(kTriskAnovaLayout));
-    for (int32_t j = 1; j <= fd.NExptlSources; ++j) {
-      report.WriteLine(AnovaRowText(kTriskAnovaLayout, TableRow(ComputeLine(fd, results, j, k))));
+    for (int32_t j = 1; j <= study.analysed.NExptlSources; ++j) {
+      report.WriteLine(
+          AnovaRowText(kTriskAnovaLayout, TableRow(ComputeLine(study, results, j, k))));
     }
     report.EndLine();
   }
   {
     std::unique_ptr<TextReader> means = TextReader::OpenFile(state.WorkPath(kWorkBase) + ".FPR");
-    CopyMeansSection(*means, report, fd, results.PValues);
+    CopyMeansSection(*means, report, study, results.PValues);
   }
   report.Close();
   state.console.Out("");

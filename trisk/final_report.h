@@ -8,8 +8,8 @@
 
 #include "base/text_reader.h"
 #include "base/text_writer.h"
+#include "design/study_design.h"
 #include "outputs/anova_table.h"
-#include "trisk/anova_design.h"
 #include "trisk/driver_state.h"
 #include "trisk/final_results.h"
 #include "trisk/real_matrix.h"
@@ -26,14 +26,14 @@ AnovaRow TableRow(const ANOVALine& line);
 // 1 + (n - 1) mod NDVs and is replaced by the marker of that source's final
 // p (PValues, NExptlSources x NDVs); markers beyond the last source are
 // copied unchanged. Stops when no line begins with nine blanks.
-void CopyMeansSection(TextReader& means_report, TextWriter& report, const ANOVADesign& design,
+void CopyMeansSection(TextReader& means_report, TextWriter& report, const StudyDesign& study,
                       const RealMatrix& PValues);
 
 // Writes the report of ReportFileName to `report`, which the caller
 // commits once the whole run has succeeded: the notepad lines, an empty
 // line, the ANOVA table of every DV, and the means section of the
 // group-means report.
-void WriteFPR(DriverState& state, TextWriter& report, const ANOVADesign& FinalDesign,
+void WriteFPR(DriverState& state, TextWriter& report, const StudyDesign& study,
               const FinalResults& results);
 
 }  // namespace anova

@@ -63,15 +63,9 @@ TEST_F(FinalReport, RowsAlignUnderTheHeading) {
 class MeansSection : public FinalReport {
  protected:
   void SetUp() override {
-    design_.NWithin = 1;
-    design_.WithinFactors[1].Name = "Time";
-    design_.WithinFactors[1].NLevels = 3;
-    design_.NBetween = 1;
-    design_.BetweenFactors[1].Name = "Group";
-    design_.BetweenFactors[1].NLevels = 2;
-    design_.NDVs = 2;
-    design_.ComputeCounts();
-    p_values_ = RealMatrix(design_.NExptlSources, design_.NDVs);
+    design_.analysed = CountFactors({RawFactor{"Group", 2, {}, 0}}, {RawFactor{"Time", 3, {}, 0}});
+    design_.dv_lines = {"RT", "Acc"};
+    p_values_ = RealMatrix(design_.analysed.NExptlSources, design_.NDVs());
     const double p[4][2] = {{0.001, 0.001}, {0.001, 0.03}, {0.07, 0.5}, {0.92, 0.999}};
     for (int32_t j = 1; j <= 4; ++j) {
       for (int32_t k = 1; k <= 2; ++k) p_values_(j, k) = p[j - 1][k - 1];
@@ -87,7 +81,7 @@ class MeansSection : public FinalReport {
     }
     return ReadFile("out.FPR");
   }
-  ANOVADesign design_{trace_};
+  StudyDesign design_;
   RealMatrix p_values_;
 };
 

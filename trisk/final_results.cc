@@ -16,10 +16,10 @@ namespace {
 constexpr double kFForZeroError = 1000;
 
 // ComputeLine without its p value.
-ANOVALine TestLine(const ANOVADesign& design, const FinalResults& results, int32_t j, int32_t k) {
+ANOVALine TestLine(const StudyDesign& study, const FinalResults& results, int32_t j, int32_t k) {
   ANOVALine line;
-  line.name = design.SourceName(j);
-  line.error_term = design.ErrorTermOf(j);
+  line.name = SourceName(study.analysed, j);
+  line.error_term = ErrorTermOf(study.analysed, j);
   line.df = results.SourceDF[static_cast<size_t>(j - 1)];
   line.dfe = results.ErrorDF[static_cast<size_t>(line.error_term - 1)];
   line.ms = line.df > 0
@@ -48,15 +48,15 @@ void RequireFinite(double value, const std::string& dv, std::string_view what,
 
 }  // namespace
 
-void RequireFiniteResults(const ANOVADesign& design, const FinalResults& results) {
-  for (int32_t k = 1; k <= design.NDVs; ++k) {
-    const std::string& full = design.DVNames[static_cast<size_t>(k)];
+void RequireFiniteResults(const StudyDesign& study, const FinalResults& results) {
+  for (int32_t k = 1; k <= study.NDVs(); ++k) {
+    const std::string full = DVName(study, k);
     const std::string dv = full.substr(0, full.find_last_not_of(' ') + 1);
-    for (int32_t j = 1; j <= design.NExptlSources; ++j) {
-      const ANOVALine line = TestLine(design, results, j, k);
+    for (int32_t j = 1; j <= study.analysed.NExptlSources; ++j) {
+      const ANOVALine line = TestLine(study, results, j, k);
       // Error term e is that of the within-subjects source e.
       const std::string error =
-          line.error_term == 1 ? "Ss" : design.SourceName(line.error_term) + "*Ss";
+          line.error_term == 1 ? "Ss" : SourceName(study.analysed, line.error_term) + "*Ss";
       const std::string source = "source " + line.name;
       RequireFinite(results.SourceSS(j, k), dv, "the sum of squares", source);
       RequireFinite(results.ErrorSS(line.error_term, k), dv, "the pooled sum of squares",
@@ -68,36 +68,35 @@ void RequireFiniteResults(const ANOVADesign& design, const FinalResults& results
   }
 }
 
-void CheckResultTables(const ANOVADesign& design, const Trace& trace) {
+void CheckResultTables(const DesignFactors& design, int32_t n_dvs, const Trace& trace) {
   trace.Line("Start ALLOCATE with NGroups, NWithinConditions, NExptlSources, NErrorTerms = " +
              std::to_string(design.NGroups) + " " + std::to_string(design.NWithinConditions) + " " +
              std::to_string(design.NExptlSources) + " " + std::to_string(design.NErrorTerms));
   // In the order the tables were once made together.
-  RealMatrix::CheckShape(design.NGroups * design.NWithinConditions, design.NDVs);
-  RealMatrix::CheckShape(design.NErrorTerms, design.NDVs);
-  RealMatrix::CheckShape(design.NExptlSources, design.NDVs);
-  RealMatrix::CheckShape(design.NExptlSources, design.NDVs);
+  RealMatrix::CheckShape(design.NGroups * design.NWithinConditions, n_dvs);
+  RealMatrix::CheckShape(design.NErrorTerms, n_dvs);
+  RealMatrix::CheckShape(design.NExptlSources, n_dvs);
+  RealMatrix::CheckShape(design.NExptlSources, n_dvs);
 }
 
-ANOVALine ComputeLine(const ANOVADesign& design, const FinalResults& results, int32_t j,
-                      int32_t k) {
-  ANOVALine line = TestLine(design, results, j, k);
+ANOVALine ComputeLine(const StudyDesign& study, const FinalResults& results, int32_t j, int32_t k) {
+  ANOVALine line = TestLine(study, results, j, k);
   line.p = results.PValues(j, k);
   return line;
 }
 
-RealMatrix ComputeTests(const ANOVADesign& design, const FinalResults& results) {
-  RealMatrix PValues(design.NExptlSources, design.NDVs);
-  for (int32_t j = 1; j <= design.NExptlSources; ++j) {
-    for (int32_t k = 1; k <= design.NDVs; ++k) {
-      const ANOVALine line = TestLine(design, results, j, k);
+RealMatrix ComputeTests(const StudyDesign& study, const FinalResults& results) {
+  RealMatrix PValues(study.analysed.NExptlSources, study.NDVs());
+  for (int32_t j = 1; j <= study.analysed.NExptlSources; ++j) {
+    for (int32_t k = 1; k <= study.NDVs(); ++k) {
+      const ANOVALine line = TestLine(study, results, j, k);
       PValues(j, k) = FUpperTail(line.f, line.df, line.dfe);
     }
   }
   return PValues;
 }
 
-std::vector<SourceResultRow> FinalResultRows(const ANOVADesign& design, const FinalResults& results,
+std::vector<SourceResultRow> FinalResultRows(const StudyDesign& study, const FinalResults& results,
                                              const std::vector<int32_t>& GroupSizes) {
   int64_t n_subjects = 0;
   bool equal_groups = true;
@@ -106,13 +105,13 @@ std::vector<SourceResultRow> FinalResultRows(const ANOVADesign& design, const Fi
     equal_groups = equal_groups && size == GroupSizes.front();
   }
   std::vector<SourceResultRow> rows;
-  for (int32_t k = 1; k <= design.NDVs; ++k) {
-    const std::string dv = DVFullName(design, k);
-    for (int32_t j = 1; j <= design.NExptlSources; ++j) {
-      const ANOVALine line = ComputeLine(design, results, j, k);
+  for (int32_t k = 1; k <= study.NDVs(); ++k) {
+    const std::string dv = DVFullName(study, k);
+    for (int32_t j = 1; j <= study.analysed.NExptlSources; ++j) {
+      const ANOVALine line = ComputeLine(study, results, j, k);
       SourceResultRow& row = rows.emplace_back();
       row.dv = dv;
-      row.source = results_format::SourceName(design.SourceFactorNames(j));
+      row.source = results_format::SourceName(SourceFactorNames(study.analysed, j));
       // The table's F stands in for a ratio over a zero error mean square;
       // the file has the ratio itself, and partial eta squared is then 1.
       const double f = static_cast<double>(static_cast<long double>(line.ms) / line.mse);

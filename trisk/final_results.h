@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "design/study_design.h"
 #include "formats/results_format.h"
-#include "trisk/anova_design.h"
 #include "trisk/real_matrix.h"
 #include "trisk/trace.h"
 
@@ -41,26 +41,28 @@ struct FinalResults {
 // means, error and source sums, p values) could not be made. The tables
 // themselves are made by the stages that fill them; the dfs' lists, one
 // entry per source or error term, always fit.
-void CheckResultTables(const ANOVADesign& design, const Trace& trace);
+void CheckResultTables(const DesignFactors& design, int32_t n_dvs, const Trace& trace);
 
+// The functions below read the study's analysed design and its DVs.
+//
 // The line of source j and DV k: name, error term, degrees of freedom,
 // mean squares, F and the p value that `results` holds.
-ANOVALine ComputeLine(const ANOVADesign& design, const FinalResults& results, int32_t j, int32_t k);
+ANOVALine ComputeLine(const StudyDesign& study, const FinalResults& results, int32_t j, int32_t k);
 // Stops (status 4, naming the DV and the source) when a sum of squares,
 // mean square or F of the final table is not a finite number: the groups'
 // results pooled or scaled beyond double precision. Checked once, before
 // the tests, so that no such value reaches the p values or the report.
-void RequireFiniteResults(const ANOVADesign& design, const FinalResults& results);
+void RequireFiniteResults(const StudyDesign& study, const FinalResults& results);
 // Every source's p value for every DV, from ComputeLine's F; the p values
 // `results` holds are not read.
-RealMatrix ComputeTests(const ANOVADesign& design, const FinalResults& results);
+RealMatrix ComputeTests(const StudyDesign& study, const FinalResults& results);
 // The results file's rows of the final table, DV by DV in the report's
 // order, the final groups holding GroupSizes subjects: every number in
 // full with partial eta squared and its 90 % interval. The sphericity
 // columns stay empty, as the final table has no adjusted tests, and so does
 // generalized eta squared, which has no standard form for an
 // unweighted-means table.
-std::vector<SourceResultRow> FinalResultRows(const ANOVADesign& design, const FinalResults& results,
+std::vector<SourceResultRow> FinalResultRows(const StudyDesign& study, const FinalResults& results,
                                              const std::vector<int32_t>& GroupSizes);
 
 }  // namespace anova

@@ -16,12 +16,21 @@ namespace anova {
 
 namespace {
 
+// The study of the final table that a backup file describes: its factors,
+// and its DV names as the DV lines.
+StudyDesign StudyOf(const BackupResults& b) {
+  StudyDesign study;
+  study.analysed = b.design;
+  study.dv_lines = b.dv_names;
+  return study;
+}
+
 TEST(FinalResults, LinesOfTheFinalTable) {
   StringConsole console;
   Trace trace(console, false);
   auto file = TextReader::FromText(BackupText(MeansBackup()), "m.FBK");
   const BackupResults b = ReadFromFBK(*file, trace);
-  const ANOVADesign& d = b.design;
+  const StudyDesign d = StudyOf(b);
   FinalResults r{b.SourceDF, b.SourceMS, b.ErrorDF, b.ErrorMS, RealMatrix()};
   // Sums of squares and pooled error sums, as the combination leaves them.
   r.SourceSS(1, 1) = 50;  // Mean, df 1
@@ -70,7 +79,7 @@ TEST(FinalResults, ResultsThatAreNotFiniteStopTheRun) {
   Trace trace(console, false);
   auto file = TextReader::FromText(BackupText(MeansBackup()), "m.FBK");
   const BackupResults b = ReadFromFBK(*file, trace);
-  const ANOVADesign& d = b.design;
+  const StudyDesign d = StudyOf(b);
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     int32_t row;  // of SourceSS, or of ErrorSS when error is set

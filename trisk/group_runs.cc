@@ -11,8 +11,10 @@
 #include "base/text_reader.h"
 #include "base/text_utils.h"
 #include "base/text_writer.h"
+#include "design/log_sections.h"
 #include "formats/data_file_reader.h"
 #include "formats/data_format.h"
+#include "trisk/group_sizes.h"
 #include "trisk/run_engine.h"
 #include "trisk/stop_with_message.h"
 #include "trisk/subject_record.h"
@@ -34,12 +36,11 @@ constexpr size_t kMaxOpenWorkFiles = 64;
 constexpr size_t kWorkFileFlushAt = 16 * 1024;
 
 // "A 2 x B 3": the between-subjects factors whose levels make the groups.
-std::string BetweenFactorList(const DataDesign& design) {
+std::string BetweenFactorList(const DesignFactors& design) {
   std::string list;
-  for (int32_t i = 1; i <= design.NBetween; ++i) {
-    const TranslateableFactor& f = design.BetweenFactors[static_cast<size_t>(i)];
+  for (const RawFactor& f : design.between) {
     if (!list.empty()) list += " x ";
-    list += f.Name + " " + std::to_string(f.NLevels);
+    list += f.name + " " + std::to_string(f.levels);
   }
   return list.empty() ? "no between-subjects factor" : list;
 }
@@ -63,15 +64,15 @@ std::string BetweenFactorList(const DataDesign& design) {
 // group and those after it.
 class DataSplit {
  public:
-  DataSplit(DriverState& state, const DataDesign& RawDesign, int32_t n_groups,
-            const std::vector<int32_t>& GroupSizes)
+  DataSplit(DriverState& state, const StudyDesign& study, const std::vector<int32_t>& GroupSizes)
       : state_(state),
-        raw_(RawDesign),
+        study_(study),
+        raw_(study.data_file),
         sizes_(GroupSizes),
-        n_groups_(n_groups),
-        translated_(raw_.HasBetweenTranslation()),
+        n_groups_(study.analysed.NGroups),
+        translated_(AnyHasCodes(raw_.between)),
         // One group, and the raw layout of the data file.
-        header_(data_format::HeaderLine(DataHeader{1, raw_.NWithinConditions, raw_.NDVs})),
+        header_(data_format::HeaderLine(DataHeader{1, raw_.NWithinConditions, study_.NDVs()})),
         files_(static_cast<size_t>(n_groups_)),
         stop_group_(n_groups_ + 1) {}
 
@@ -105,7 +106,8 @@ class DataSplit {
   void CheckNothingLeft(TextReader& data, DataFileReader& subjects);
 
   DriverState& state_;
-  const DataDesign& raw_;
+  const StudyDesign& study_;
+  const DesignFactors& raw_;           // the data file's design
   const std::vector<int32_t>& sizes_;  // raw group k at [k - 1]
   const int32_t n_groups_;
   const bool translated_;
@@ -147,13 +149,13 @@ std::unique_ptr<TextReader> DataSplit::OpenData() {
   }
   // Subjects are copied line by line, one condition per line with one value
   // per DV; any other split of the values would be misread.
-  if (lines != raw_.NWithinConditions || per_line != raw_.NDVs) {
-    StopWithMessage("The header of data file " + state_.DataFileName + " gives " +
-                    std::to_string(lines) + " line(s) per subject with " +
-                    std::to_string(per_line) +
-                    " value(s) each, but the \"Data File:\" section of " + state_.LogFileName +
-                    " describes " + std::to_string(raw_.NWithinConditions) +
-                    " within-subjects condition(s) and " + std::to_string(raw_.NDVs) + " DV(s).");
+  if (lines != raw_.NWithinConditions || per_line != study_.NDVs()) {
+    StopWithMessage(
+        "The header of data file " + state_.DataFileName + " gives " + std::to_string(lines) +
+        " line(s) per subject with " + std::to_string(per_line) +
+        " value(s) each, but the \"Data File:\" section of " + state_.LogFileName + " describes " +
+        std::to_string(raw_.NWithinConditions) + " within-subjects condition(s) and " +
+        std::to_string(study_.NDVs()) + " DV(s).");
   }
   return data;
 }
@@ -234,8 +236,8 @@ void DataSplit::Run() {
   }
   // OpenData made sure that the header gives this layout.
   DataFileReader subjects(*data, DataFileReader::Rules::kDriver,
-                          DataHeader{raw_.NGroups, raw_.NWithinConditions, raw_.NDVs});
-  RealMatrix SubjectData(raw_.NWithinConditions, raw_.NDVs);
+                          DataHeader{raw_.NGroups, raw_.NWithinConditions, study_.NDVs()});
+  RealMatrix SubjectData(raw_.NWithinConditions, study_.NDVs());
   std::string label;
   for (int32_t k = 1; k <= raw_.NGroups; ++k) {
     const int32_t reader = translated_ ? 1 : k;  // the group whose reading this is
@@ -250,7 +252,7 @@ void DataSplit::Run() {
         break;
       }
       ++subjects_read_;
-      const int32_t g = translated_ ? raw_.TranslateGroup(k) : k;
+      const int32_t g = translated_ ? TranslatedGroup(study_, k, state_.trace) : k;
       if (TextWriter* work = Writer(g)) {
         try {
           WriteSubject(SubjectData, *work, label);
@@ -289,7 +291,7 @@ void DataSplit::TraceTranslations(int32_t g) {
   for (int32_t k = 1; k <= raw_.NGroups; ++k) {
     for (int32_t m = 1; m <= sizes_[static_cast<size_t>(k - 1)]; ++m) {
       if (done++ == count) return;
-      raw_.TranslateGroup(k);
+      TranslatedGroup(study_, k, state_.trace);
     }
   }
 }
@@ -307,51 +309,39 @@ void DataSplit::PutInPlace(int32_t g) {
   file.reset();
 }
 
-// Gives a new design, which has no between-subjects factor and a by-group
-// value of 0, the within-subjects factors and DVs of `from`, and its counts.
-void TakeWithinAndDVs(ANOVADesign& design, const ANOVADesign& from) {
-  design.CopyWithinFrom(from);
-  design.CopyDVsFrom(from);
-  design.ComputeCounts();
-}
-
 }  // namespace
 
-std::vector<std::string> SmallLGFLines(const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
-                                       const Trace& trace) {
-  DataDesign RawWithinDesign(trace);
-  TakeWithinAndDVs(RawWithinDesign, RawDesign);
-  std::vector<std::string> lines = RawWithinDesign.WriteDataToLGF();
+std::vector<std::string> SmallLGFLines(const StudyDesign& study, const Trace& trace) {
+  // One group: no between-subjects factor, and a by-group value of 0.
+  std::vector<std::string> lines = DataSectionLines({}, 0, study.data_file.within, study.dv_lines);
   trace.Line("RawWithinDesign is:");
   trace.Lines(lines);
-  ANOVADesign WithinDesign(trace);
-  TakeWithinAndDVs(WithinDesign, FinalDesign);
-  const std::vector<std::string> within = WithinDesign.WriteANOVAToLGF();
+  const std::vector<std::string> within = AnalysedSectionLines({}, study.analysed.within);
   trace.Line("WithinDesign is:");
   trace.Lines(within);
   lines.insert(lines.end(), within.begin(), within.end());
   // The trace still marks where both designs end their use.
   trace.Line("Ready for RawWithinDesign.Destruct");
-  RawWithinDesign.TraceDestruct();
+  TraceDesignRelease(trace);
   trace.Line("Ready for WithinDesign.Destruct");
   trace.Line("Passed both Destructs");
   return lines;
 }
 
-std::string WriteSmallLGFFile(const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
-                              const Trace& trace, const std::string& work_dir) {
-  const std::string SmallLGFName = GroupWorkName(1, FinalDesign.NGroups);
-  const std::vector<std::string> lines = SmallLGFLines(RawDesign, FinalDesign, trace);
+std::string WriteSmallLGFFile(const StudyDesign& study, const Trace& trace,
+                              const std::string& work_dir) {
+  const std::string SmallLGFName = GroupWorkName(1, study.analysed.NGroups);
+  const std::vector<std::string> lines = SmallLGFLines(study, trace);
   TextWriter file(work_dir + SmallLGFName + ".LGF");
   for (const std::string& line : lines) file.WriteLine(line);
   file.Commit();
   return SmallLGFName;
 }
 
-void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
+void IndivGrpANOVAs(DriverState& state, const StudyDesign& study,
                     const std::vector<int32_t>& GroupSizes, const std::string& SmallLGFName) {
-  const int32_t n_groups = FinalDesign.NGroups;
-  DataSplit split(state, RawDesign, n_groups, GroupSizes);
+  const int32_t n_groups = study.analysed.NGroups;
+  DataSplit split(state, study, GroupSizes);
   state.console.OutPart("Performing ANOVAs on single groups...");
   for (int32_t g = 1; g <= n_groups; ++g) {
     state.console.OutPart(".");

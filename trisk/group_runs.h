@@ -8,25 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "trisk/anova_design.h"
-#include "trisk/data_design.h"
+#include "design/study_design.h"
 #include "trisk/driver_state.h"
 #include "trisk/trace.h"
 
 namespace anova {
 
 // The lines of the small log file: a "Data File:" section with the single
-// one-level factor "Group", "By-Group: 0", the raw within-subjects factors
-// with their codes and the DV lines as read (so the engine applies the
-// transformations to the raw data), then an "ANOVA:" section with the final
-// within-subjects factors only.
-std::vector<std::string> SmallLGFLines(const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
-                                       const Trace& trace);
+// one-level factor "Group", "By-Group: 0", the data file's within-subjects
+// factors with their codes and the DV lines as read (so the engine applies
+// the transformations to the raw data), then an "ANOVA:" section with the
+// analysed within-subjects factors only.
+std::vector<std::string> SmallLGFLines(const StudyDesign& study, const Trace& trace);
 
 // Writes the small log file into work_dir (DriverState::WorkDir) and
 // returns its base name, SmallLGFName: GroupWorkName(1).
-std::string WriteSmallLGFFile(const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
-                              const Trace& trace, const std::string& work_dir);
+std::string WriteSmallLGFFile(const StudyDesign& study, const Trace& trace,
+                              const std::string& work_dir);
 
 // For each final group: writes its subjects, in data-file order, to its
 // work data file (header: 1 group, the raw lines per subject, the DVs) and
@@ -39,7 +37,7 @@ std::string WriteSmallLGFFile(const DataDesign& RawDesign, const ANOVADesign& Fi
 // fault in the data stops the run at the group it belongs to (without a
 // between-subjects translation, the group of the raw group it lies in;
 // with one, the first), after the runs of the groups before it.
-void IndivGrpANOVAs(DriverState& state, const DataDesign& RawDesign, const ANOVADesign& FinalDesign,
+void IndivGrpANOVAs(DriverState& state, const StudyDesign& study,
                     const std::vector<int32_t>& GroupSizes, const std::string& SmallLGFName);
 
 }  // namespace anova

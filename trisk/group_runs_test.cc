@@ -32,10 +32,13 @@ std::vector<std::string> Labels(const std::string& path) {
 // The work data files written into `dir` the plain way: the data file read
 // anew for every final group, up to that group's subjects (all of them
 // when raw groups are translated), keeping the group's own.
-void WriteByRereading(DriverState& state, const DataDesign& raw, int32_t n_groups,
+void WriteByRereading(DriverState& state, const StudyDesign& study,
                       const std::vector<int32_t>& sizes, const std::string& dir) {
-  const bool translated = raw.HasBetweenTranslation();
-  RealMatrix subject(raw.NWithinConditions, raw.NDVs);
+  const DesignFactors& raw = study.data_file;
+  const int32_t n_groups = study.analysed.NGroups;
+  const int32_t n_dvs = study.NDVs();
+  const bool translated = AnyHasCodes(raw.between);
+  RealMatrix subject(raw.NWithinConditions, n_dvs);
   std::string label;
   std::filesystem::create_directory(dir);
   for (int32_t g = 1; g <= n_groups; ++g) {
@@ -44,13 +47,15 @@ void WriteByRereading(DriverState& state, const DataDesign& raw, int32_t n_group
     state.notepad.ReadNotes(*data, false, false);
     data->SkipLine();
     DataFileReader subjects(*data, DataFileReader::Rules::kDriver,
-                            DataHeader{raw.NGroups, raw.NWithinConditions, raw.NDVs});
-    work.WriteLine(" 1 " + std::to_string(raw.NWithinConditions) + " " + std::to_string(raw.NDVs));
+                            DataHeader{raw.NGroups, raw.NWithinConditions, n_dvs});
+    work.WriteLine(" 1 " + std::to_string(raw.NWithinConditions) + " " + std::to_string(n_dvs));
     for (int32_t k = 1; k <= (translated ? raw.NGroups : g); ++k) {
       const int32_t size = sizes[static_cast<size_t>(k - 1)];
       for (int32_t m = 1; m <= size; ++m) {
         ReadSubject(subject, subjects, label, SubjectPlace{k, m, size});
-        if ((translated ? raw.TranslateGroup(k) : k) == g) WriteSubject(subject, work, label);
+        if ((translated ? TranslatedGroup(study, k, state.trace) : k) == g) {
+          WriteSubject(subject, work, label);
+        }
       }
     }
     work.Commit();
@@ -73,11 +78,11 @@ class GroupRuns : public StageTest {
   // The stages before the per-group runs.
   void Prepare() {
     DriverState& s = state();
-    sizes_ = ReadSizes(s.DataFileName, raw().NGroups);
-    ComputeNHarmonic(FinalGroupSizes(raw(), sizes_, final_design().NGroups), s.trace);
-    small_lgf_name_ = WriteSmallLGFFile(raw(), final_design(), s.trace, s.WorkDir);
+    sizes_ = ReadSizes(s.DataFileName, study().data_file.NGroups);
+    ComputeNHarmonic(FinalGroupSizes(study(), sizes_, s.trace), s.trace);
+    small_lgf_name_ = WriteSmallLGFFile(study(), s.trace, s.WorkDir);
   }
-  void RunGroups() { IndivGrpANOVAs(state(), raw(), final_design(), sizes_, small_lgf_name_); }
+  void RunGroups() { IndivGrpANOVAs(state(), study(), sizes_, small_lgf_name_); }
 
   std::vector<int32_t> sizes_;
   std::string small_lgf_name_;
@@ -137,7 +142,7 @@ TEST_F(GroupRuns, WorkFilesAreThoseOfReadingTheDataFileAnewForEveryGroup) {
   Start(LogLines({"Group 3"}, {"Time 2"}, {"RT", "Errors"}, {"Group 3"}, {"Time 2"}), rpt);
   Prepare();
   RunGroups();
-  WriteByRereading(state(), raw(), final_design().NGroups, sizes_, "expected");
+  WriteByRereading(state(), study(), sizes_, "expected");
   for (const char* name : {"zzqwr1t1.RPT", "zzqwr1t2.RPT", "zzqwr1t3.RPT"}) {
     EXPECT_EQ(ReadFile(name), ReadFile(std::string("expected/") + name)) << name;
   }
@@ -164,7 +169,7 @@ class ManyInterleavedGroups : public GroupRuns {
 TEST_F(ManyInterleavedGroups, WorkFilesAreThoseOfReadingTheDataFileAnewForEveryGroup) {
   RunGroups();
   ASSERT_EQ(runner_.runs.size(), 70u);
-  WriteByRereading(state(), raw(), final_design().NGroups, sizes_, "expected");
+  WriteByRereading(state(), study(), sizes_, "expected");
   for (int32_t g = 1; g <= 70; ++g) {
     const std::string name = GroupWorkName(g, 70) + ".RPT";
     EXPECT_EQ(ReadFile(name), ReadFile("expected/" + name)) << name;

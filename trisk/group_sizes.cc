@@ -43,11 +43,20 @@ std::vector<int32_t> ReadSizes(const std::string& data_file_name, int32_t n_grou
   return std::vector<int32_t>(block.sizes.begin() + 1, block.sizes.end());
 }
 
-std::vector<int32_t> FinalGroupSizes(const DataDesign& RawDesign,
-                                     const std::vector<int32_t>& raw_sizes, int32_t n_groups) {
+int32_t TranslatedGroup(const StudyDesign& study, int32_t k, const Trace& trace) {
+  const int32_t g = study.group_translation[static_cast<size_t>(k - 1)];
+  if (trace.DebugMode()) {
+    trace.Line("Original group " + std::to_string(k) + " translated to " + std::to_string(g));
+  }
+  return g;
+}
+
+std::vector<int32_t> FinalGroupSizes(const StudyDesign& study,
+                                     const std::vector<int32_t>& raw_sizes, const Trace& trace) {
+  const int32_t n_groups = study.analysed.NGroups;
   std::vector<int32_t> GroupSizes(static_cast<size_t>(n_groups), 0);
   for (int32_t k = 1; k <= static_cast<int32_t>(raw_sizes.size()); ++k) {
-    const int32_t g = RawDesign.TranslateGroup(k);
+    const int32_t g = TranslatedGroup(study, k, trace);
     if (g < 1 || g > n_groups) {
       StopWithMessage("Raw group " + std::to_string(k) +
                       " of the \"Data File:\" section goes to group " + std::to_string(g) +

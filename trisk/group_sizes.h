@@ -9,25 +9,31 @@
 #include <string>
 #include <vector>
 
-#include "trisk/data_design.h"
+#include "design/study_design.h"
 #include "trisk/trace.h"
 
 namespace anova {
 
 // The sizes of raw groups 1 to n_groups (group k at [k - 1]), from the
-// block of the data file:
-// the line "* Group sizes:" and then one line per raw group, one character
+// block of the data file: the line "* Group sizes:" and then one line per
+// raw group, one character
 // (normally "*") and the size. A missing block stops with the fixed
 // message; a size line that is absent or does not hold a whole number is
 // an input/output failure naming the line; a negative size stops the run.
 std::vector<int32_t> ReadSizes(const std::string& data_file_name, int32_t n_groups);
 
-// The sizes of final groups 1 to n_groups (group g at [g - 1]): each raw
-// group's size added to
-// that of its final group (RawDesign.TranslateGroup). A raw group that
-// translates to no final group stops naming it.
-std::vector<int32_t> FinalGroupSizes(const DataDesign& RawDesign,
-                                     const std::vector<int32_t>& raw_sizes, int32_t n_groups);
+// The final group of raw group k (the study's group translation), traced
+// in DebugMode as "Original group k translated to g". Without DebugMode
+// it allocates nothing, as it runs once per subject while the data file is
+// split.
+int32_t TranslatedGroup(const StudyDesign& study, int32_t k, const Trace& trace);
+
+// The sizes of the analysed design's final groups (group g at [g - 1]):
+// each raw group's size added to that of its final group
+// (TranslatedGroup). A raw group that translates to no final group stops
+// naming it.
+std::vector<int32_t> FinalGroupSizes(const StudyDesign& study,
+                                     const std::vector<int32_t>& raw_sizes, const Trace& trace);
 
 // The line that says how many subjects were read and how many each final
 // group holds: "Subjects read from NAME: 15 (4, 6 and 5 in groups 1 to 3)";

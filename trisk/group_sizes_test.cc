@@ -21,9 +21,11 @@ class GroupSizes : public StageTest {
     Start(LogLines({between_line}, {"Time 2"}, {"Y"}, {final_line}, {"Time 2"}), rpt, debug);
   }
   // The stages as a run calls them.
-  std::vector<int32_t> RawSizes() { return ReadSizes(state().DataFileName, raw().NGroups); }
+  std::vector<int32_t> RawSizes() {
+    return ReadSizes(state().DataFileName, study().data_file.NGroups);
+  }
   std::vector<int32_t> FinalSizes(const std::vector<int32_t>& raw_sizes) {
-    return FinalGroupSizes(raw(), raw_sizes, final_design().NGroups);
+    return FinalGroupSizes(study(), raw_sizes, state().trace);
   }
   double NHarmonic(const std::vector<int32_t>& raw_sizes) {
     return ComputeNHarmonic(FinalSizes(raw_sizes), state().trace);
@@ -158,7 +160,7 @@ TEST_F(GroupSizes, FaultySizeLines) {
     EXPECT_EQ(fatal.lines, std::vector<std::string>{c.line});
     EXPECT_EQ(fatal.status, c.status);
   }
-  designs_.reset();
+  study_.reset();
   state_.reset();
   std::filesystem::remove("study.RPT");
   StartWith("Group 2", "Group 2", {});

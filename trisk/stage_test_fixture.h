@@ -1,6 +1,6 @@
 // A fixture for tests of the driver's stages: a scratch directory as the
 // current directory, a string console, a stand-in engine runner, and the
-// driver state and designs of a run over the log and data files the test
+// driver state and study of a run over the log and data files the test
 // writes.
 #ifndef TRISK_STAGE_TEST_FIXTURE_H_
 #define TRISK_STAGE_TEST_FIXTURE_H_
@@ -27,19 +27,18 @@ class StageTest : public testing::Test {
     WriteFile("study.LGF", Lines(lgf, true));
     WriteFile("study.RPT", Lines(rpt, true));
     TriskCommand command{"study.RPT", "study.LGF", "study.FPR", debug, jkn};
-    designs_.reset();
+    study_.reset();
     state_ = std::make_unique<DriverState>(console_, command, runner_);
-    designs_ = std::make_unique<LGFDesigns>(ReadLGFFile(*state_));
+    study_ = std::make_unique<StudyDesign>(ReadLGFFile(*state_));
   }
   DriverState& state() { return *state_; }
-  const DataDesign& raw() const { return designs_->RawDesign; }
-  const ANOVADesign& final_design() const { return designs_->FinalDesign; }
+  const StudyDesign& study() const { return *study_; }
 
   ScratchDir dir_;
   StringConsole console_;
   FakeEngineRunner runner_;
   std::unique_ptr<DriverState> state_;
-  std::unique_ptr<LGFDesigns> designs_;  // read from state_'s log file
+  std::unique_ptr<StudyDesign> study_;  // read from state_'s log file
 };
 
 }  // namespace anova

@@ -39,6 +39,16 @@ class Trace {
   bool debug_mode_;
 };
 
+// The trace lines that mark the end of a raw design's use; "-debug" shows
+// them where the design's tables were once released.
+inline void TraceDesignRelease(const Trace& trace) {
+  trace.Line("Destruct before loop 1.");
+  trace.Line("Destruct before loop 2.");
+  trace.Line("Destruct before rawlevels.");
+  trace.Line("Destruct before anovadesign.");
+  trace.Line("Leaving Destruct.");
+}
+
 }  // namespace anova
 
 #endif  // TRISK_TRACE_H_

@@ -15,6 +15,8 @@
 #include "base/text_reader.h"
 #include "base/text_utils.h"
 #include "base/text_writer.h"
+#include "design/log_sections.h"
+#include "design/name_collisions.h"
 #include "formats/log_format.h"
 #include "outputs/output_kinds.h"
 #include "outputs/profile_plot.h"
@@ -99,8 +101,7 @@ void CheckReportDirectory(const std::string& report) {
 
 }  // namespace
 
-LGFDesigns ReadLGFFile(DriverState& state) {
-  LGFDesigns designs(state.trace);
+StudyDesign ReadLGFFile(DriverState& state) {
   {
     std::unique_ptr<TextReader> file =
         TextReader::OpenFile(state.LogFileName, log_format::kReadLimits);
@@ -112,14 +113,15 @@ LGFDesigns ReadLGFFile(DriverState& state) {
     state.notepad.ReadNotes(*file, true, true);
   }
   state.trace.Line("Reading RawDesign.");
-  designs.RawDesign.ReadFromLGFFile(state.LogFileName);
-  designs.RawDesign.ComputeCounts();
+  RawDesign raw = ReadDataSection(state.LogFileName, state.trace.Sink());
+  DesignFactors data_file = CountFactors(std::move(raw.between), std::move(raw.within));
   state.trace.Line("Reading FinalDesign.");
-  designs.FinalDesign.ReadFromLGFFile(state.LogFileName);
-  designs.FinalDesign.ComputeCounts();
+  ReadAnalysedSection(state.LogFileName, raw, state.trace.Sink());
+  DesignFactors analysed =
+      CountFactors(std::move(raw.analysed_between), std::move(raw.analysed_within));
   state.trace.Line("Done reading LGFs.");
-  designs.FinalDesign.CopyDVsFrom(designs.RawDesign);
-  return designs;
+  return MakeStudyDesign(std::move(data_file), raw.by_group, std::move(raw.dv_texts),
+                         std::move(analysed));
 }
 
 void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunner& runner) {
@@ -142,29 +144,27 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   DriverState state(console, command, runner);
   const Trace& trace = state.trace;
 
-  const LGFDesigns designs = ReadLGFFile(state);
-  const DataDesign& RawDesign = designs.RawDesign;
-  const ANOVADesign& FinalDesign = designs.FinalDesign;
+  const StudyDesign study = ReadLGFFile(state);
   trace.Line("Passed ReadLGFFile;");
   // Once for the whole run: the engine's runs under -trisk stay quiet.
-  for (const std::string& line : FinalDesign.NameCollisions()) {
+  for (const std::string& line : NameCollisions(study)) {
     console.Err("trisk: warning: " + ForTerminal(line));
   }
   // In the order of FinalPlotFileNames, which MakeFinalPlots follows.
   std::vector<Output*> plot_outputs;
   if (command.PlotsRequested) {
-    for (const std::string& name : FinalPlotFileNames(FinalDesign, command.OutFilesName)) {
+    for (const std::string& name : FinalPlotFileNames(study, command.OutFilesName)) {
       plot_outputs.push_back(&outputs.Add(output_kind::kPlot, name));
     }
   }
   if (trace.DebugMode()) {
-    trace.Lines(RawDesign.WriteDataToLGF());
-    trace.Lines(FinalDesign.WriteANOVAToLGF());
+    trace.Lines(DataSectionLines(study.data_file.between, study.by_group, study.data_file.within,
+                                 study.dv_lines));
+    trace.Lines(AnalysedSectionLines(study.analysed.between, study.analysed.within));
   }
-  const std::vector<int32_t> RawGroupSizes = ReadSizes(state.DataFileName, RawDesign.NGroups);
+  const std::vector<int32_t> RawGroupSizes = ReadSizes(state.DataFileName, study.data_file.NGroups);
   trace.Line("Passed ReadSizes;");
-  const std::vector<int32_t> GroupSizes =
-      FinalGroupSizes(RawDesign, RawGroupSizes, FinalDesign.NGroups);
+  const std::vector<int32_t> GroupSizes = FinalGroupSizes(study, RawGroupSizes, trace);
   const double NHarmonic = ComputeNHarmonic(GroupSizes, trace);
   trace.Line("Passed ComputeNHarmonic;");
   // What would otherwise stop the run only after engine runs is found here,
@@ -182,32 +182,32 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   WorkDirectory work_dir(console, state.DebugMode);
   state.WorkDir = work_dir.path() + "/";
   trace.Line("Work directory " + work_dir.path() + " (kept by -debug)");
-  const std::string SmallLGFName = WriteSmallLGFFile(RawDesign, FinalDesign, trace, state.WorkDir);
+  const std::string SmallLGFName = WriteSmallLGFFile(study, trace, state.WorkDir);
   trace.Line("Passed WriteSmallLGFFile;");
-  IndivGrpANOVAs(state, RawDesign, FinalDesign, RawGroupSizes, SmallLGFName);
+  IndivGrpANOVAs(state, study, RawGroupSizes, SmallLGFName);
   // Every group has run, so the data file held exactly the subjects that
   // its group-size block gives.
   console.Out(SubjectsReadLine(state.DataFileName, GroupSizes));
   trace.Line("Passed IndivGrpANOVAs; ");
   // The stages below make the result tables as they fill them; their sizes
   // are checked here, where the tables were once made together.
-  CheckResultTables(FinalDesign, trace);
+  CheckResultTables(study.analysed, study.NDVs(), trace);
   trace.Line("Passed With FinalDesign Do Allocate;");
-  PooledErrors pooled = CollectIndivANOVAs(state, FinalDesign);
+  PooledErrors pooled = CollectIndivANOVAs(state, study);
   trace.Line("Passed CollectIndivANOVAs;");
   // The group-means run takes the cell means with the pooled errors; the
   // plots average them again.
   const RealMatrix CellMeans = command.PlotsRequested ? pooled.CellMeans : RealMatrix();
-  const FinalResults results = DoGroupANOVA(state, FinalDesign, std::move(pooled), NHarmonic);
+  const FinalResults results = DoGroupANOVA(state, study, std::move(pooled), NHarmonic);
   trace.Line("Passed DoGroupANOVA;");
-  WriteFPR(state, report, FinalDesign, results);
+  WriteFPR(state, report, study, results);
   trace.Line("Passed WriteFPR;");
   if (results_file != nullptr) {
-    WriteResultsFile(results_file->writer(), FinalResultRows(FinalDesign, results, GroupSizes));
+    WriteResultsFile(results_file->writer(), FinalResultRows(study, results, GroupSizes));
   }
   if (page != nullptr) {
     const std::vector<FinalPlot> plots =
-        MakeFinalPlots(FinalDesign, results, CellMeans, GroupSizes, command.OutFilesName);
+        MakeFinalPlots(study, results, CellMeans, GroupSizes, command.OutFilesName);
     for (size_t i = 0; i < plots.size(); ++i) {
       TextWriter& picture = plot_outputs.at(i)->Open();
       picture.Write(kSvgDeclaration);
@@ -222,11 +222,11 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
     const std::vector<std::string>& report_notes = state.notepad.lines();
     notes.insert(notes.end(), report_notes.begin(), report_notes.end());
     page->writer().Write(StudyPageHtml(
-        MakeFinalPage(FinalDesign, results, notes, plots, StudyName(command.OutFilesName))));
+        MakeFinalPage(study, results, notes, plots, StudyName(command.OutFilesName))));
   }
-  if (!state.DebugMode) CleanUpWorkFiles(console, work_dir, SmallLGFName, FinalDesign.NGroups);
+  if (!state.DebugMode) CleanUpWorkFiles(console, work_dir, SmallLGFName, study.analysed.NGroups);
   outputs.Commit();
-  RawDesign.TraceDestruct();
+  TraceDesignRelease(trace);
   console.Out(kAnalysisLine);
   ShowWritten(console, outputs.Written());
   console.Out("trisk ended normally.");

@@ -10,25 +10,17 @@
 #include <vector>
 
 #include "base/console.h"
-#include "trisk/anova_design.h"
-#include "trisk/data_design.h"
+#include "design/study_design.h"
 #include "trisk/driver_state.h"
 #include "trisk/engine_runner.h"
 
 namespace anova {
 
-// The two designs of the log file.
-struct LGFDesigns {
-  explicit LGFDesigns(const Trace& trace) : RawDesign(trace), FinalDesign(trace) {}
-
-  DataDesign RawDesign;     // the "Data File:" section, with translations
-  ANOVADesign FinalDesign;  // the "ANOVA:" section
-};
-
 // Stage 1: the log file's notes go to the notepad (echoed on the console)
-// under their heading, then RawDesign and FinalDesign are read and the
-// final design takes the DV names of the "Data File:" section.
-LGFDesigns ReadLGFFile(DriverState& state);
+// under their heading, then the study of its two sections is read: the
+// "Data File:" section (traced as RawDesign) is counted before the
+// "ANOVA:" section (FinalDesign) is read.
+StudyDesign ReadLGFFile(DriverState& state);
 
 // The whole run: arguments without the program name. Throws Fatal.
 void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunner& runner);

@@ -307,14 +307,14 @@ TEST(ReadLGFFile, NotesAreStoredUnderTheirHeadingAndEchoedWithoutWaiting) {
   StringConsole console;  // no terminal: the pause after 20 notes answers at once
   FakeEngineRunner runner;
   DriverState state(console, TriskCommand{"s.RPT", "s.LGF", "s.FPR", false, false}, runner);
-  const LGFDesigns designs = ReadLGFFile(state);
+  const StudyDesign study = ReadLGFFile(state);
   std::string echoed;
   for (int i = 1; i <= 20; ++i) echoed += "* note " + std::to_string(i) + "\n";
   EXPECT_EQ(console.out, echoed + "Type space to continue :  \n* note 21\n");
   ASSERT_EQ(state.notepad.lines().size(), 22u);
   EXPECT_EQ(state.notepad.lines()[0], "*** Notepad lines from log file:");
-  EXPECT_EQ(designs.FinalDesign.NDVs, 1);
-  EXPECT_EQ(designs.FinalDesign.DVNames[1], "RT LNX") << "the final design takes the raw DV lines";
+  EXPECT_EQ(study.NDVs(), 1);
+  EXPECT_EQ(DVName(study, 1), "RT LNX") << "the final design takes the raw DV lines";
 
   WriteFile("s.LGF", Lines(design, true));
   DriverState plain(console, TriskCommand{"s.RPT", "s.LGF", "s.FPR", false, false}, runner);
