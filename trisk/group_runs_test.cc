@@ -102,6 +102,23 @@ TEST_F(GroupRuns, SmallLogFileOfTheSideTimeExample) {
   EXPECT_EQ(ReadFile("zzqwr1t1.LGF").find("\r\n"), 10u) << "lines end with CR LF";
 }
 
+// "-debug" shows both sections of the small log file and, where the two
+// designs behind them were once released, the lines that marked it.
+TEST_F(GroupRuns, DebugModeTracesTheSmallLogFile) {
+  Start(LogLines({"Group 2"}, {"Time 3 1 1 2"}, {"RT LNX"}, {"Group 2"}, {"Time 2"}),
+        DataLines({2, 2}, 3, 1), true);
+  console_.out.clear();
+  SmallLGFLines(study(), state().trace);
+  EXPECT_EQ(console_.out,
+            "RawWithinDesign is:\nData File:\n1 Between Ss Factor(s)\nGroup 1\nBy-Group: 0\n"
+            "1 Within Ss Factor(s)\nTime 3 1 1 2\nDVs\nRT LNX\n"
+            "WithinDesign is:\nANOVA:\n0 Between Ss Factor(s)\n1 Within Ss Factor(s)\nTime 2\n"
+            "Ready for RawWithinDesign.Destruct\n"
+            "Destruct before loop 1.\nDestruct before loop 2.\nDestruct before rawlevels.\n"
+            "Destruct before anovadesign.\nLeaving Destruct.\n"
+            "Ready for WithinDesign.Destruct\nPassed both Destructs\n");
+}
+
 TEST_F(GroupRuns, EveryGroupGetsItsSubjectsInFileOrderAndOneRun) {
   Start(LogLines({"Group 3"}, {"Time 2"}, {"Y"}, {"Group 3"}, {"Time 2"}),
         DataLines({3, 5, 4}, 2, 1));

@@ -64,6 +64,17 @@ TEST_F(GroupSizes, DebugLineShowsNHarmonicInEightColumns) {
             "Original group 3 translated to 3\nNHarmonic is    6.000\n");
 }
 
+TEST_F(GroupSizes, TranslatedGroupTracesInDebugMode) {
+  StartWith("Cond 3 1 1 2", "Cond 2", DataLines({3, 5, 4}, 2, 1), true);
+  console_.out.clear();
+  EXPECT_EQ(TranslatedGroup(study(), 3, state().trace), 2);
+  EXPECT_EQ(console_.out, "Original group 3 translated to 2\n");
+  StartWith("Cond 3 1 1 2", "Cond 2", DataLines({3, 5, 4}, 2, 1));
+  console_.out.clear();
+  EXPECT_EQ(TranslatedGroup(study(), 3, state().trace), 2);
+  EXPECT_EQ(console_.out, "") << "nothing without -debug";
+}
+
 TEST_F(GroupSizes, TranslatedRawGroupsAddUpInTheirFinalGroup) {
   StartWith("Cond 3 1 1 2", "Cond 2", DataLines({3, 5, 4}, 2, 1));
   const std::vector<int32_t> raw_sizes = RawSizes();

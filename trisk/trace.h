@@ -1,7 +1,8 @@
-// The driver's trace switch: with "-debug" the stages and design objects
-// write their progress lines on the console; without it they write nothing.
-// One Trace lives for the whole run and every object that traces holds a
-// reference to it.
+// The driver's trace switch: with "-debug" the stages and the readers of
+// the log file write their progress lines on the console; without it they
+// write nothing.
+// One Trace lives for the whole run (DriverState holds it) and is passed
+// to every stage that traces.
 #ifndef TRISK_TRACE_H_
 #define TRISK_TRACE_H_
 
