@@ -1,6 +1,7 @@
 // The engine's run order.
 #include "anvel/anvel.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
@@ -79,6 +80,19 @@ std::string SubjectsReadLine(const std::string& data_name, const AnalysedDesign&
             " in groups that the group translation leaves out";
   }
   return line + ").";
+}
+
+// A note of any length, wrapped at the notepad's width.
+void AddNoteText(Notepad& notepad, const std::string& text) {
+  std::vector<std::string> words;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find(' ', start), text.size());
+    if (end > start) words.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<std::string> lines;
+  AddWrappedNotes(lines, "*", words);
+  for (const std::string& line : lines) notepad.AddNote(line);
 }
 
 // The pass over the subjects. The data file's warnings come out whether or
@@ -247,6 +261,14 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
   }
   SubjectSums sums = SubjectDataPass(design, header, subjects);
 
+  // Rows without a value are left out of their cell's mean; a cell left
+  // with none leaves its subject out, named below.
+  for (size_t d = 0; d < csv_design.dvs.size(); ++d) {
+    if (csv_design.missing_rows[d] == 0) continue;
+    const std::string text = MissingValuesText(csv_design, d, subjects.EmptiedSubjects()[d]);
+    if (!quiet) console.Err("anvel: warning: " + ForTerminal(text));
+    AddNoteText(notepad, text);
+  }
   const std::vector<std::string>& left_out = subjects.LeftOut();
   if (!left_out.empty()) {
     constexpr size_t kNamesShown = 20;

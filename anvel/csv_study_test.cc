@@ -653,3 +653,60 @@ TEST(CsvStudy, SeveralRowsWithoutAWithinFactorAreReported) {
 }
 
 }  // namespace anova
+
+namespace anova {
+
+// Rows without a value (empty, NA, NaN) are left out of their cell's mean
+// and counted per DV; a cell whose rows have none leaves its subject out,
+// counted apart from a subject that has no rows for a cell (s6). The rows
+// that have values give kCsv's numbers, whether the subjects' rows stand
+// together or lie apart.
+TEST(CsvStudy, RowsWithoutAValueAreCountedAndSaidPerDV) {
+  ScratchDir dir;
+  const std::string expected = OrdinaryNumbers(dir);
+  const std::string rows =
+      "s1,a,1,1\ns1,a,1,NA\ns1,a,2,2\ns1,a,3,3\n"
+      "s2,b,1,2\ns2,b,2,\ns2,b,2,2\ns2,b,3,4\n"
+      "s3,a,1,3\ns3,a,2,4\ns3,a,3,4\n"
+      "s4,b,1,5\ns4,b,2,6\ns4,b,3,9\n"
+      "s5,a,1,2\ns5,a,2,NaN\ns5,a,2, NA \ns5,a,3,5\n"
+      "s6,b,1,1\ns6,b,2,3\n";
+  // s1's second row of Time 1 moved to the end: s1's rows lie apart.
+  std::string apart = rows;
+  apart.erase(apart.find("s1,a,1,NA\n"), 10);
+  apart += "s1,a,1,NA\n";
+  for (const std::string& body : {rows, apart}) {
+    CsvRun run = RunCsv(dir, "id,Group,Time,Score\n" + body);
+    ASSERT_EQ(run.status, 0) << run.console.err;
+    EXPECT_EQ(run.console.err,
+              "anvel: warning: Score: 4 of 20 rows have no value; each cell's mean is of the rows "
+              "that have one. 1 subject(s) have a cell with no value at all and are left out.\n"
+              "anvel: warning: 2 subject(s) left out for a missing cell: s5, s6.\n");
+    const std::string report = ReadFile(dir / "t.FPR");
+    EXPECT_NE(report.find("* Score: 4 of 20 rows have no value; each cell's mean is of the rows "
+                          "that have one. 1 subject(s) have a cell with no\r\n"
+                          "*   value at all and are left out.\r\n"
+                          "* 2 subject(s) left out for a missing cell: s5 s6\r\n"
+                          "* 14 rows averaged into 4 subjects x 3 cells.\r\n"),
+              std::string::npos)
+        << report;
+    ExpectSameNumbers(BackupNumbers(dir / "t.FBK"), expected, body);
+  }
+  // Only the DV that misses a value is named; no subject is left out.
+  WriteFile(dir / "t.csv",
+            "id,Group,Time,Score,Rt\n"
+            "s1,a,1,1,410\ns1,a,2,2,432\ns1,a,3,3,455\ns2,b,1,2,420\ns2,b,2,2,441\n"
+            "s2,b,3,4,470\ns3,a,1,3,405\ns3,a,2,4,447\ns3,a,3,4,460\ns4,b,1,5,433\n"
+            "s4,b,2,6,452\ns4,b,3,9,489\ns4,b,3,9,NA\n");
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({"--csv", dir / "t.csv", "--subject", "id", "--dv", "Score,Rt", "--between",
+                       "Group", "--within", "Time"},
+                      std::nullopt, console),
+            0)
+      << console.err;
+  EXPECT_EQ(console.err,
+            "anvel: warning: Rt: 1 of 13 rows have no value; each cell's mean is of the rows that "
+            "have one.\n");
+}
+
+}  // namespace anova

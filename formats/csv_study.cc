@@ -243,6 +243,7 @@ std::optional<CsvDesign> ScanRows(const std::string& path, const CsvColumns& col
   for (const std::string& name : columns.between) design.between.push_back({name, {}, false});
   for (const std::string& name : columns.within) design.within.push_back({name, {}, false});
   design.dvs = columns.dvs;
+  design.missing_rows.assign(columns.dvs.size(), 0);
   std::vector<LevelTable> seen(n_between + n_within);
   EndedNames closed;          // with keep_names
   bool rising = true;         // the runs' names in byte order
@@ -303,7 +304,11 @@ std::optional<CsvDesign> ScanRows(const std::string& path, const CsvColumns& col
       const std::string_view field =
           fields[static_cast<size_t>(index[1 + n_between + n_within + d])];
       const std::string_view value = Trimmed(field);
-      if (!IsMissing(value)) ValueOf(csv, field, value, columns.dvs[d]);
+      if (IsMissing(value)) {
+        ++design.missing_rows[d];
+      } else {
+        ValueOf(csv, field, value, columns.dvs[d]);
+      }
     }
     if (subject != current) {
       for (auto& has : current_has) std::fill(has.begin(), has.end(), 0);
@@ -438,14 +443,28 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
   return design;
 }
 
-// Every subject's cell sums and counts in flat blocks (no object per
-// subject), and an open-addressing table from names to subjects' numbers.
+std::string MissingValuesText(const CsvDesign& design, size_t d, int64_t emptied_subjects) {
+  std::string text = design.dvs[d] + ": " + std::to_string(design.missing_rows[d]) + " of " +
+                     std::to_string(design.rows) +
+                     " rows have no value; each cell's mean is of the rows that have one.";
+  if (emptied_subjects > 0) {
+    text += " " + std::to_string(emptied_subjects) +
+            " subject(s) have a cell with no value at all and are left out.";
+  }
+  return text;
+}
+
+// Every subject's cell sums, counts and cells with rows in flat blocks (no
+// object per subject), and an open-addressing table from names to
+// subjects' numbers.
 // A block holds the same number of subjects throughout, so that nothing is
 // moved as subjects are added.
 class CsvSubjectReader::Gathered {
  public:
-  explicit Gathered(size_t values)
-      : values_(values), block_subjects_(std::max<size_t>(1, kBlockBytes / (values * 8 + 1))) {}
+  Gathered(size_t values, size_t cells)
+      : values_(values),
+        cells_(cells),
+        block_subjects_(std::max<size_t>(1, kBlockBytes / (values * 10 + cells + 1))) {}
 
   // The number of the subject named `name`, added after the others when new.
   size_t FindOrAdd(std::string_view name) {
@@ -473,6 +492,9 @@ class CsvSubjectReader::Gathered {
   uint16_t* counts(size_t s) {
     return blocks_[s / block_subjects_].counts.data() + s % block_subjects_ * values_;
   }
+  uint8_t* present(size_t s) {
+    return blocks_[s / block_subjects_].present.data() + s % block_subjects_ * cells_;
+  }
   std::string_view Name(size_t s) const {
     const Block& block = blocks_[s / block_subjects_];
     const size_t k = s % block_subjects_;
@@ -489,6 +511,7 @@ class CsvSubjectReader::Gathered {
     std::vector<SubjectRows> rows;
     std::vector<double> sums;
     std::vector<uint16_t> counts;
+    std::vector<uint8_t> present;
     std::vector<size_t> name_ends;  // in names
     std::string names;
   };
@@ -499,6 +522,7 @@ class CsvSubjectReader::Gathered {
       block.rows.resize(block_subjects_);
       block.sums.assign(block_subjects_ * values_, 0.0);
       block.counts.assign(block_subjects_ * values_, 0);
+      block.present.assign(block_subjects_ * cells_, 0);
       block.name_ends.reserve(block_subjects_);
     }
     Block& block = blocks_.back();
@@ -523,6 +547,7 @@ class CsvSubjectReader::Gathered {
   }
 
   const size_t values_;
+  const size_t cells_;
   const size_t block_subjects_;
   std::vector<Block> blocks_;
   std::vector<uint64_t> slots_;
@@ -534,7 +559,9 @@ CsvSubjectReader::CsvSubjectReader(const std::string& path, const CsvColumns& co
     : path_(path),
       columns_(columns),
       design_(design),
-      values_(static_cast<size_t>(design.header.LinesPerSubject) * design.dvs.size()) {
+      cells_(static_cast<size_t>(design.header.LinesPerSubject)),
+      values_(cells_ * design.dvs.size()),
+      emptied_(design.dvs.size(), 0) {
   Open();
   for (const auto* factors : {&design.between, &design.within}) {
     for (const CsvFactor& factor : *factors) {
@@ -546,6 +573,7 @@ CsvSubjectReader::CsvSubjectReader(const std::string& path, const CsvColumns& co
   }
   current_sums_.resize(values_);
   current_counts_.resize(values_);
+  current_present_.resize(cells_);
 }
 
 CsvSubjectReader::~CsvSubjectReader() = default;
@@ -566,6 +594,7 @@ void CsvSubjectReader::Restart() {
   next_gathered_ = 0;
   left_out_.clear();
   rows_used_ = 0;
+  std::fill(emptied_.begin(), emptied_.end(), 0);
 }
 
 DataHeader CsvSubjectReader::ReadHeader(Notepad& notepad) {
@@ -578,7 +607,7 @@ const std::string& CsvSubjectReader::name() const { return csv_->name(); }
 int64_t CsvSubjectReader::line_number() const { return csv_->row_line(); }
 
 void CsvSubjectReader::AddRow(SubjectRows& subject, std::string_view name, double* sums,
-                              uint16_t* counts, size_t first_value) {
+                              uint16_t* counts, uint8_t* present, size_t first_value) {
   const size_t n_between = design_.between.size();
   const size_t n_within = design_.within.size();
   const size_t n_dvs = design_.dvs.size();
@@ -614,6 +643,7 @@ void CsvSubjectReader::AddRow(SubjectRows& subject, std::string_view name, doubl
   for (size_t f = 0; f < n_within; ++f) {
     cell = cell * design_.within[f].levels.size() + static_cast<size_t>(level_of(n_between + f));
   }
+  present[cell] = 1;
   for (size_t d = 0; d < n_dvs; ++d) {
     const std::string_view field =
         fields_[static_cast<size_t>(column_of_[1 + n_between + n_within + d])];
@@ -639,25 +669,41 @@ bool CsvSubjectReader::ReadSubject() {
   current_ = SubjectRows();
   std::fill(current_sums_.begin(), current_sums_.end(), 0.0);
   std::fill(current_counts_.begin(), current_counts_.end(), 0);
+  std::fill(current_present_.begin(), current_present_.end(), 0);
   wraps_.clear();
   if (!have_row_ && !csv_->NextRow(fields_)) return false;
   have_row_ = true;
   current_name_.assign(Trimmed(fields_[static_cast<size_t>(column_of_[0])]));
   do {
     if (Trimmed(fields_[static_cast<size_t>(column_of_[0])]) != current_name_) return true;
-    AddRow(current_, current_name_, current_sums_.data(), current_counts_.data(), 0);
+    AddRow(current_, current_name_, current_sums_.data(), current_counts_.data(),
+           current_present_.data(), 0);
   } while (csv_->NextRow(fields_));
   have_row_ = false;
   return true;
 }
 
 void CsvSubjectReader::GatherAll() {
-  gathered_ = std::make_unique<Gathered>(values_);
+  gathered_ = std::make_unique<Gathered>(values_, cells_);
   Gathered& gathered = *gathered_;
   while (csv_->NextRow(fields_)) {
     const std::string_view name = Trimmed(fields_[static_cast<size_t>(column_of_[0])]);
     const size_t s = gathered.FindOrAdd(name);
-    AddRow(gathered.rows(s), name, gathered.sums(s), gathered.counts(s), s * values_);
+    AddRow(gathered.rows(s), name, gathered.sums(s), gathered.counts(s), gathered.present(s),
+           s * values_);
+  }
+}
+
+void CsvSubjectReader::CountEmptied(const uint16_t* counts, const uint8_t* present,
+                                    size_t first_value) {
+  const size_t n_dvs = design_.dvs.size();
+  for (size_t d = 0; d < n_dvs; ++d) {
+    for (size_t c = 0; c < cells_; ++c) {
+      if (present[c] && Count(counts, first_value, c * n_dvs + d) == 0) {
+        ++emptied_[d];
+        break;
+      }
+    }
   }
 }
 
@@ -667,6 +713,7 @@ SubjectRead CsvSubjectReader::NextSubject(double* values, std::string* label) {
     std::string_view name;
     const double* sums = nullptr;
     const uint16_t* counts = nullptr;
+    const uint8_t* present = nullptr;
     size_t first_value = 0;
     if (design_.subject_by_subject) {
       if (!ReadSubject()) return {SubjectRead::Outcome::kFileEnds, 0, 0, false};
@@ -674,6 +721,7 @@ SubjectRead CsvSubjectReader::NextSubject(double* values, std::string* label) {
       name = current_name_;
       sums = current_sums_.data();
       counts = current_counts_.data();
+      present = current_present_.data();
     } else {
       if (gathered_ == nullptr) GatherAll();
       if (next_gathered_ == gathered_->size())
@@ -683,6 +731,7 @@ SubjectRead CsvSubjectReader::NextSubject(double* values, std::string* label) {
       name = gathered_->Name(s);
       sums = gathered_->sums(s);
       counts = gathered_->counts(s);
+      present = gathered_->present(s);
       first_value = s * values_;
     }
     bool complete = true;
@@ -691,6 +740,7 @@ SubjectRead CsvSubjectReader::NextSubject(double* values, std::string* label) {
     }
     if (!complete) {
       left_out_.emplace_back(name);
+      CountEmptied(counts, present, first_value);
       continue;
     }
     for (size_t i = 0; i < values_; ++i) {

@@ -106,6 +106,8 @@ struct CsvDesign {
   std::vector<CsvFactor> between;  // in the command line's order
   std::vector<CsvFactor> within;
   std::vector<std::string> dvs;
+  // Per DV, in dvs' order: the rows whose field is empty, NA or NaN.
+  std::vector<int64_t> missing_rows;
   int64_t subjects = 0;
   bool subject_by_subject = true;  // every subject's rows stand together
   // The header's columns that no option names, in the file's order.
@@ -137,6 +139,10 @@ void AddWrappedNotes(std::vector<std::string>& notes, const std::string& head,
 // a number, a subject whose between-subjects levels change, and a design the analysis cannot take.
 CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns);
 
+// "rt: 6413 of 91080 rows have no value; ..." for DV d (0-based), with
+// the number of subjects that a cell of no value at all leaves out.
+std::string MissingValuesText(const CsvDesign& design, size_t d, int64_t emptied_subjects);
+
 // Writes the study in the classic formats: `data` gets the notes, a
 // "* Group sizes:" block with `group_sizes` [1..groups], the header and the
 // subjects group by group (each after a note line with its name, every
@@ -153,9 +159,10 @@ void WriteClassicStudy(CsvSubjectReader& subjects, const CsvDesign& design,
 
 // The subjects of the file, one at a time, each as the data file would
 // hold it: its cells (the last within factor fastest) with its DVs' means
-// over the rows of that cell. A subject missing a cell of any DV is left
-// out and named (LeftOut). Its group comes from its between-subjects
-// levels (SubjectGroup).
+// over the rows of that cell that have a value. A subject missing a cell
+// of any DV, for want of rows or of values in them, is left out and named
+// (LeftOut). Its group comes from its between-subjects levels
+// (SubjectGroup).
 class CsvSubjectReader final : public SubjectReader {
  public:
   CsvSubjectReader(const std::string& path, const CsvColumns& columns, const CsvDesign& design);
@@ -172,6 +179,9 @@ class CsvSubjectReader final : public SubjectReader {
   const std::vector<std::string>& LeftOut() const { return left_out_; }
   // Rows and cells read into the subjects analysed.
   int64_t rows_used() const { return rows_used_; }
+  // Per DV: the subjects left out because a cell's rows have no value of
+  // that DV at all.
+  const std::vector<int64_t>& EmptiedSubjects() const { return emptied_; }
 
   // Reads the subjects again from the first: the same subjects, in the same
   // order (gathered ones are not gathered again).
@@ -193,14 +203,18 @@ class CsvSubjectReader final : public SubjectReader {
   void GatherAll();
   // Adds the row in fields_ to a subject: value i of its cells' sums and
   // counts is sums[i] and counts[i], which wrap at 2^16 (wraps_ holds the
-  // wraps by `first_value + i`).
+  // wraps by `first_value + i`); present[c] marks cell c as having rows.
   void AddRow(SubjectRows& subject, std::string_view name, double* sums, uint16_t* counts,
-              size_t first_value);
+              uint8_t* present, size_t first_value);
   int64_t Count(const uint16_t* counts, size_t first_value, size_t i) const;
+  // Counts in emptied_ a subject left out whose cells have rows but no
+  // value of a DV.
+  void CountEmptied(const uint16_t* counts, const uint8_t* present, size_t first_value);
 
   const std::string path_;
   const CsvColumns columns_;
   const CsvDesign& design_;
+  const size_t cells_;   // per subject
   const size_t values_;  // per subject: cells x DVs
   std::unique_ptr<TextReader> file_;
   std::unique_ptr<CsvReader> csv_;
@@ -212,11 +226,13 @@ class CsvSubjectReader final : public SubjectReader {
   int32_t group_ = 0;
   std::vector<std::string> left_out_;
   int64_t rows_used_ = 0;
+  std::vector<int64_t> emptied_;  // per DV
   // Rows that come subject by subject: the current subject.
   SubjectRows current_;
   std::string current_name_;
   std::vector<double> current_sums_;
   std::vector<uint16_t> current_counts_;
+  std::vector<uint8_t> current_present_;
   // The counts' wraps past 2^16 rows, by value (rare: kept by hash).
   std::unordered_map<size_t, int64_t> wraps_;
   // Rows in any order: every subject's sums, in the order subjects appear.
