@@ -95,6 +95,14 @@ void AddNoteText(Notepad& notepad, const std::string& text) {
   for (const std::string& line : lines) notepad.AddNote(line);
 }
 
+// The warning and note of a design group of one subject, `group` naming it.
+void NoteGroupOfOne(const std::string& group, bool quiet, Notepad& notepad, Console& console) {
+  std::string text = GroupOfOneText(group);
+  if (!quiet) console.Err("anvel: warning: " + ForTerminal(text));
+  text[0] = UpperCase(text.substr(0, 1))[0];
+  AddNoteText(notepad, text);
+}
+
 // The pass over the subjects. The data file's warnings come out whether or
 // not the pass succeeds, since a line skipped as a note may be why it
 // failed; then the number of subjects read. A run for the driver says
@@ -170,6 +178,12 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
     notepad.AddNote("**UNEQUAL GROUP SIZES (-UNEQUAL), design groups 1 to " +
                     std::to_string(design.NGroups) + ":");
     notepad.AddNote("*" + DesignGroupSizesText(design, file_group_sizes));
+    const std::vector<int64_t> sizes = DesignGroupSizes(design, file_group_sizes);
+    for (int32_t g = 1; g <= design.NGroups; ++g) {
+      if (sizes[static_cast<size_t>(g)] == 1) {
+        NoteGroupOfOne("design group " + std::to_string(g), options.DriverMode, notepad, console);
+      }
+    }
   }
   SubjectSums sums = ReadSubjects(design, header, subjects, options.DriverMode,
                                   options.UnequalMode ? &file_group_sizes : nullptr, console);
@@ -306,11 +320,16 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
                 ForTerminal(unnamed) +
                 "). If one holds a within-subjects factor, name it with --within.");
   }
+  // A group by its number and, where the factors have several, its levels.
+  const auto group_name = [&csv_design](int32_t g) {
+    const std::string levels = GroupLevelsText(csv_design, g);
+    return "design group " + std::to_string(g) + (levels.empty() ? "" : " (" + levels + ")");
+  };
   bool unequal = false;
   for (int32_t g = 1; g <= design.NGroups; ++g) {
     const int64_t size = sums.group_sizes[static_cast<size_t>(g)];
     if (size < 1) {
-      throw ConsoleFatal({"anvel: design group " + std::to_string(g) + " of " + files.DataFileName +
+      throw ConsoleFatal({"anvel: " + group_name(g) + " of " + files.DataFileName +
                               " has no subject with every cell; nothing was "
                               "written.",
                           "Every combination of the between-subjects levels needs subjects."});
@@ -330,12 +349,11 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
     }
     notepad.AddNote("* Groups of unequal size:" + sizes +
                     "; the exact analysis (type 3), as -UNEQUAL gives it.");
+    // Groups that differ in size hold more subjects than groups: the error
+    // terms keep a df, whatever a group of one lacks.
     for (int32_t g = 1; g <= design.NGroups; ++g) {
-      if (sums.group_sizes[static_cast<size_t>(g)] < 2) {
-        throw ConsoleFatal({"anvel: design group " + std::to_string(g) + " of " +
-                                files.DataFileName + " holds 1 subject; nothing was written.",
-                            "Every group needs at least two subjects: a group of one has no "
-                            "variance within it."});
+      if (sums.group_sizes[static_cast<size_t>(g)] == 1) {
+        NoteGroupOfOne(group_name(g), quiet, notepad, console);
       }
     }
   }

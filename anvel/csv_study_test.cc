@@ -353,11 +353,14 @@ TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
        2,
        "t.csv:3: a quoted field of this row is not closed before the file ends"},
       {"id,Group,Time,Score\ns1,a,1,1\n,a,2,2\n", {}, 2, "t.csv:3: this row has no subject"},
-      // Every subject of group b misses a cell.
-      {std::string(kCsv).substr(0, std::string(kCsv).find("s4,b,1")) + "s4,b,1,5\n",
+      // Every subject of group b misses a cell (one of them would be a
+      // group of one, which is analysed).
+      {"id,Group,Time,Score\n"
+       "s1,a,1,1\ns1,a,2,2\ns1,a,3,3\ns2,b,1,2\ns2,b,2,2\n"
+       "s3,a,1,3\ns3,a,2,4\ns3,a,3,4\ns4,b,1,5\n",
        {},
        1,
-       "design group 2 of"},
+       "design group 2 (Group=b) of"},
       {kCsv, {"--dv"}, 1, "anvel: --dv needs a value after it."},
       {std::string(kCsv) + "s4,b,4,5\n",
        {},
@@ -707,6 +710,109 @@ TEST(CsvStudy, RowsWithoutAValueAreCountedAndSaidPerDV) {
   EXPECT_EQ(console.err,
             "anvel: warning: Rt: 1 of 13 rows have no value; each cell's mean is of the rows that "
             "have one.\n");
+}
+
+// Messages about a group name its levels: a group whose every subject
+// misses a cell is refused by them.
+TEST(CsvStudy, AGroupIsNamedByItsLevels) {
+  ScratchDir dir;
+  const std::string csv =
+      "id,Group,Time,Score\n"
+      "s1,a,1,1\ns1,a,2,2\ns1,a,3,3\ns2,b,1,2\ns2,b,2,2\n"
+      "s3,a,1,3\ns3,a,2,4\ns3,a,3,4\ns4,b,1,5\ns4,b,3,9\n";
+  CsvRun run = RunCsv(dir, csv);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.console.err,
+            "anvel: warning: 2 subject(s) left out for a missing cell: s2, s4.\n"
+            "anvel: design group 2 (Group=b) of " +
+                (dir / "t.csv") +
+                " has no subject with every cell; nothing was written.\n"
+                "Every combination of the between-subjects levels needs subjects.\n");
+}
+
+namespace {
+
+const std::string kGroupOfOneDir = kCsvDir + "/group_of_one";
+
+// Every row of group_of_one/reference.csv against a results file, 1E-10
+// relative (Mauchly's p also 1E-13 absolute).
+void ExpectGroupOfOneReference(const std::string& results, const std::string& where) {
+  std::map<std::string, CsvRow> ours;
+  for (const CsvRow& row : ReadCsv(results).rows) {
+    ours[results_compare::SortedLabel(row.at("source"))] = row;
+  }
+  const auto rows = ReadCsv(kGroupOfOneDir + "/reference.csv").rows;
+  ASSERT_EQ(rows.size(), 8u);
+  for (const CsvRow& row : rows) {
+    const auto found = ours.find(row.at("source"));
+    if (found == ours.end()) {
+      ADD_FAILURE() << where << " " << row.at("source") << ": no row";
+      continue;
+    }
+    using results_compare::Check;
+    for (const Check& check :
+         {Check{"df", "df", 0, 0}, Check{"df_error", "dfe", 0, 0}, Check{"ss", "ss", 1e-10, 0},
+          Check{"ss_error", "sse", 1e-10, 0}, Check{"F", "F", 1e-10, 0}, Check{"p", "p", 1e-10, 0},
+          Check{"eps_gg", "gg_eps", 1e-10, 0}, Check{"p_gg", "gg_p", 1e-10, 0},
+          Check{"eps_hf", "hf_eps", 1e-10, 0}, Check{"p_hf", "hf_p", 1e-10, 0},
+          Check{"mauchly_w", "mauchly_w", 1e-10, 0}, Check{"mauchly_p", "mauchly_p", 1e-10, 1e-13},
+          Check{"pes", "pes", 1e-10, 0}, Check{"ges", "ges", 1e-10, 0}}) {
+      results_compare::ExpectClose(found->second.at(check.ours), row.at(check.theirs), check,
+                                   where + " " + row.at("source"));
+    }
+    EXPECT_EQ(found->second.at("n_subjects"), "11") << where;
+  }
+}
+
+}  // namespace
+
+// A subject left out for a missing value leaves group A, M with one
+// subject: the exact analysis takes it (its means count, its error df are
+// none), with a warning that names it by its levels, and agrees with afex
+// on every df, sum of squares, F, p, epsilon, Mauchly test and effect size
+// (group_of_one/make_group_of_one.R). So does -UNEQUAL on the same study
+// written in the classic forms.
+TEST(CsvStudy, AGroupOfOneIsAnalysedExactly) {
+  ScratchDir dir;
+  const std::string csv = kGroupOfOneDir + "/study.csv";
+  StringConsole console;
+  ASSERT_EQ(
+      AnvelMain({"--csv", csv, "--subject", "id", "--dv", "value", "--between", "treatment,gender",
+                 "--within", "phase", "--write-study", dir / "classic", dir / "t", "+R", "+T"},
+                std::nullopt, console),
+      0)
+      << console.err;
+  EXPECT_EQ(console.err,
+            "anvel: warning: value: 1 of 36 rows have no value; each cell's mean is of the rows "
+            "that have one. 1 subject(s) have a cell with no value at all and are left out.\n"
+            "anvel: warning: 1 subject(s) left out for a missing cell: s12.\n"
+            "anvel: warning: design group 4 (treatment=A, gender=M) holds 1 subject: it counts in "
+            "the exact analysis with its means but adds no error degrees of freedom.\n");
+  EXPECT_NE(ReadFile(dir / "t.FPR")
+                .find("* Groups of unequal size: 3 3 4 1; the exact analysis (type 3), as -UNEQUAL "
+                      "gives it.\r\n"
+                      "* Design group 4 (treatment=A, gender=M) holds 1 subject: it counts in the "
+                      "exact analysis with its means but adds no\r\n"
+                      "*   error degrees of freedom.\r\n"),
+            std::string::npos)
+      << ReadFile(dir / "t.FPR");
+  ExpectGroupOfOneReference(dir / "t.results.csv", "csv");
+
+  StringConsole classic;
+  ASSERT_EQ(AnvelMain({dir / "classic", dir / "classic", dir / "c", "-UNEQUAL", "+R", "+T"},
+                      std::nullopt, classic),
+            0)
+      << classic.err;
+  EXPECT_EQ(classic.err,
+            "anvel: warning: design group 4 holds 1 subject: it counts in the exact analysis with "
+            "its means but adds no error degrees of freedom.\n");
+  EXPECT_NE(ReadFile(dir / "c.FPR")
+                .find("**UNEQUAL GROUP SIZES (-UNEQUAL), design groups 1 to 4:\r\n* 3 3 4 1\r\n"
+                      "* Design group 4 holds 1 subject: it counts in the exact analysis with its "
+                      "means but adds no error degrees of freedom.\r\n"),
+            std::string::npos)
+      << ReadFile(dir / "c.FPR");
+  ExpectGroupOfOneReference(dir / "c.results.csv", "classic");
 }
 
 }  // namespace anova

@@ -408,11 +408,13 @@ std::vector<Case> Catalogue() {
        1,
        "s.RPT:3: the size of group 2 is -3; a group cannot hold fewer than 0 subjects.",
        {"-UNEQUAL"}},
-      {"-UNEQUAL with a group of one",
-       UnequalData("* 1\n* 4\n"),
+      {"-UNEQUAL with groups of one only",
+       UnequalData("* 1\n* 1\n"),
        kLog,
        1,
-       "anvel: design group 1 holds 1 subject by the \"* Group sizes:\" block of",
+       "s.RPT gives 2 subject(s) in 2 design groups; nothing was written.\nThe error terms have "
+       "as many degrees of freedom as there are subjects beyond one per group: some group needs "
+       "two subjects or more.",
        {"-UNEQUAL"}},
       {"-UNEQUAL with an empty group",
        UnequalData("* 5\n* 0\n"),

@@ -12,6 +12,7 @@
 // values 1E-9 relative; Mauchly's W and p 1E-9 relative or 1E-13 absolute.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -241,6 +242,54 @@ TEST(UnequalStudies, TheReportAndBackupSayHowTheGroupsWereAnalysed) {
   const BackupContents backup = ReadBackup(*file);
   EXPECT_EQ(backup.NPerGroup, 0);
   EXPECT_NE(ReadFile(dir / "s.FBK").find("* 2 3\r\n"), std::string::npos);
+}
+
+// A design group of one subject is analysed, said on standard error and in
+// the notes (it adds its means and no error df); a group of none, and
+// groups that leave the error terms no df, are refused.
+TEST(UnequalStudies, AGroupOfOneIsAnalysedAndAGroupOfNoneRefused) {
+  const std::string log =
+      "Data File:\n1 Between Ss Factor(s)\nGroup 2\nBy-Group: 0\n1 Within Ss Factor(s)\n"
+      "Time 3\nDVs\nScore\nANOVA:\n";
+  const std::string subjects =
+      " 2 3 1\n 1\n 2\n 3\n 2\n 2\n 4\n 3\n 4\n 4\n 5\n 6\n 9\n 4\n 6\n 8\n";
+  struct Case {
+    std::string sizes;
+    int status;
+    std::string err;  // after the data file's name, or whole
+  };
+  ScratchDir dir;
+  const std::string data = dir / "s.RPT";
+  const std::vector<Case> cases = {
+      {"* 1\n* 4\n", 0,
+       "anvel: warning: design group 1 holds 1 subject: it counts in the exact analysis with "
+       "its means but adds no error degrees of freedom.\n"},
+      {"* 5\n* 0\n", 1,
+       "anvel: design group 2 holds no subject by the \"* Group sizes:\" block of " + data +
+           "; nothing was written.\nEvery group needs subjects: a group without any has no "
+           "means. Gather it with another group by a group translation, or leave it out.\n"},
+      {"* 1\n* 1\n", 1,
+       "anvel: the \"* Group sizes:\" block of " + data +
+           " gives 2 subject(s) in 2 design groups; nothing was written.\nThe error terms have "
+           "as many degrees of freedom as there are subjects beyond one per group: some group "
+           "needs two subjects or more.\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "s.LGF", log);
+    WriteFile(data, "* Group sizes:\n" + c.sizes + subjects);
+    std::remove((dir / "s.FPR").c_str());
+    StringConsole console;
+    EXPECT_EQ(AnvelMain({dir / "s", "-UNEQUAL"}, std::nullopt, console), c.status) << c.sizes;
+    EXPECT_EQ(console.err, c.err) << c.sizes;
+    if (c.status == 0) {
+      EXPECT_NE(ReadFile(dir / "s.FPR")
+                    .find("* 1 4\r\n* Design group 1 holds 1 subject: it counts in the exact "
+                          "analysis with its means but adds no error degrees of freedom.\r\n"),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(ReadFile(dir / "s.FPR"), "");
+    }
+  }
 }
 
 }  // namespace anova

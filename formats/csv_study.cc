@@ -454,6 +454,19 @@ std::string MissingValuesText(const CsvDesign& design, size_t d, int64_t emptied
   return text;
 }
 
+std::string GroupLevelsText(const CsvDesign& design, int32_t group) {
+  std::string text;
+  size_t rest = static_cast<size_t>(group - 1);
+  for (size_t f = design.between.size(); f-- > 0;) {
+    const CsvFactor& factor = design.between[f];
+    const size_t level = rest % factor.levels.size();
+    rest /= factor.levels.size();
+    if (factor.levels.size() < 2) continue;
+    text.insert(0, factor.name + "=" + factor.levels[level] + (text.empty() ? "" : ", "));
+  }
+  return text;
+}
+
 // Every subject's cell sums, counts and cells with rows in flat blocks (no
 // object per subject), and an open-addressing table from names to
 // subjects' numbers.

@@ -143,6 +143,11 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns);
 // the number of subjects that a cell of no value at all leaves out.
 std::string MissingValuesText(const CsvDesign& design, size_t d, int64_t emptied_subjects);
 
+// "treatment=control, gender=M": the levels of design group `group`
+// (1-based, the last between-subjects factor fastest) of the factors with
+// more than one level; empty when there is none.
+std::string GroupLevelsText(const CsvDesign& design, int32_t group);
+
 // Writes the study in the classic formats: `data` gets the notes, a
 // "* Group sizes:" block with `group_sizes` [1..groups], the header and the
 // subjects group by group (each after a note line with its name, every

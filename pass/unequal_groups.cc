@@ -47,17 +47,33 @@ std::vector<int32_t> ReadUnequalGroupSizes(const std::string& data_file_name,
                           "; a group cannot hold fewer than 0 subjects."});
   }
   const std::vector<int64_t> sizes = DesignGroupSizes(design, block.sizes);
+  int64_t subjects = 0;
   for (int32_t g = 1; g <= design.NGroups; ++g) {
     const int64_t size = sizes[static_cast<size_t>(g)];
-    if (size >= 2) continue;
+    subjects += size;
+    if (size >= 1) continue;
     throw ConsoleFatal(
-        {"anvel: design group " + std::to_string(g) + " holds " +
-             (size == 0 ? std::string("no subject") : std::string("1 subject")) +
-             " by the \"* Group sizes:\" block of " + data_file_name + "; nothing was written.",
-         "Every group needs at least two subjects: a group of one has no variance within it. "
-         "Gather it with another group by a group translation, or leave it out."});
+        {"anvel: design group " + std::to_string(g) +
+             " holds no subject by the \"* Group sizes:\" block of " + data_file_name +
+             "; nothing was written.",
+         "Every group needs subjects: a group without any has no means. Gather it with another "
+         "group by a group translation, or leave it out."});
+  }
+  if (subjects <= design.NGroups) {
+    throw ConsoleFatal(
+        {"anvel: the \"* Group sizes:\" block of " + data_file_name + " gives " +
+             std::to_string(subjects) + " subject(s) in " + std::to_string(design.NGroups) +
+             " design groups; nothing was written.",
+         "The error terms have as many degrees of freedom as there are subjects beyond one per "
+         "group: some group needs two subjects or more."});
   }
   return block.sizes;
+}
+
+std::string GroupOfOneText(const std::string& group) {
+  return group +
+         " holds 1 subject: it counts in the exact analysis with its means but adds no error "
+         "degrees of freedom.";
 }
 
 std::vector<int64_t> DesignGroupSizes(const AnalysedDesign& design,

@@ -1,8 +1,8 @@
 // The groups of the mode for unequal group sizes ("-UNEQUAL"): each file
 // group's size from the data file's "* Group sizes:" block, the design
 // groups' sizes through the group translation, and the refusals of a block
-// that is missing or wrong and of a design group with fewer than two
-// subjects.
+// that is missing or wrong, of an empty design group and of groups that
+// leave the error terms no degrees of freedom.
 #ifndef PASS_UNEQUAL_GROUPS_H_
 #define PASS_UNEQUAL_GROUPS_H_
 
@@ -17,8 +17,10 @@ namespace anova {
 
 // The sizes of the file's groups [1..NFileGroups] ([0] unused). Refuses a
 // missing block, a short one or a size that is not a whole number of at
-// least 0 (naming the line), and a design group that would hold fewer than
-// two subjects (naming it): a group of one leaves no error variance.
+// least 0 (naming the line), a design group that would hold no subject
+// (naming it), and design groups that hold no more subjects than there are
+// groups: the error terms' df are subjects minus groups. A group of one is
+// analysed: it adds its means and no error df (GroupOfOneText).
 std::vector<int32_t> ReadUnequalGroupSizes(const std::string& data_file_name,
                                            const AnalysedDesign& design, const DataHeader& header);
 
@@ -26,6 +28,9 @@ std::vector<int32_t> ReadUnequalGroupSizes(const std::string& data_file_name,
 // its design group's (groups the translation leaves out add nothing).
 std::vector<int64_t> DesignGroupSizes(const AnalysedDesign& design,
                                       const std::vector<int32_t>& file_group_sizes);
+
+// "GROUP holds 1 subject: ...", what a group of one adds to the analysis.
+std::string GroupOfOneText(const std::string& group);
 
 // " 4 6 5": the design groups' sizes, each after a blank.
 std::string DesignGroupSizesText(const AnalysedDesign& design,

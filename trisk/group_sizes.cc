@@ -123,8 +123,9 @@ void CheckGroupsCanBeAnalysed(const std::vector<int32_t>& GroupSizes,
     if (GroupSizes[static_cast<size_t>(g - 1)] == 1) {
       StopWithMessage("Final group " + std::to_string(g) +
                       " holds 1 subject (\"* Group sizes:\" block of " + data_file_name +
-                      "); every group needs at least 2, since the analysis of a group of one "
-                      "has no error degrees of freedom.");
+                      "); every group needs at least 2, since trisk analyses each group on its "
+                      "own and a group of one has no variance within it (anvel -UNEQUAL "
+                      "analyses it exactly).");
     }
   }
 }

@@ -47,8 +47,9 @@ std::string SubjectsReadLine(const std::string& data_file_name,
 // with "Cannot compute ANOVA with an empty group.".
 double ComputeNHarmonic(const std::vector<int32_t>& GroupSizes, const Trace& trace);
 
-// Stops unless every final group holds at least two subjects: the engine's
-// analysis of a group of one has no error degrees of freedom. Checked before
+// Stops unless every final group holds at least two subjects: each group is
+// analysed by a run of its own, and a group of one has no variance within it
+// (the exact analysis of anvel -UNEQUAL takes such a group). Checked before
 // the first engine run, so that no group runs in vain.
 void CheckGroupsCanBeAnalysed(const std::vector<int32_t>& GroupSizes,
                               const std::string& data_file_name);

@@ -105,8 +105,9 @@ TEST_F(GroupSizes, AFinalGroupOfOneSubjectStopsAndOneOfTwoPasses) {
   Fatal fatal = CatchFatal([&] { CheckGroupsCanBeAnalysed(final_sizes, "study.RPT"); });
   EXPECT_EQ(fatal.lines, (std::vector<std::string>{
                              "Final group 2 holds 1 subject (\"* Group sizes:\" block of "
-                             "study.RPT); every group needs at least 2, since the analysis of a "
-                             "group of one has no error degrees of freedom."}));
+                             "study.RPT); every group needs at least 2, since trisk analyses each "
+                             "group on its own and a group of one has no variance within it "
+                             "(anvel -UNEQUAL analyses it exactly)."}));
   EXPECT_EQ(fatal.status, kStatusInputError);
 
   StartWith("Cond 3 1 1 2", "Cond 2", DataLines({1, 1, 2}, 2, 1));

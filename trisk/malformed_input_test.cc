@@ -333,7 +333,8 @@ std::vector<Case> Catalogue() {
           .BeforeGroupRuns(),
       Expect("a group of one subject", kStatusInputError,
              {"Final group 2 holds 1 subject (\"* Group sizes:\" block of s.RPT); every group "
-              "needs at least 2"})
+              "needs at least 2, since trisk analyses each group on its own and a group of one "
+              "has no variance within it (anvel -UNEQUAL analyses it exactly)."})
           .Data(DataFile({3, 1, 2}))
           .BeforeGroupRuns(),
 

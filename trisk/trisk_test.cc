@@ -425,8 +425,8 @@ TEST(TriskProcess, StaleBackupFileIsNotReadAsANewResult) {
   EXPECT_EQ(r.status, kStatusInputError);
   EXPECT_EQ(r.err,
             "Final group 2 holds 1 subject (\"* Group sizes:\" block of s.RPT); every group "
-            "needs at least 2, since the analysis of a group of one has no error degrees of "
-            "freedom.\n");
+            "needs at least 2, since trisk analyses each group on its own and a group of one has "
+            "no variance within it (anvel -UNEQUAL analyses it exactly).\n");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(ReadFile("zzqwr1t2.FBK"), "an older run's backup file\r\n");
   EXPECT_FALSE(Exists("s.FPR"));
