@@ -18,6 +18,7 @@
 #include "design/design_against_data.h"
 #include "design/log_reader.h"
 #include "design/name_collisions.h"
+#include "design/shown_names.h"
 #include "design/sources.h"
 #include "formats/csv_study.h"
 #include "formats/data_file_reader.h"
@@ -255,7 +256,8 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
   notepad.AddNote("**anvel OUTPUT FILE");
   notepad.AddNote("**");
   notepad.AddNote("**NOTES FROM CSV FILE " + files.DataFileName + ":");
-  const CsvDesign csv_design = ScanCsvStudy(files.DataFileName, columns);
+  CsvDesign csv_design = ScanCsvStudy(files.DataFileName, columns);
+  GiveLetters(csv_design, request.letters);
   CsvSubjectReader subjects(files.DataFileName, columns, csv_design);
   const DataHeader header = subjects.ReadHeader(notepad);
   notepad.AddNote("**");
@@ -269,7 +271,7 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
   const SourceCatalogue sources(design);
   const bool quiet = command.options.DriverMode;  // -TRISK: no warnings, as for a data file
   if (!quiet) {
-    for (const std::string& line : NameCollisions(design, sources)) {
+    for (const std::string& line : NameCollisions(design, sources, kCsvLabelsAdvice)) {
       console.Err("anvel: warning: " + ForTerminal(line));
     }
   }

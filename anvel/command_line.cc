@@ -2,11 +2,13 @@
 #include "anvel/command_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <utility>
 
 #include "base/fatal.h"
 #include "base/text_utils.h"
+#include "formats/csv_study.h"
 #include "outputs/output_kinds.h"
 #include "outputs/table_files.h"
 
@@ -36,8 +38,8 @@ std::string EngineFiles::ErrorFileName() const {
 std::vector<std::string> UsageLines() {
   return {"USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]",
           "        anvel  --csv FILE --subject COL --dv COL[,COL...] [--between COL[,...]]",
-          "               [--within COL[,...]] [--write-study NAME]",
-          "               [OutFilesName] [options]",
+          "               [--within COL[,...]] [--label FACTOR=LETTER[,...]]",
+          "               [--write-study NAME] [OutFilesName] [options]",
           "               (a long-format CSV study; NAME.RPT and NAME.LGF: the same study)",
           "              DataFile name used for LogFile & Outfiles if they are omitted.",
           "                         LogFile name used for Outfiles if it is omitted.",
@@ -79,10 +81,70 @@ std::vector<std::string> SplitColumns(const std::string& list) {
   throw ConsoleFatal(lines);
 }
 
+[[noreturn]] void RefuseLabel(const std::string& problem) {
+  throw ConsoleFatal({"anvel: " + problem + "; nothing was written."});
+}
+
+// The letters of "--label" values ("congruency=K,study=Y"), each a pair of
+// a factor of --between or --within and one letter that no other factor
+// has (the first character of its name, where no letter is given).
+std::vector<std::pair<std::string, char>> CsvLetters(const std::vector<std::string>& values,
+                                                     const CsvCommand& csv) {
+  std::vector<std::string> factors = csv.between;
+  factors.insert(factors.end(), csv.within.begin(), csv.within.end());
+  std::vector<std::pair<std::string, char>> letters;
+  const auto letter_of = [&letters](const std::string& factor) -> const char* {
+    for (const auto& [named, letter] : letters) {
+      if (named == factor) return &letter;
+    }
+    return nullptr;
+  };
+  for (const std::string& value : values) {
+    for (const std::string& item : SplitColumns(value)) {
+      const size_t eq = item.rfind('=');
+      if (eq == std::string::npos || eq == 0) {
+        RefuseLabel(
+            "--label takes FACTOR=LETTER pairs joined by commas, such as --label "
+            "congruency=K,study=Y; \"" +
+            item + "\" is not one");
+      }
+      const std::string factor = item.substr(0, eq);
+      const std::string letter = item.substr(eq + 1);
+      if (std::find(factors.begin(), factors.end(), factor) == factors.end()) {
+        std::string named;
+        for (const std::string& f : factors) named += (named.empty() ? "" : ", ") + f;
+        RefuseLabel("--label " + item + " names no factor: " +
+                    (named.empty() ? std::string("--between and --within name none")
+                                   : "the factors are " + named));
+      }
+      if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0])) ||
+          static_cast<unsigned char>(letter[0]) > 127) {
+        RefuseLabel("--label " + item + ": a factor's letter is one letter, A to Z or a to z");
+      }
+      if (letter_of(factor) != nullptr) RefuseLabel("--label gives " + factor + " two letters");
+      letters.emplace_back(factor, letter[0]);
+    }
+  }
+  // Every factor's letter: its label's, else its name's first character.
+  for (const auto& [labelled, letter] : letters) {
+    for (const std::string& other : factors) {
+      if (other == labelled) continue;
+      const char* given = letter_of(other);
+      const std::string name = DesignName(other);
+      const char other_letter = given != nullptr ? *given : name.empty() ? ' ' : name[0];
+      if (other_letter != letter) continue;
+      RefuseLabel("--label " + labelled + "=" + std::string(1, letter) + " gives " + labelled +
+                  " the letter of " + other + "; each factor needs a letter of its own");
+    }
+  }
+  return letters;
+}
+
 // "--csv" and its companions, each with its value, taken out of args.
 CsvCommand TakeCsvArguments(std::vector<std::string>& args) {
   CsvCommand csv;
   std::vector<std::string> rest;
+  std::vector<std::string> labels;
   bool have_subject = false, have_dvs = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
@@ -106,6 +168,8 @@ CsvCommand TakeCsvArguments(std::vector<std::string>& args) {
       csv.within = SplitColumns(value);
     } else if (word == "--write-study") {
       csv.write_study = value;
+    } else if (word == "--label") {
+      labels.push_back(value);
     } else {
       CsvUsage("unknown option " + word + ".");
     }
@@ -113,6 +177,7 @@ CsvCommand TakeCsvArguments(std::vector<std::string>& args) {
   if (!have_subject || !have_dvs) {
     CsvUsage("--csv needs --subject and --dv: the columns of the subjects and of the DVs.");
   }
+  csv.letters = CsvLetters(labels, csv);
   args = std::move(rest);
   return csv;
 }

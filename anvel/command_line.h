@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/output_set.h"
@@ -53,7 +54,8 @@ struct EngineFiles {
 enum class CommandAction { kRun, kHelp, kVersion };
 
 // A long-format CSV study: "--csv FILE --subject COL --dv COL[,COL...]
-// [--between COL[,COL...]] [--within COL[,COL...]]".
+// [--between COL[,COL...]] [--within COL[,COL...]] [--label
+// FACTOR=LETTER[,...]]".
 struct CsvCommand {
   std::string file;
   std::string subject;
@@ -61,6 +63,9 @@ struct CsvCommand {
   std::vector<std::string> between;
   std::vector<std::string> within;
   std::string write_study;  // "--write-study NAME": NAME.RPT and NAME.LGF, if given
+  // "--label FACTOR=LETTER[,...]", every one given: a factor's column and
+  // the letter that stands for it in the report's labels.
+  std::vector<std::pair<std::string, char>> letters;
 };
 
 struct EngineCommand {

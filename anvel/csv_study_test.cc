@@ -659,6 +659,22 @@ TEST(CsvStudy, SeveralRowsWithoutAWithinFactorAreReported) {
 
 namespace anova {
 
+namespace {
+
+// Runs anvel on `csv` (written to t.csv) with the given arguments after the
+// file's name.
+CsvRun RunCsvWith(const ScratchDir& dir, const std::string& csv,
+                  const std::vector<std::string>& extra) {
+  WriteFile(dir / "t.csv", csv);
+  CsvRun run;
+  std::vector<std::string> args = {"--csv", dir / "t.csv"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  run.status = AnvelMain(args, std::nullopt, run.console);
+  return run;
+}
+
+}  // namespace
+
 // Rows without a value (empty, NA, NaN) are left out of their cell's mean
 // and counted per DV; a cell whose rows have none leaves its subject out,
 // counted apart from a subject that has no rows for a cell (s6). The rows
@@ -710,6 +726,148 @@ TEST(CsvStudy, RowsWithoutAValueAreCountedAndSaidPerDV) {
   EXPECT_EQ(console.err,
             "anvel: warning: Rt: 1 of 13 rows have no value; each cell's mean is of the rows that "
             "have one.\n");
+}
+
+// TRUE and FALSE in any letter case (an accuracy as R or pandas writes it)
+// are 1 and 0, said in the notes; T is no number.
+TEST(CsvStudy, TrueAndFalseAreReadAsOneAndZero) {
+  ScratchDir dir;
+  const std::string numbers =
+      "id,Group,Time,Score\n"
+      "s1,a,1,1\ns1,a,2,0\ns1,a,3,1\ns2,b,1,0\ns2,b,2,0\ns2,b,3,1\n"
+      "s3,a,1,1\ns3,a,2,1\ns3,a,3,1\ns4,b,1,0\ns4,b,2,1\ns4,b,3,1\n";
+  ASSERT_EQ(RunCsv(dir, numbers).status, 0);
+  const std::string expected = BackupNumbers(dir / "t.FBK");
+  const std::string logical =
+      "id,Group,Time,Score\n"
+      "s1,a,1,TRUE\ns1,a,2,FALSE\ns1,a,3,True\ns2,b,1,False\ns2,b,2,false\ns2,b,3,true\n"
+      "s3,a,1, TRUE \ns3,a,2,tRuE\ns3,a,3,1\ns4,b,1,FaLsE\ns4,b,2,TRUE\ns4,b,3,TRUE\n";
+  CsvRun run = RunCsv(dir, logical);
+  ASSERT_EQ(run.status, 0) << run.console.err;
+  EXPECT_EQ(run.console.err, "");
+  EXPECT_EQ(BackupNumbers(dir / "t.FBK"), expected);
+  EXPECT_NE(ReadFile(dir / "t.FPR").find("* Score: TRUE and FALSE read as 1 and 0 (11 rows).\r\n"),
+            std::string::npos);
+  ScratchDir refused;
+  CsvRun t = RunCsv(refused, "id,Group,Time,Score\ns1,a,1,TRUE\ns1,a,2,T\n");
+  EXPECT_EQ(t.status, 2);
+  EXPECT_NE(t.console.err.find("t.csv:3: column \"Score\" holds \"T\", which is not a number."),
+            std::string::npos)
+      << t.console.err;
+}
+
+// A --within factor whose level never changes within a subject's rows is
+// between-subjects: refused by name, whether the subjects' rows stand
+// together (the first reading sees it) or lie apart (the subject reader
+// does), before any output.
+TEST(CsvStudy, AWithinFactorWithOneLevelPerSubjectIsRefused) {
+  for (const std::string& rows :
+       {std::string("s1,a,x,1\ns1,a,x,2\ns2,b,y,3\ns2,b,y,4\ns3,a,y,5\ns4,b,x,6\n"),
+        std::string("s1,a,x,1\ns2,b,y,3\ns1,a,x,2\ns2,b,y,4\ns3,a,y,5\ns4,b,x,6\n")}) {
+    ScratchDir dir;
+    CsvRun run =
+        RunCsvWith(dir, "id,Group,Task,Score\n" + rows,
+                   {"--subject", "id", "--dv", "Score", "--between", "Group", "--within", "Task"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.console.err,
+              "anvel: Task has one level per subject in " + (dir / "t.csv") +
+                  ": give it with --between; nothing was written.\n"
+                  "A within-subjects factor changes within a subject's rows; one whose level never "
+                  "changes is between-subjects.\n")
+        << rows;
+    EXPECT_EQ(ReadFile(dir / "t.FPR"), "");
+  }
+}
+
+// Two within factors that share a first letter: the labels collide and the
+// warning points to --label; with a letter of its own for Type, the labels
+// use it, a note lists it and nothing is said.
+TEST(CsvStudy, LabelGivesAFactorALetterOfItsOwn) {
+  std::string csv = "id,Group,Time,Type,Score\n";
+  const int scores[4][4] = {{1, 3, 2, 5}, {2, 2, 4, 7}, {3, 4, 4, 6}, {5, 6, 9, 8}};
+  for (int s = 0; s < 4; ++s) {
+    for (int cell = 0; cell < 4; ++cell) {
+      csv += "s" + std::to_string(s + 1) + "," + (s % 2 == 0 ? "a" : "b") + "," +
+             std::to_string(cell / 2 + 1) + "," + (cell % 2 == 0 ? "u" : "v") + "," +
+             std::to_string(scores[s][cell]) + "\n";
+    }
+  }
+  const std::vector<std::string> columns = {"--subject", "id",    "--dv",     "Score",
+                                            "--between", "Group", "--within", "Time,Type"};
+  ScratchDir dir;
+  CsvRun plain = RunCsvWith(dir, csv, columns);
+  ASSERT_EQ(plain.status, 0) << plain.console.err;
+  const std::string advice =
+      " in the report, which labels sources and error terms by the first letters of their "
+      "factors; give a factor a letter of its own with --label FACTOR=LETTER[,FACTOR=LETTER...].\n";
+  EXPECT_EQ(plain.console.err,
+            "anvel: warning: the sources Type x Group and Time x Group are both shown as \"TG\"" +
+                advice +
+                "anvel: warning: the error terms Type x Ss and Time x Ss are both shown as "
+                "\"T*Ss\"" +
+                advice);
+  std::vector<std::string> labelled = columns;
+  labelled.insert(labelled.end(), {"--label", "Type=Y", "+S"});  // +S shows the error terms
+  CsvRun run = RunCsvWith(dir, csv, labelled);
+  ASSERT_EQ(run.status, 0) << run.console.err;
+  EXPECT_EQ(run.console.err, "");
+  const std::string report = ReadFile(dir / "t.FPR");
+  EXPECT_NE(report.find("* Letters of the labels, given with --label: Y = Type.\r\n"),
+            std::string::npos)
+      << report;
+  for (const char* label : {"\r\nYT ", "\r\nYG ", "\r\nTG ", "\r\nYTG ", "  YT*Ss,Y*Ss,T*Ss\r\n"}) {
+    EXPECT_NE(report.find(label), std::string::npos) << label << "\n" << report;
+  }
+  EXPECT_EQ(report.find("TT"), std::string::npos) << report;
+  // Both files hold the same numbers: only the labels differ.
+  const std::string numbers = BackupNumbers(dir / "t.FBK");
+  ASSERT_EQ(RunCsvWith(dir, csv, columns).status, 0);
+  EXPECT_EQ(numbers, BackupNumbers(dir / "t.FBK"));
+}
+
+TEST(CsvStudy, LabelRefusals) {
+  struct Case {
+    std::string labels;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"Time",
+       "--label takes FACTOR=LETTER pairs joined by commas, such as --label "
+       "congruency=K,study=Y; \"Time\" is not one"},
+      {"=K",
+       "--label takes FACTOR=LETTER pairs joined by commas, such as --label "
+       "congruency=K,study=Y; \"=K\" is not one"},
+      {"Time=K,",
+       "--label takes FACTOR=LETTER pairs joined by commas, such as --label "
+       "congruency=K,study=Y; \"\" is not one"},
+      {"Tme=K", "--label Tme=K names no factor: the factors are Group, Time"},
+      {"Score=K", "--label Score=K names no factor: the factors are Group, Time"},
+      {"Time=", "--label Time=: a factor's letter is one letter, A to Z or a to z"},
+      {"Time=KK", "--label Time=KK: a factor's letter is one letter, A to Z or a to z"},
+      {"Time=1", "--label Time=1: a factor's letter is one letter, A to Z or a to z"},
+      {"Time=\xC3\x84", "--label Time=\xC3\x84: a factor's letter is one letter, A to Z or a to z"},
+      {"Time=K,Time=J", "--label gives Time two letters"},
+      {"Time=G",
+       "--label Time=G gives Time the letter of Group; each factor needs a letter of "
+       "its own"},
+      {"Time=K,Group=K",
+       "--label Time=K gives Time the letter of Group; each factor needs a "
+       "letter of its own"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    CsvRun run = RunCsv(dir, kCsv, {"--label", c.labels});
+    EXPECT_EQ(run.status, 1) << c.labels;
+    EXPECT_EQ(run.console.err, "anvel: " + c.says + "; nothing was written.\n") << c.labels;
+    EXPECT_EQ(ReadFile(dir / "t.FPR"), "") << c.labels;
+  }
+  // A factor's own first letter is its letter already; lower and upper case
+  // differ.
+  for (const char* labels : {"Time=T", "Time=g", "Group=t"}) {
+    ScratchDir dir;
+    CsvRun run = RunCsv(dir, kCsv, {"--label", labels});
+    EXPECT_EQ(run.status, 0) << labels << run.console.err;
+  }
 }
 
 // Messages about a group name its levels: a group whose every subject

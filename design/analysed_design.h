@@ -45,6 +45,10 @@ struct AnalysedDesign {
   int32_t NWithinFactors = 0;  // factors 1..NWithinFactors are within-subjects
   Str80Array FactorName;       // [1..NFactors], padded to at least 12 characters
   IntArray Levels;             // [1..NFactors], each at least 2
+  // [1..NFactors] when a CSV study's "--label" gives letters: the letter
+  // that stands for factor i in the labels of sources and error terms (0:
+  // its name's first character). Empty otherwise.
+  std::vector<char> FactorLetter;
   int32_t NDVs = 0;
   Str80Array DVName;    // [1..NDVs], padded to at least 12 characters
   int32_t ByGroup = 0;  // > 0: blocks of ByGroup subjects per group

@@ -40,6 +40,7 @@ std::vector<RawFactor> RawFactors(const std::vector<CsvFactor>& factors, int64_t
   for (const CsvFactor& factor : factors) {
     RawFactor& added = raw.emplace_back();
     added.name = DesignName(factor.name).substr(0, kMaxRawNameLength);
+    added.letter = factor.letter;
     // Held at the largest int32_t, which the level check refuses whole.
     added.levels = static_cast<int32_t>(std::min<size_t>(
         factor.levels.size(), static_cast<size_t>(std::numeric_limits<int32_t>::max())));

@@ -104,6 +104,10 @@ AnalysedDesign DeriveAnalysedDesign(const RawDesign& raw, const DataHeader& head
     const RawFactor& factor = *kept[static_cast<size_t>(i - 1)];
     design.FactorName[i] = PaddedName(factor.name);
     design.Levels[i] = levels_of(factor);
+    if (factor.letter != 0) {
+      design.FactorLetter.resize(static_cast<size_t>(design.NFactors) + 1, 0);
+      design.FactorLetter[static_cast<size_t>(i)] = factor.letter;
+    }
   }
 
   // DVs. DV codes, when given, have been checked to lie within DVsPerLine

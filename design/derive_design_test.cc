@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/fatal.h"
+#include "design/sources.h"
 #include "testing/catch_fatal.h"
 
 namespace anova {
@@ -58,6 +59,35 @@ std::string SourceLetters(const AnalysedDesign& design, int32_t s) {
 
 int32_t ErrorTermOfSource(const AnalysedDesign& design, int32_t s) {
   return 1 + (s - 1) % design.NErrorTerms;
+}
+
+// Letters given to raw factors (a CSV study's --label) follow their factors
+// through the numbering, past a one-level factor left out, and label the
+// interactions and error terms; main effects keep their names, and a
+// factor without a letter keeps its first.
+TEST(DeriveAnalysedDesign, GivenLettersLabelInteractionsAndErrorTerms) {
+  RawFactor congruency = Factor("congruency", 2);
+  congruency.letter = 'K';
+  RawFactor study = Factor("study", 3);
+  study.letter = 'Y';
+  RawDesign raw = Raw({Factor("condition", 2), Factor("site", 1), study}, {congruency}, 1);
+  const AnalysedDesign design = DeriveAnalysedDesign(raw, Header(6, 2, 1), "study.csv");
+  ASSERT_EQ(design.NFactors, 3);  // congruency, study, condition
+  const SourceCatalogue sources(design);
+  const char* labels[] = {"Mean", "congruency", "study", "KY", "condition", "Kc", "Yc", "KYc"};
+  for (int32_t s = 1; s <= 8; ++s) {
+    std::string label = labels[s - 1];
+    label.resize(12, ' ');
+    EXPECT_EQ(sources[s].label, label) << s;
+  }
+  EXPECT_EQ(sources.ErrorTermLabel(design.NExptlSources + 1), "Ss");
+  EXPECT_EQ(sources.ErrorTermLabel(design.NExptlSources + 2), "K*Ss");
+  // Without letters, the first ones.
+  const AnalysedDesign plain = DeriveAnalysedDesign(
+      Raw({Factor("condition", 2), Factor("study", 3)}, {Factor("congruency", 2)}, 1),
+      Header(6, 2, 1), "study.csv");
+  EXPECT_TRUE(plain.FactorLetter.empty());
+  EXPECT_EQ(SourceCatalogue(plain)[8].label, "csc" + std::string(9, ' '));
 }
 
 // Between A (2) and B (3), within C (2) and D (4), as listed in a log file.

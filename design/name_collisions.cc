@@ -31,7 +31,8 @@ void Append(std::vector<std::string>& to, std::vector<std::string> lines) {
 }  // namespace
 
 std::vector<std::string> NameCollisions(const AnalysedDesign& design,
-                                        const SourceCatalogue& sources) {
+                                        const SourceCatalogue& sources,
+                                        const std::string& labels_advice) {
   std::vector<std::string> warnings;
   std::vector<ShownName> dvs;
   for (int32_t d = 1; d <= design.NDVs; ++d) {
@@ -56,14 +57,14 @@ std::vector<std::string> NameCollisions(const AnalysedDesign& design,
     if (sources[s].factors.size() == 1 && not_main.find(label) == not_main.end()) continue;
     labels.push_back({label, s == 1 ? "Mean (grand mean)" : FactorNames(design, sources[s].bits)});
   }
-  Append(warnings, SameShownNames(labels, "sources", kLabelsAdvice));
+  Append(warnings, SameShownNames(labels, "sources", labels_advice));
   std::vector<ShownName> errors;
   for (int32_t e = 1; e <= design.NErrorTerms; ++e) {
     const int32_t effect = design.NExptlSources + e;
     errors.push_back(
         {sources.ErrorTermLabel(effect), e == 1 ? "Ss" : FactorNames(design, e - 1) + " x Ss"});
   }
-  Append(warnings, SameShownNames(errors, "error terms", kLabelsAdvice));
+  Append(warnings, SameShownNames(errors, "error terms", labels_advice));
   return warnings;
 }
 

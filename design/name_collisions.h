@@ -10,16 +10,19 @@
 #include <vector>
 
 #include "design/analysed_design.h"
+#include "design/shown_names.h"
 #include "design/sources.h"
 #include "design/study_design.h"
 
 namespace anova {
 
 // One line per shared text (SameShownNames), DVs first, then factors,
-// sources and error terms. Main effects that share a label only with each
-// other are left out: their factors' names are reported already.
+// sources and error terms, the labels' with `labels_advice`. Main effects
+// that share a label only with each other are left out: their factors'
+// names are reported already.
 std::vector<std::string> NameCollisions(const AnalysedDesign& design,
-                                        const SourceCatalogue& sources);
+                                        const SourceCatalogue& sources,
+                                        const std::string& labels_advice = kLabelsAdvice);
 
 // The same for the driver's final report: DVs (each shown by its line's
 // first kNameFieldWidth characters, named by its name word), the analysed

@@ -27,6 +27,9 @@ struct RawFactor {
   int32_t levels = 0;          // the raw level count
   std::vector<int32_t> codes;  // empty, or the code of raw level j at codes[j - 1]
   int64_t line = 0;
+  // A CSV study's "--label": the letter that stands for the factor in the
+  // labels of sources and error terms; 0: its name's first character.
+  char letter = 0;
 
   bool HasCodes() const { return !codes.empty(); }
   // The largest code (0 when every code is 0 or less).

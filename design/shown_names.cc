@@ -15,6 +15,9 @@ const std::string kCutNamesAdvice =
 const std::string kLabelsAdvice =
     ", which labels sources and error terms by the first letters of their factors; give the "
     "factors different first letters.";
+const std::string kCsvLabelsAdvice =
+    ", which labels sources and error terms by the first letters of their factors; give a "
+    "factor a letter of its own with --label FACTOR=LETTER[,FACTOR=LETTER...].";
 
 std::vector<std::string> SameShownNames(const std::vector<ShownName>& items, std::string_view kind,
                                         std::string_view advice) {

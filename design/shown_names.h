@@ -18,8 +18,9 @@ struct ShownName {
 };
 
 // What the warnings add after the collision, as the reason and the remedy.
-extern const std::string kCutNamesAdvice;  // names cut to the name field
-extern const std::string kLabelsAdvice;    // labels made of first letters
+extern const std::string kCutNamesAdvice;   // names cut to the name field
+extern const std::string kLabelsAdvice;     // labels made of first letters
+extern const std::string kCsvLabelsAdvice;  // the same, where --label can give letters
 
 // For every text that two or more items show alike, in the order of the
 // first of them: "the DVs A and B are both shown as "X" in the report" or,

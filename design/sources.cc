@@ -17,6 +17,8 @@ std::string SourceFullName(const AnalysedDesign& design, const Source& source) {
 namespace {
 
 char FactorLetter(const AnalysedDesign& design, int32_t factor) {
+  const size_t i = static_cast<size_t>(factor);
+  if (i < design.FactorLetter.size() && design.FactorLetter[i] != 0) return design.FactorLetter[i];
   const std::string& name = design.FactorName[factor];
   return name.empty() ? ' ' : name[0];
 }

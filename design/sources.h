@@ -29,9 +29,9 @@ struct Source {
   int32_t error_term = 0;      // effect index of the error term it is tested against
   int32_t combinations = 1;    // level combinations of its factors
   int32_t cells_averaged = 1;  // design cells behind each combination
-  // "Mean", the factor's name (12 characters) or the first letters of the
-  // factors' names, padded to 12 columns with at least one blank after
-  // letters that fill them.
+  // "Mean", the factor's name (12 characters) or the factors' letters (the
+  // first of their names, unless the design gives others), padded to 12
+  // columns with at least one blank after letters that fill them.
   std::string label;
 };
 
@@ -43,8 +43,8 @@ class SourceCatalogue {
   // s in 1 .. size().
   const Source& operator[](int32_t s) const { return sources_[static_cast<size_t>(s)]; }
   int32_t ErrorTermOf(int32_t s) const { return (*this)[s].error_term; }
-  // The label of the error term at effect index `effect`: "Ss", or the first
-  // letters of its factors' names and "*Ss".
+  // The label of the error term at effect index `effect`: "Ss", or its
+  // factors' letters and "*Ss".
   const std::string& ErrorTermLabel(int32_t effect) const {
     return error_labels_[static_cast<size_t>(effect - size())];
   }

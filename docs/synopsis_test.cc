@@ -157,7 +157,7 @@ TEST(Synopsis, TheUsageTextsGiveEveryFormWithItsOptions) {
   const Usage anvel = ReadUsage(programs[0]);
   EXPECT_EQ(anvel.forms.at("DataFile"), (std::set<std::string>{"-jkn"}));
   EXPECT_EQ(anvel.forms.at("--csv"),
-            (std::set<std::string>{"--csv", "--subject", "--dv", "--between", "--within",
+            (std::set<std::string>{"--csv", "--subject", "--dv", "--between", "--within", "--label",
                                    "--write-study"}));
   EXPECT_EQ(anvel.forms.size(), 2u);
   EXPECT_EQ(anvel.option_lines.count("+p"), 1u);

@@ -113,12 +113,25 @@ void CheckFieldCount(const CsvReader& csv, size_t fields, size_t columns) {
                 "or leave the field empty (or NA) for a missing value.");
 }
 
+// TRUE and FALSE in any letter case, as R, pandas and spreadsheets write a
+// logical column (an accuracy): 1 and 0.
+std::optional<double> LogicalValue(std::string_view value) {
+  const auto is = [value](std::string_view word) {
+    return value.size() == word.size() &&
+           std::equal(value.begin(), value.end(), word.begin(),
+                      [](char a, char b) { return (a | 0x20) == b; });
+  };
+  if (is("true")) return 1.0;
+  if (is("false")) return 0.0;
+  return std::nullopt;
+}
+
 // The number in `value`, the trimmed `field`.
 inline double ValueOf(const CsvReader& csv, std::string_view field, std::string_view value,
                       const std::string& column) {
-  const std::optional<double> number = ParseRealToken(value);
-  if (!number) RefuseValue(csv, field, column);
-  return *number;
+  if (const std::optional<double> number = ParseRealToken(value)) return *number;
+  if (const std::optional<double> logical = LogicalValue(value)) return *logical;
+  RefuseValue(csv, field, column);
 }
 
 // The levels of a factor in the analysis's order: numeric when every level
@@ -244,6 +257,7 @@ std::optional<CsvDesign> ScanRows(const std::string& path, const CsvColumns& col
   for (const std::string& name : columns.within) design.within.push_back({name, {}, false});
   design.dvs = columns.dvs;
   design.missing_rows.assign(columns.dvs.size(), 0);
+  design.logical_rows.assign(columns.dvs.size(), 0);
   std::vector<LevelTable> seen(n_between + n_within);
   EndedNames closed;          // with keep_names
   bool rising = true;         // the runs' names in byte order
@@ -258,6 +272,11 @@ std::optional<CsvDesign> ScanRows(const std::string& path, const CsvColumns& col
   };
   std::vector<std::vector<LevelUse>> level_use(n_within);
   std::vector<std::vector<char>> current_has(n_within);  // per level
+  // Per within-subjects factor: the levels of it the current run has, and
+  // whether any run had two (a factor that never changes within a subject
+  // is between-subjects).
+  std::vector<int> current_count(n_within);
+  std::vector<char> varies(n_within, 0);
   // The current subject and its between levels.
   std::string current;
   std::vector<int32_t> current_levels(n_between);
@@ -306,12 +325,14 @@ std::optional<CsvDesign> ScanRows(const std::string& path, const CsvColumns& col
       const std::string_view value = Trimmed(field);
       if (IsMissing(value)) {
         ++design.missing_rows[d];
-      } else {
-        ValueOf(csv, field, value, columns.dvs[d]);
+      } else if (!ParseRealToken(value).has_value()) {
+        if (!LogicalValue(value).has_value()) RefuseValue(csv, field, columns.dvs[d]);
+        ++design.logical_rows[d];
       }
     }
     if (subject != current) {
       for (auto& has : current_has) std::fill(has.begin(), has.end(), 0);
+      std::fill(current_count.begin(), current_count.end(), 0);
       if (keep_names) {
         if (!current.empty()) closed.Insert(std::hash<std::string_view>()(current));
         if (closed.Contains(std::hash<std::string_view>()(subject))) {
@@ -343,11 +364,19 @@ std::optional<CsvDesign> ScanRows(const std::string& path, const CsvColumns& col
       const size_t l = static_cast<size_t>(levels[n_between + f]);
       if (current_has[f][l]) continue;
       current_has[f][l] = 1;
+      if (++current_count[f] == 2) varies[f] = 1;
       LevelUse& use = level_use[f][l];
       if (use.subjects++ == 0) {
         use.first_subject = current;
         use.first_line = csv.row_line();
       }
+    }
+  }
+  // Runs are subjects only when they come subject by subject; the subject
+  // reader checks gathered ones.
+  for (size_t f = 0; f < n_within && design.subject_by_subject; ++f) {
+    if (!varies[f] && design.within[f].levels.size() >= 2) {
+      RefuseOneLevelPerSubject(path, design.within[f]);
     }
   }
   if (design.subjects > 1 || !design.subject_by_subject) {
@@ -440,7 +469,28 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
   design.notes.push_back("* Levels, in the order the tables number them:");
   for (const CsvFactor& factor : design.between) AddLevelsNotes(design.notes, factor);
   for (const CsvFactor& factor : design.within) AddLevelsNotes(design.notes, factor);
+  for (size_t d = 0; d < design.dvs.size(); ++d) {
+    if (design.logical_rows[d] == 0) continue;
+    design.notes.push_back("* " + design.dvs[d] + ": TRUE and FALSE read as 1 and 0 (" +
+                           std::to_string(design.logical_rows[d]) + " rows).");
+  }
   return design;
+}
+
+void GiveLetters(CsvDesign& design, const std::vector<std::pair<std::string, char>>& letters) {
+  std::vector<std::string> words;
+  for (const auto& [column, letter] : letters) {
+    for (auto* factors : {&design.between, &design.within}) {
+      for (CsvFactor& factor : *factors) {
+        if (factor.name != column) continue;
+        factor.letter = letter;
+        words.push_back(std::string(1, letter) + " = " + column + ",");
+      }
+    }
+  }
+  if (words.empty()) return;
+  words.back().back() = '.';
+  AddWrappedNotes(design.notes, "* Letters of the labels, given with --label:", words);
 }
 
 std::string MissingValuesText(const CsvDesign& design, size_t d, int64_t emptied_subjects) {
@@ -465,6 +515,13 @@ std::string GroupLevelsText(const CsvDesign& design, int32_t group) {
     text.insert(0, factor.name + "=" + factor.levels[level] + (text.empty() ? "" : ", "));
   }
   return text;
+}
+
+void RefuseOneLevelPerSubject(const std::string& path, const CsvFactor& factor) {
+  throw ConsoleFatal({"anvel: " + factor.name + " has one level per subject in " + path +
+                          ": give it with --between; nothing was written.",
+                      "A within-subjects factor changes within a subject's rows; one whose level "
+                      "never changes is between-subjects."});
 }
 
 // Every subject's cell sums, counts and cells with rows in flat blocks (no
@@ -704,6 +761,39 @@ void CsvSubjectReader::GatherAll() {
     const size_t s = gathered.FindOrAdd(name);
     AddRow(gathered.rows(s), name, gathered.sums(s), gathered.counts(s), gathered.present(s),
            s * values_);
+  }
+  CheckWithinFactorsVary();
+}
+
+void CsvSubjectReader::CheckWithinFactorsVary() {
+  const size_t n_within = design_.within.size();
+  std::vector<char> varies(n_within, 0);
+  // Per factor: the level of the subject's first cell with rows.
+  std::vector<size_t> first(n_within);
+  for (size_t s = 0; s < gathered_->size(); ++s) {
+    const uint8_t* present = gathered_->present(s);
+    bool any = false;
+    for (size_t c = 0; c < cells_; ++c) {
+      if (!present[c]) continue;
+      // The cell's levels, the last factor fastest.
+      size_t rest = c;
+      for (size_t f = n_within; f-- > 0;) {
+        const size_t levels = design_.within[f].levels.size();
+        const size_t level = rest % levels;
+        rest /= levels;
+        if (!any) {
+          first[f] = level;
+        } else if (level != first[f]) {
+          varies[f] = 1;
+        }
+      }
+      any = true;
+    }
+  }
+  for (size_t f = 0; f < n_within; ++f) {
+    if (!varies[f] && design_.within[f].levels.size() >= 2) {
+      RefuseOneLevelPerSubject(path_, design_.within[f]);
+    }
   }
 }
 

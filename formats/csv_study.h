@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/text_reader.h"
@@ -97,6 +98,9 @@ struct CsvFactor {
   std::string name;                 // the column's name
   std::vector<std::string> levels;  // in the order the analysis numbers them
   bool numeric = false;             // every level a number: numeric order
+  // The letter that stands for it in the labels of sources of several
+  // factors and of error terms; 0: its name's first character.
+  char letter = 0;
 };
 
 // What the first reading finds.
@@ -106,8 +110,11 @@ struct CsvDesign {
   std::vector<CsvFactor> between;  // in the command line's order
   std::vector<CsvFactor> within;
   std::vector<std::string> dvs;
-  // Per DV, in dvs' order: the rows whose field is empty, NA or NaN.
+  // Per DV, in dvs' order: the rows whose field is empty, NA or NaN, and
+  // the rows whose field is TRUE or FALSE (in any letter case), read as 1
+  // and 0.
   std::vector<int64_t> missing_rows;
+  std::vector<int64_t> logical_rows;
   int64_t subjects = 0;
   bool subject_by_subject = true;  // every subject's rows stand together
   // The header's columns that no option names, in the file's order.
@@ -136,8 +143,13 @@ void AddWrappedNotes(std::vector<std::string>& notes, const std::string& head,
 // Reads the whole file once (the rows up to the first subject that breaks
 // the subjects' order twice when they are not sorted: see the .cc). Refuses (naming the file, the
 // line, the column and what to do) a missing column, a row of the wrong length, a value that is not
-// a number, a subject whose between-subjects levels change, and a design the analysis cannot take.
+// a number (nor TRUE or FALSE), a subject whose between-subjects levels change, a within-subjects
+// factor with one level in each subject's rows, and a design the analysis cannot take.
 CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns);
+
+// Gives the factors named by column in `letters` ("--label") their letters,
+// with a note that lists them.
+void GiveLetters(CsvDesign& design, const std::vector<std::pair<std::string, char>>& letters);
 
 // "rt: 6413 of 91080 rows have no value; ..." for DV d (0-based), with
 // the number of subjects that a cell of no value at all leaves out.
@@ -147,6 +159,10 @@ std::string MissingValuesText(const CsvDesign& design, size_t d, int64_t emptied
 // (1-based, the last between-subjects factor fastest) of the factors with
 // more than one level; empty when there is none.
 std::string GroupLevelsText(const CsvDesign& design, int32_t group);
+
+// The refusal of a --within factor whose level never changes within a
+// subject's rows.
+[[noreturn]] void RefuseOneLevelPerSubject(const std::string& path, const CsvFactor& factor);
 
 // Writes the study in the classic formats: `data` gets the notes, a
 // "* Group sizes:" block with `group_sizes` [1..groups], the header and the
@@ -167,7 +183,10 @@ void WriteClassicStudy(CsvSubjectReader& subjects, const CsvDesign& design,
 // over the rows of that cell that have a value. A subject missing a cell
 // of any DV, for want of rows or of values in them, is left out and named
 // (LeftOut). Its group comes from its between-subjects levels
-// (SubjectGroup).
+// (SubjectGroup). Subjects whose rows lie apart are gathered before the
+// first is given, and a --within factor with one level in each of them is
+// refused then (RefuseOneLevelPerSubject); the first reading refuses it
+// when the rows come subject by subject.
 class CsvSubjectReader final : public SubjectReader {
  public:
   CsvSubjectReader(const std::string& path, const CsvColumns& columns, const CsvDesign& design);
@@ -215,6 +234,9 @@ class CsvSubjectReader final : public SubjectReader {
   // Counts in emptied_ a subject left out whose cells have rows but no
   // value of a DV.
   void CountEmptied(const uint16_t* counts, const uint8_t* present, size_t first_value);
+  // Refuses a within-subjects factor that no gathered subject has two
+  // levels of.
+  void CheckWithinFactorsVary();
 
   const std::string path_;
   const CsvColumns columns_;
