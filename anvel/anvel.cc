@@ -370,7 +370,7 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
     const std::string name = padded.substr(0, padded.find_last_not_of(' ') + 1);
     for (const auto* factors : {&csv_design.between, &csv_design.within}) {
       for (const CsvFactor& factor : *factors) {
-        if (DesignName(factor.name) == name) {
+        if (DesignName(factor.name).substr(0, kMaxDesignNameLength) == name) {
           level_names[static_cast<size_t>(i)] = factor.levels;
         }
       }

@@ -401,6 +401,60 @@ TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
   EXPECT_EQ(ReadFile(dir / "t.csv"), kCsv);
 }
 
+// Columns whose names the design would make one: "g x" and "g_x" once
+// gave one factor the other's levels, so that a means legend named the
+// wrong levels and a plot read past the end of its list. Refused with both
+// columns named, and nothing written.
+TEST(CsvStudy, ColumnsTheDesignWouldNameAlikeAreRefused) {
+  const std::string advice =
+      "A factor or DV is named after its column, blanks made _ and those at either end left out, "
+      "and keeps its first 80 characters: rename one of the two columns in the header row.\n";
+  const std::string long_a = std::string(80, 'n') + "a";
+  const std::string long_b = std::string(80, 'n') + "b";
+  struct Case {
+    std::string header;
+    std::vector<std::string> roles;  // after --subject id
+    std::string says;                // standard error, whole
+  };
+  const std::vector<Case> cases = {
+      {"id,g x,g_x,Score",
+       {"--dv", "Score", "--between", "g x,g_x"},
+       "anvel: the columns \"g x\" and \"g_x\" of t.csv would both be named g_x in the design; "
+       "nothing was written.\n" +
+           advice},
+      {"id, g,g,Score",
+       {"--dv", "Score", "--between", " g", "--within", "g"},
+       "anvel: the columns \" g\" and \"g\" of t.csv would both be named g in the design; "
+       "nothing was written.\n" +
+           advice},
+      {"id,g,Score,Score ",
+       {"--dv", "Score", "--between", "g", "--within", "Score "},
+       "anvel: the columns \"Score \" and \"Score\" of t.csv would both be named Score in the "
+       "design; nothing was written.\n" +
+           advice},
+      {"id,g," + long_a + "," + long_b,
+       {"--dv", long_a + "," + long_b, "--between", "g"},
+       "anvel: the columns \"" + long_a + "\" and \"" + long_b +
+           "\" of t.csv would both be named " + std::string(80, 'n') +
+           " in the design; nothing was written.\n" + advice},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string csv = c.header + "\ns1,a,p,1\ns2,b,q,2\n";
+    WriteFile(dir / "t.csv", csv);
+    std::vector<std::string> args = {"--csv", "t.csv", "--subject", "id"};
+    args.insert(args.end(), c.roles.begin(), c.roles.end());
+    args.insert(args.end(), {"t", "+P"});
+    StringConsole console;
+    EXPECT_EQ(AnvelMain(args, std::nullopt, console), 1) << c.header;
+    EXPECT_EQ(console.err, c.says) << c.header;
+    EXPECT_EQ(console.out, "") << c.header;
+    EXPECT_EQ(ReadFile(dir / "t.csv"), csv);
+    EXPECT_EQ(ReadFile(dir / "t.FPR"), "") << c.header;
+    EXPECT_EQ(ReadFile(dir / "t.html"), "") << c.header;
+  }
+}
+
 // --write-study writes the same study as a data file and a log file, put in
 // place with the report: anvel on them gives the CSV's numbers (to the
 // last bits: the subjects come group by group there), -UNEQUAL when the
@@ -626,6 +680,20 @@ TEST(CsvStudy, TheMeansTablesNameTheLevels) {
     EXPECT_NE(report.find("  Group: 1 = a, 2 = a group with a long name\r\n\r\n"),
               std::string::npos)
         << report;
+  }
+  {
+    // A factor's name beyond what the design keeps (80 characters) once
+    // lost its levels' names.
+    ScratchDir dir;
+    const std::string group(90, 'G');
+    WriteFile(dir / "t.csv", "id," + group + ",Time,Score\n" + rows);
+    StringConsole console;
+    ASSERT_EQ(AnvelMain({"--csv", "t.csv", "--subject", "id", "--dv", "Score", "--between", group,
+                         "--within", "Time"},
+                        std::nullopt, console),
+              0)
+        << console.err;
+    EXPECT_NE(ReadFile(dir / "t.FPR").find(": 1 = a, 2 = b\r\n"), std::string::npos);
   }
 }
 

@@ -20,6 +20,9 @@ namespace anova {
 
 namespace {
 
+static_assert(kMaxDesignNameLength == kMaxRawNameLength,
+              "a CSV study's names are told apart by what its design keeps");
+
 // The log file's lines before the between-subjects factors: the design's
 // note, "Data File:" and their count.
 constexpr int64_t kBetweenCountLine = 3;

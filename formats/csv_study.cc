@@ -97,6 +97,30 @@ std::vector<int> FindColumns(const std::vector<std::string>& header, const CsvCo
   return index;
 }
 
+// The outputs tell factors and DVs apart by their names alone: two columns
+// that the design would name alike ("g x" and "g_x", " g" and "g", or
+// two long names alike in what the design keeps) once gave one factor the
+// other's levels, in the tables and beyond the end of a plot's list.
+void RefuseNamesAlike(const CsvColumns& columns, const std::string& path) {
+  std::vector<const std::string*> named;
+  for (const auto* list : {&columns.between, &columns.within, &columns.dvs}) {
+    for (const std::string& column : *list) named.push_back(&column);
+  }
+  std::unordered_map<std::string, const std::string*> column_of;
+  for (const std::string* column : named) {
+    const std::string kept = DesignName(*column).substr(0, kMaxDesignNameLength);
+    const auto [found, added] = column_of.emplace(kept, column);
+    if (added) continue;
+    throw ConsoleFatal(
+        {"anvel: the columns \"" + *found->second + "\" and \"" + *column + "\" of " + path +
+             " would both be named " + kept + " in the design; nothing was written.",
+         "A factor or DV is named after its column, blanks made _ and those at either end left "
+         "out, and keeps its first " +
+             std::to_string(kMaxDesignNameLength) +
+             " characters: rename one of the two columns in the header row."});
+  }
+}
+
 void CheckFieldCount(const CsvReader& csv, size_t fields, size_t columns) {
   if (fields == columns) return;
   throw IoFatal(Place(csv) + ": this row holds " + std::to_string(fields) +
@@ -246,6 +270,7 @@ std::optional<CsvDesign> ScanRows(const std::string& path, const CsvColumns& col
   }
   design.separator = csv.separator();
   const std::vector<int> index = FindColumns(header, columns, path);
+  RefuseNamesAlike(columns, path);
   for (size_t i = 0; i < header.size(); ++i) {
     if (std::find(index.begin(), index.end(), static_cast<int>(i)) == index.end()) {
       design.unnamed_columns.push_back(header[i]);

@@ -128,8 +128,12 @@ struct CsvDesign {
 };
 
 // A column's name as the design holds it: one word (blanks and tabs become
-// '_').
+// '_', those at either end go).
 std::string DesignName(const std::string& column);
+
+// A design keeps this many characters of a factor's or DV's name, as it
+// keeps of a log file's names.
+constexpr size_t kMaxDesignNameLength = 80;
 
 // The design as a log file holds it, factors in the command line's order,
 // after the design's note; its "By-Group:" line gives by_group.
@@ -142,9 +146,10 @@ void AddWrappedNotes(std::vector<std::string>& notes, const std::string& head,
 
 // Reads the whole file once (the rows up to the first subject that breaks
 // the subjects' order twice when they are not sorted: see the .cc). Refuses (naming the file, the
-// line, the column and what to do) a missing column, a row of the wrong length, a value that is not
-// a number (nor TRUE or FALSE), a subject whose between-subjects levels change, a within-subjects
-// factor with one level in each subject's rows, and a design the analysis cannot take.
+// line, the column and what to do) a missing column, two factor or DV columns that the design
+// would name alike, a row of the wrong length, a value that is not a number (nor TRUE or FALSE),
+// a subject whose between-subjects levels change, a within-subjects factor with one level in
+// each subject's rows, and a design the analysis cannot take.
 CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns);
 
 // Gives the factors named by column in `letters` ("--label") their letters,

@@ -21,7 +21,9 @@ std::string FactorFullName(const AnalysedDesign& design, int32_t f) {
 
 std::vector<std::string> LevelNamesOf(const ReportContext& context, int32_t f) {
   const size_t i = static_cast<size_t>(f);
-  if (i < context.LevelNames.size() && !context.LevelNames[i].empty()) {
+  // Names for another count of levels are another factor's: numbers then.
+  if (i < context.LevelNames.size() &&
+      context.LevelNames[i].size() == static_cast<size_t>(context.design.Levels[f])) {
     return context.LevelNames[i];
   }
   std::vector<std::string> names;

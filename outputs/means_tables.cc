@@ -30,6 +30,8 @@ constexpr size_t kMaxCompactLevelName = 12;
 const std::vector<std::string>* NamedLevels(const ReportContext& context, int32_t f) {
   if (context.LevelNames.empty()) return nullptr;
   const std::vector<std::string>& names = context.LevelNames[static_cast<size_t>(f)];
+  // Names for another count of levels are another factor's: numbers then.
+  if (names.size() != static_cast<size_t>(context.design.Levels[f])) return nullptr;
   bool numbered = true;
   for (size_t l = 0; l < names.size(); ++l) numbered &= names[l] == std::to_string(l + 1);
   return numbered ? nullptr : &names;
