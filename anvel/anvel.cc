@@ -185,6 +185,8 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
         NoteGroupOfOne("design group " + std::to_string(g), options.DriverMode, notepad, console);
       }
     }
+  } else {
+    RefuseGroupsOfUnequalSize(files.DataFileName, header);
   }
   SubjectSums sums = ReadSubjects(design, header, subjects, options.DriverMode,
                                   options.UnequalMode ? &file_group_sizes : nullptr, console);

@@ -469,7 +469,25 @@ TEST(CsvStudy, TheStudyWrittenInTheClassicFormsGivesTheSameNumbers) {
     EXPECT_NE(ReadFile(dir / "classic.RPT").find("* Group sizes:\r\n"), std::string::npos);
     StringConsole console;
     std::vector<std::string> args = {dir / "classic", dir / "classic", dir / "o", "-trisk"};
-    if (unequal) args.push_back("-UNEQUAL");
+    if (unequal) {
+      // A run for equal groups once dealt the subjects of groups of 3 and 2
+      // out cyclically (the log file said By-Group: 0), with status 0.
+      StringConsole plain;
+      EXPECT_EQ(AnvelMain({dir / "classic"}, std::nullopt, plain), 1);
+      EXPECT_EQ(plain.err.substr(0, plain.err.find('\n')),
+                dir / "classic.RPT" +
+                    ":4: the \"* Group sizes:\" block gives 3 subject(s) to group 1 and 2 to "
+                    "group 2; groups of unequal size are analysed with -UNEQUAL; nothing was "
+                    "written.");
+      EXPECT_NE(ReadFile(dir / "classic.LGF")
+                    .find("\r\n* The subjects stand group by group, in the sizes of the data "
+                          "file's \"* Group sizes:\" block: run anvel -UNEQUAL or trisk on "
+                          "them.\r\nData File:\r\n"),
+                std::string::npos);
+      args.push_back("-UNEQUAL");
+    } else {
+      EXPECT_NE(ReadFile(dir / "classic.LGF").find("\r\nBy-Group: 2\r\n"), std::string::npos);
+    }
     ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
     ExpectSameNumbers(BackupNumbers(dir / "o.FBK"), BackupNumbers(dir / "t.FBK"), csv);
   }

@@ -441,6 +441,14 @@ std::vector<Case> Catalogue() {
        1,
        "gives 6 subjects in all, but the file holds 5.",
        {"-UNEQUAL"}},
+      // Once read as equal groups dealt out cyclically, mixing them, with
+      // status 0.
+      {"groups of unequal size without -UNEQUAL", UnequalData("* 2\n* 3\n"), kLog, 1,
+       "s.RPT:3: the \"* Group sizes:\" block gives 2 subject(s) to group 1 and 3 to group 2; "
+       "groups of unequal size are analysed with -UNEQUAL; nothing was written.\nAdd -UNEQUAL for "
+       "the exact analysis, or run trisk for the unweighted-means analysis: without it the "
+       "subjects, which stand group by group, would be dealt to equal groups by the log file's "
+       "By-Group line, and the groups mixed.\n"},
       {"-UNEQUAL with -JKN",
        UnequalData("* 2\n* 3\n"),
        kLog,

@@ -881,6 +881,14 @@ SubjectRead CsvSubjectReader::NextSubject(double* values, std::string* label) {
   }
 }
 
+namespace {
+
+constexpr std::string_view kUnequalOrderNote =
+    "* The subjects stand group by group, in the sizes of the data file's \"* Group sizes:\" "
+    "block: run anvel -UNEQUAL or trisk on them.";
+
+}  // namespace
+
 void WriteClassicStudy(CsvSubjectReader& subjects, const CsvDesign& design,
                        const std::vector<int64_t>& group_sizes, TextWriter& data, TextWriter& log) {
   const int32_t groups = design.header.NFileGroups;
@@ -892,6 +900,9 @@ void WriteClassicStudy(CsvSubjectReader& subjects, const CsvDesign& design,
   for (size_t start = 0; start < text.size();) {
     const size_t end = text.find('\n', start);
     log.WriteLine(std::string_view(text).substr(start, end - start));
+    // No By-Group value gives groups of different sizes in turn: a note
+    // says where the order is (a run without -UNEQUAL refuses such a file).
+    if (start == 0 && !equal) log.WriteLine(kUnequalOrderNote);
     start = end + 1;
   }
   data.WriteLine("* Written by anvel from the long-format CSV file " + subjects.name());

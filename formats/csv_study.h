@@ -176,7 +176,9 @@ std::string GroupLevelsText(const CsvDesign& design, int32_t group);
 // as many times as there are groups when the subjects are streamed, once
 // when they are gathered;
 // `log` gets the design, whose "By-Group:" gives the group size when the
-// groups are equal (0 otherwise: run anvel -UNEQUAL or trisk on it).
+// groups are equal; otherwise it is 0 and a note line after the design's
+// says that the subjects stand group by group, as the block gives them
+// (run anvel -UNEQUAL or trisk on it).
 // `subjects` is the reader the subject pass used (its subjects are read
 // again from the start).
 class CsvSubjectReader;

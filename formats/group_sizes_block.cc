@@ -12,13 +12,33 @@
 
 namespace anova {
 
-GroupSizesBlock ReadGroupSizesBlock(TextReader& file, const std::string& name, int32_t n_groups) {
+namespace {
+
+// Reads the note lines from the reader's position up to the one that
+// begins with `target`; false at the first other line or the file's end.
+bool FindTargetNote(TextReader& file, std::string_view target) {
+  while (!file.AtEof()) {
+    const std::string line = file.ReadLine();
+    if (line.starts_with(target)) return true;
+    if (line.empty() || line[0] != data_format::kNoteChar) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+GroupSizesBlock ReadGroupSizesBlock(TextReader& file, const std::string& name, int32_t n_groups,
+                                    GroupSizesSearch search) {
   GroupSizesBlock block;
-  if (!FindTargetLine(file, data_format::kGroupSizesTarget)) {
+  const bool found = search == GroupSizesSearch::kHeadNotes
+                         ? FindTargetNote(file, data_format::kGroupSizesTarget)
+                         : FindTargetLine(file, data_format::kGroupSizesTarget);
+  if (!found) {
     block.problem = GroupSizesBlock::Problem::kNoBlock;
     return block;
   }
   block.sizes.assign(static_cast<size_t>(n_groups) + 1, 0);
+  block.first_line = file.line_number();
   for (int32_t k = 1; k <= n_groups; ++k) {
     block.group = k;
     block.place = name + ":" + std::to_string(file.line_number());

@@ -32,11 +32,19 @@ struct GroupSizesBlock {
   std::string token;
   int32_t value = 0;
   std::vector<int32_t> sizes;  // [1..n_groups] ([0] unused) when kNone
+  int64_t first_line = 0;      // the line of group 1's size, when kNone
 };
+
+// Where the block is looked for: from the reader's position to the file's
+// end, or among the note lines that head the file (the reading stops at
+// the first other line, so that a large file without a block is not read
+// through).
+enum class GroupSizesSearch { kWholeFile, kHeadNotes };
 
 // Reads the block of `file` (named `name`) from its current position, for
 // n_groups groups.
-GroupSizesBlock ReadGroupSizesBlock(TextReader& file, const std::string& name, int32_t n_groups);
+GroupSizesBlock ReadGroupSizesBlock(TextReader& file, const std::string& name, int32_t n_groups,
+                                    GroupSizesSearch search = GroupSizesSearch::kWholeFile);
 
 }  // namespace anova
 

@@ -76,6 +76,26 @@ std::string GroupOfOneText(const std::string& group) {
          "degrees of freedom.";
 }
 
+void RefuseGroupsOfUnequalSize(const std::string& data_file_name, const DataHeader& header) {
+  std::unique_ptr<TextReader> file = TextReader::OpenFile(data_file_name, data_format::kReadLimits);
+  const GroupSizesBlock block =
+      ReadGroupSizesBlock(*file, data_file_name, header.NFileGroups, GroupSizesSearch::kHeadNotes);
+  if (block.problem != GroupSizesBlock::Problem::kNone) return;
+  for (int32_t k = 2; k <= header.NFileGroups; ++k) {
+    const int32_t size = block.sizes[static_cast<size_t>(k)];
+    if (size == block.sizes[1]) continue;
+    throw ConsoleFatal(
+        {data_file_name + ":" + std::to_string(block.first_line + k - 1) +
+             ": the \"* Group sizes:\" block gives " + std::to_string(block.sizes[1]) +
+             " subject(s) to group 1 and " + std::to_string(size) + " to group " +
+             std::to_string(k) +
+             "; groups of unequal size are analysed with -UNEQUAL; nothing was written.",
+         "Add -UNEQUAL for the exact analysis, or run trisk for the unweighted-means analysis: "
+         "without it the subjects, which stand group by group, would be dealt to equal groups by "
+         "the log file's By-Group line, and the groups mixed."});
+  }
+}
+
 std::vector<int64_t> DesignGroupSizes(const AnalysedDesign& design,
                                       const std::vector<int32_t>& file_group_sizes) {
   std::vector<int64_t> sizes(static_cast<size_t>(design.NGroups) + 1, 0);

@@ -24,6 +24,14 @@ namespace anova {
 std::vector<int32_t> ReadUnequalGroupSizes(const std::string& data_file_name,
                                            const AnalysedDesign& design, const DataHeader& header);
 
+// Refuses, for a run without -UNEQUAL, a data file whose "* Group sizes:"
+// block (among the notes at its head) gives its groups different sizes:
+// the subjects stand group by group there, and a run for equal groups
+// would deal them out by the log file's By-Group line, mixing the groups.
+// A file without a block, or with one that cannot be read, is left to the
+// run.
+void RefuseGroupsOfUnequalSize(const std::string& data_file_name, const DataHeader& header);
+
 // The design groups' sizes [1..NGroups]: each file group's size added to
 // its design group's (groups the translation leaves out add nothing).
 std::vector<int64_t> DesignGroupSizes(const AnalysedDesign& design,
