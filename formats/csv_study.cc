@@ -443,6 +443,22 @@ std::string CsvLogText(const CsvDesign& design, int64_t by_group) {
   log += std::string(kDVsLine) + "\n";
   for (const std::string& dv : design.dvs) log += DesignName(dv) + "\n";
   log += std::string(kAnalysedSectionTitle) + "\n";
+  // The analysed design, which the driver needs: the same factors but those
+  // of one level, which no analysis has (and the driver refuses there).
+  const auto add_analysed = [&log](const std::vector<CsvFactor>& factors,
+                                   std::string_view count_text) {
+    std::vector<const CsvFactor*> kept;
+    for (const CsvFactor& factor : factors) {
+      if (factor.levels.size() >= 2) kept.push_back(&factor);
+    }
+    log += std::to_string(kept.size()) + std::string(count_text) + "\n";
+    for (const CsvFactor* factor : kept) {
+      log +=
+          DesignName(factor->name) + kWordSeparator + std::to_string(factor->levels.size()) + "\n";
+    }
+  };
+  add_analysed(design.between, kBetweenCountText);
+  add_analysed(design.within, kWithinCountText);
   return log;
 }
 

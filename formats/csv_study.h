@@ -136,7 +136,9 @@ std::string DesignName(const std::string& column);
 constexpr size_t kMaxDesignNameLength = 80;
 
 // The design as a log file holds it, factors in the command line's order,
-// after the design's note; its "By-Group:" line gives by_group.
+// after the design's note; its "By-Group:" line gives by_group. Both
+// sections are written: the "ANOVA:" section lists the factors of two
+// levels or more, as the driver reads them.
 std::string CsvLogText(const CsvDesign& design, int64_t by_group);
 
 // Note lines of `head` and then the words, each line within the notepad's

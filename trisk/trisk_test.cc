@@ -227,6 +227,61 @@ TEST(TriskEndToEnd, TheBundledExampleWithUnequalClasses) {
   }
 }
 
+// The data and log files that "anvel --csv ... --write-study" writes are
+// read by trisk (its log file once ended at "ANOVA:", where trisk needs the
+// analysed design): equal groups give anvel's table, unequal ones the
+// error terms of anvel's exact analysis (both pool the groups' error sums),
+// also with a between-subjects column of one level, which the "ANOVA:"
+// section leaves out.
+TEST(TriskEndToEnd, ReadsTheStudyThatAnvelWritesFromACsvFile) {
+  std::string equal = "id,site,grp,t,y\n";
+  const double values[] = {3, 5, 4, 6, 9, 7, 2, 2, 5, 8, 6, 9, 4, 7, 7, 5, 5, 8, 1, 4, 3};
+  for (int s = 0; s < 7; ++s) {
+    for (int t = 0; t < 3; ++t) {
+      equal += "s" + std::to_string(s) + ",X," + (s % 2 == 0 ? "a" : "b") + "," +
+               std::to_string(t + 1) + "," + std::to_string(values[s * 3 + t]) + "\n";
+    }
+  }
+  struct Case {
+    std::string csv;
+    std::string between;
+    bool unequal;
+  };
+  // Without s6, groups of 3 and 3; with it, 4 and 3.
+  const std::vector<Case> cases = {
+      {equal.substr(0, equal.find("s6,")), "grp", false},
+      {equal, "grp", true},
+      {equal, "site,grp", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.between + (c.unequal ? ", unequal" : ", equal"));
+    ScratchDir dir;
+    WriteFile("t.csv", c.csv);
+    const std::string anvel = std::string(ANVEL_PATH) +
+                              " --csv t.csv --subject id --dv y --within t --between " + c.between +
+                              " --write-study w csv";
+    const ProcessResult written = RunInDir(dir.str(), anvel);
+    ASSERT_EQ(written.status, 0) << written.err;
+    StringConsole console;
+    AnvelRunner runner(ANVEL_PATH);
+    ASSERT_EQ(TriskMain({"w", "w", "trisk"}, console, runner), kStatusSuccess) << console.err;
+    const std::vector<std::vector<Row>> ours = Tables("trisk.FPR");
+    const std::vector<std::vector<Row>> theirs = Tables("csv.FPR");
+    ASSERT_EQ(ours.size(), 1u);
+    ASSERT_EQ(theirs.size(), 1u);
+    ASSERT_EQ(ours[0].size(), 4u);
+    ASSERT_EQ(theirs[0].size(), 4u);
+    for (size_t j = 0; j < 4; ++j) {
+      // Every field where the groups are equal; the error terms' df and
+      // mean squares where they are not.
+      for (size_t f = c.unequal ? 3 : 1; f < (c.unequal ? 5u : 7u); ++f) {
+        EXPECT_EQ(ours[0][j].fields[f], theirs[0][j].fields[f])
+            << "source " << j + 1 << " field " << f;
+      }
+    }
+  }
+}
+
 // Stored data files carry comments after the values of their lines: the
 // split into the groups' files skips them as anvel does, so the report is
 // the one of the same file without them (the example has CR LF line ends).
