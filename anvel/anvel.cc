@@ -83,8 +83,8 @@ std::string SubjectsReadLine(const std::string& data_name, const AnalysedDesign&
   return line + ").";
 }
 
-// A note of any length, wrapped at the notepad's width.
-void AddNoteText(Notepad& notepad, const std::string& text) {
+// A note of any length as note lines wrapped at the notepad's width.
+std::vector<std::string> NoteLines(const std::string& text) {
   std::vector<std::string> words;
   for (size_t start = 0; start < text.size();) {
     const size_t end = std::min(text.find(' ', start), text.size());
@@ -93,15 +93,36 @@ void AddNoteText(Notepad& notepad, const std::string& text) {
   }
   std::vector<std::string> lines;
   AddWrappedNotes(lines, "*", words);
-  for (const std::string& line : lines) notepad.AddNote(line);
+  return lines;
 }
 
-// The warning and note of a design group of one subject, `group` naming it.
-void NoteGroupOfOne(const std::string& group, bool quiet, Notepad& notepad, Console& console) {
+// The warning of a design group of one subject, `group` naming it, and the
+// lines of its note.
+std::vector<std::string> NoteGroupOfOne(const std::string& group, bool quiet, Console& console) {
   std::string text = GroupOfOneText(group);
   if (!quiet) console.Err("anvel: warning: " + ForTerminal(text));
   text[0] = UpperCase(text.substr(0, 1))[0];
-  AddNoteText(notepad, text);
+  return NoteLines(text);
+}
+
+// "* Groups of unequal size: 4 7; the exact analysis (type 3), as -UNEQUAL
+// gives it.", within a note line: sizes that would push the mode off the
+// line are counted instead.
+std::string UnequalSizesNote(const std::vector<int64_t>& group_sizes, int32_t groups) {
+  const std::string mode = "; the exact analysis (type 3), as -UNEQUAL gives it.";
+  std::string line = "* Groups of unequal size:";
+  for (int32_t g = 1; g <= groups; ++g) {
+    const std::string size = " " + std::to_string(group_sizes[static_cast<size_t>(g)]);
+    const std::string more = " ... (" + std::to_string(groups) + " groups)";
+    const bool last = g == groups;
+    if (line.size() + size.size() + (last ? 0 : more.size()) + mode.size() >
+        Notepad::kNotepadLineWidth) {
+      line += more;
+      break;
+    }
+    line += size;
+  }
+  return line + mode;
 }
 
 // The pass over the subjects. The data file's warnings come out whether or
@@ -182,7 +203,10 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
     const std::vector<int64_t> sizes = DesignGroupSizes(design, file_group_sizes);
     for (int32_t g = 1; g <= design.NGroups; ++g) {
       if (sizes[static_cast<size_t>(g)] == 1) {
-        NoteGroupOfOne("design group " + std::to_string(g), options.DriverMode, notepad, console);
+        for (const std::string& line :
+             NoteGroupOfOne("design group " + std::to_string(g), options.DriverMode, console)) {
+          notepad.AddNote(line);
+        }
       }
     }
   } else {
@@ -262,9 +286,12 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
   GiveLetters(csv_design, request.letters);
   CsvSubjectReader subjects(files.DataFileName, columns, csv_design);
   const DataHeader header = subjects.ReadHeader(notepad);
-  notepad.AddNote("**");
-  notepad.AddNote("**DESIGN FROM THE CSV FILE'S COLUMNS:");
-  notepad.AddNote(csv_design.design_note);
+  // The notes go into the notepad together once the pass has found who was
+  // left out, fitted into its room (FitNotes).
+  std::vector<Note> notes = csv_design.notes;
+  notes.emplace_back("**");
+  notes.emplace_back("**DESIGN FROM THE CSV FILE'S COLUMNS:");
+  notes.emplace_back(csv_design.design_note);
   const AnalysedDesign design = DeriveCsvDesign(csv_design, files.DataFileName + " (design)");
   AnalysisResults results;
   Allocate(design, results);
@@ -285,7 +312,7 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
     if (csv_design.missing_rows[d] == 0) continue;
     const std::string text = MissingValuesText(csv_design, d, subjects.EmptiedSubjects()[d]);
     if (!quiet) console.Err("anvel: warning: " + ForTerminal(text));
-    AddNoteText(notepad, text);
+    for (const std::string& line : NoteLines(text)) notes.emplace_back(line);
   }
   const std::vector<std::string>& left_out = subjects.LeftOut();
   if (!left_out.empty()) {
@@ -301,13 +328,11 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
         std::to_string(left_out.size()) + " subject(s) left out for a missing cell:";
     // Names come from the file and may hold control characters.
     if (!quiet) console.Err("anvel: warning: " + head + " " + ForTerminal(names) + ".");
-    std::vector<std::string> notes;
-    AddWrappedNotes(notes, "* " + head, left_out);
-    for (const std::string& note : notes) notepad.AddNote(note);
+    notes.emplace_back("* " + head, left_out, "subjects", "the subjects left out", 0);
   }
-  notepad.AddNote("* " + std::to_string(subjects.rows_used()) + " rows averaged into " +
-                  std::to_string(sums.subjects) + " subjects x " +
-                  std::to_string(header.LinesPerSubject) + " cells.");
+  notes.emplace_back("* " + std::to_string(subjects.rows_used()) + " rows averaged into " +
+                     std::to_string(sums.subjects) + " subjects x " +
+                     std::to_string(header.LinesPerSubject) + " cells.");
   // Several rows per subject without a within-subjects factor, in a file
   // with columns nobody named, are most often a --within left out: its
   // rows would be averaged as trials of one cell.
@@ -347,22 +372,31 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
          "scales every error term by (n - 1) squared for one group size n."});
   }
   if (unequal) {
-    std::string sizes;
-    for (int32_t g = 1; g <= design.NGroups; ++g) {
-      sizes += " " + std::to_string(sums.group_sizes[static_cast<size_t>(g)]);
-    }
-    notepad.AddNote("* Groups of unequal size:" + sizes +
-                    "; the exact analysis (type 3), as -UNEQUAL gives it.");
+    notes.emplace_back(UnequalSizesNote(sums.group_sizes, design.NGroups));
     // Groups that differ in size hold more subjects than groups: the error
     // terms keep a df, whatever a group of one lacks.
     for (int32_t g = 1; g <= design.NGroups; ++g) {
       if (sums.group_sizes[static_cast<size_t>(g)] == 1) {
-        NoteGroupOfOne(group_name(g), quiet, notepad, console);
+        for (const std::string& line : NoteGroupOfOne(group_name(g), quiet, console)) {
+          notes.emplace_back(line);
+        }
       }
     }
   }
   if (!command.options.DriverMode) {
     console.Out(SubjectsReadLine(files.DataFileName, design, sums, unequal));
+  }
+  const FittedNotes fitted =
+      FitNotes(notes, static_cast<size_t>(Notepad::kMaxNotepadLines) - notepad.lines().size());
+  for (const std::string& line : fitted.lines) notepad.AddNote(line);
+  if (!quiet && !fitted.shortened.empty()) {
+    std::string shortened;
+    for (const std::string& what : fitted.shortened) {
+      shortened += (shortened.empty() ? "" : "; ") + what;
+    }
+    console.Err("anvel: warning: the notes take more than the notepad's " +
+                std::to_string(Notepad::kMaxNotepadLines) +
+                " lines; shortened in the outputs: " + ForTerminal(shortened) + ".");
   }
   // The levels' names by the design's factor numbers.
   std::vector<std::vector<std::string>> level_names(static_cast<size_t>(design.NFactors) + 1);

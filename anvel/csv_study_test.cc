@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -399,6 +400,72 @@ TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
   EXPECT_EQ(AnvelMain({"--csv", dir / "t.csv", "--dv", "Score"}, std::nullopt, console), 1);
   EXPECT_NE(console.err.find("--csv needs --subject and --dv"), std::string::npos);
   EXPECT_EQ(ReadFile(dir / "t.csv"), kCsv);
+}
+
+// A factor of many levels once filled the notepad's 200 lines with its list,
+// and the notes after it (who was left out, how the rows were averaged, the
+// mode) were dropped with only "Notepad line overlow." on standard error.
+// The list is shortened instead, and standard error says so; a sizes list
+// too long for its line is counted rather than cut.
+TEST(CsvStudy, NotesBeyondTheNotepadAreShortenedNotLost) {
+  ScratchDir dir;
+  // 250 levels of 104 characters, one a line; groups of 2 and 3 once s1,
+  // who misses a cell, is left out.
+  std::string csv = "id,g,cond,y\n";
+  const char* groups[] = {"a", "a", "b", "b", "b", "a"};
+  for (int s = 0; s < 6; ++s) {
+    for (int c = 0; c < 250; ++c) {
+      if (s == 1 && c == 7) continue;
+      char level[8];
+      std::snprintf(level, sizeof level, "%03d", c);
+      csv += "s" + std::to_string(s) + "," + groups[s] + ",condition " + level + " " +
+             std::string(90, 'x') + "," + std::to_string((s * 7 + c * 3) % 11) + "\n";
+    }
+  }
+  WriteFile("t.csv", csv);
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({"--csv", "t.csv", "--subject", "id", "--dv", "y", "--between", "g",
+                       "--within", "cond", "+P"},
+                      std::nullopt, console),
+            0)
+      << console.err;
+  EXPECT_EQ(console.err.find("overlow"), std::string::npos) << console.err;
+  EXPECT_NE(console.err.find("anvel: warning: the notes take more than the notepad's 200 lines; "
+                             "shortened in the outputs: the levels of cond (186 of 250 listed).\n"),
+            std::string::npos)
+      << console.err;
+  const std::string report = ReadFile("t.FPR");
+  const std::string notes = report.substr(0, report.find("\r\n\r\nANOVA For"));
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 199) << notes;
+  EXPECT_NE(notes.find("\r\n*   condition 185 " + std::string(90, 'x') +
+                       "\r\n*   ... and 64 more levels\r\n**\r\n"),
+            std::string::npos);
+  EXPECT_NE(notes.find("\r\n* Long-format CSV study t.csv\r\n"
+                       "* 1 subject(s) left out for a missing cell: s1\r\n"
+                       "* 1250 rows averaged into 5 subjects x 250 cells.\r\n"
+                       "* Groups of unequal size: 2 3; the exact analysis (type 3), as -UNEQUAL "
+                       "gives it."),
+            std::string::npos)
+      << notes.substr(notes.size() - 300);
+  EXPECT_NE(ReadFile("t.html").find("*   ... and 64 more levels"), std::string::npos);
+
+  // 45 groups, whose sizes would take more than a note line: the line ends
+  // with the count of groups and the mode (120 characters).
+  std::string many = "id,g,y\n";
+  for (int s = 0; s < 91; ++s) {
+    many += "s" + std::to_string(s) + ",g" + std::to_string(s % 45) + "," + std::to_string(s % 7) +
+            "\n";
+  }
+  WriteFile("many.csv", many);
+  StringConsole second;
+  ASSERT_EQ(AnvelMain({"--csv", "many.csv", "--subject", "id", "--dv", "y", "--between", "g"},
+                      std::nullopt, second),
+            0)
+      << second.err;
+  EXPECT_NE(ReadFile("many.FPR")
+                .find("\r\n* Groups of unequal size: 3 2 2 2 2 2 2 2 2 2 2 2 2 ... (45 groups); "
+                      "the exact analysis (type 3), as -UNEQUAL gives it.\r\n"),
+            std::string::npos);
 }
 
 // Columns whose names the design would make one: "g x" and "g_x" once

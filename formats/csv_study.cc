@@ -173,26 +173,17 @@ void OrderLevels(CsvFactor& factor) {
 
 }  // namespace
 
-void AddWrappedNotes(std::vector<std::string>& notes, const std::string& head,
-                     const std::vector<std::string>& words) {
-  std::string line = head;
-  for (const std::string& word : words) {
-    if (line.size() + 1 + word.size() > Notepad::kNotepadLineWidth && line.size() > 4) {
-      notes.push_back(line);
-      line = "*  ";
-    }
-    line += " " + word;
-  }
-  notes.push_back(line);
-}
-
 namespace {
 
-void AddLevelsNotes(std::vector<std::string>& notes, const CsvFactor& factor) {
-  AddWrappedNotes(notes,
-                  "* " + factor.name + " (" +
-                      (factor.numeric ? "numeric order" : "order of first appearance") + "):",
-                  factor.levels);
+// The lists of the reading's notes, by rank: the names shortened before the
+// levels, which a large factor can make long.
+constexpr int kShortenedNamesRank = 1;
+constexpr int kLevelsRank = 2;
+
+Note LevelsNote(const CsvFactor& factor) {
+  return Note("* " + factor.name + " (" +
+                  (factor.numeric ? "numeric order" : "order of first appearance") + "):",
+              factor.levels, "levels", "the levels of " + factor.name, kLevelsRank);
 }
 
 }  // namespace
@@ -505,15 +496,16 @@ CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {
     }
   }
   if (!long_names.empty()) {
-    AddWrappedNotes(design.notes, "* Names the tables show shortened:", long_names);
+    design.notes.emplace_back("* Names the tables show shortened:", long_names, "names",
+                              "the names the tables show shortened", kShortenedNamesRank);
   }
-  design.notes.push_back("* Levels, in the order the tables number them:");
-  for (const CsvFactor& factor : design.between) AddLevelsNotes(design.notes, factor);
-  for (const CsvFactor& factor : design.within) AddLevelsNotes(design.notes, factor);
+  design.notes.emplace_back("* Levels, in the order the tables number them:");
+  for (const CsvFactor& factor : design.between) design.notes.push_back(LevelsNote(factor));
+  for (const CsvFactor& factor : design.within) design.notes.push_back(LevelsNote(factor));
   for (size_t d = 0; d < design.dvs.size(); ++d) {
     if (design.logical_rows[d] == 0) continue;
-    design.notes.push_back("* " + design.dvs[d] + ": TRUE and FALSE read as 1 and 0 (" +
-                           std::to_string(design.logical_rows[d]) + " rows).");
+    design.notes.emplace_back("* " + design.dvs[d] + ": TRUE and FALSE read as 1 and 0 (" +
+                              std::to_string(design.logical_rows[d]) + " rows).");
   }
   return design;
 }
@@ -531,7 +523,9 @@ void GiveLetters(CsvDesign& design, const std::vector<std::pair<std::string, cha
   }
   if (words.empty()) return;
   words.back().back() = '.';
-  AddWrappedNotes(design.notes, "* Letters of the labels, given with --label:", words);
+  std::vector<std::string> lines;
+  AddWrappedNotes(lines, "* Letters of the labels, given with --label:", words);
+  for (const std::string& line : lines) design.notes.emplace_back(line);
 }
 
 std::string MissingValuesText(const CsvDesign& design, size_t d, int64_t emptied_subjects) {
@@ -708,10 +702,7 @@ void CsvSubjectReader::Restart() {
   std::fill(emptied_.begin(), emptied_.end(), 0);
 }
 
-DataHeader CsvSubjectReader::ReadHeader(Notepad& notepad) {
-  for (const std::string& note : design_.notes) notepad.AddNote(note);
-  return design_.header;
-}
+DataHeader CsvSubjectReader::ReadHeader(Notepad&) { return design_.header; }
 
 const std::string& CsvSubjectReader::name() const { return csv_->name(); }
 

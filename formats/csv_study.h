@@ -25,6 +25,7 @@
 #include "base/text_writer.h"
 #include "formats/csv_reader.h"
 #include "formats/data_format.h"
+#include "formats/fitted_notes.h"
 #include "formats/notepad.h"
 #include "formats/subject_reader.h"
 
@@ -123,8 +124,10 @@ struct CsvDesign {
   // have (groups, one line per within-subjects cell, one value per DV).
   std::string design_note;
   DataHeader header;
-  // The notepad's lines about the reading.
-  std::vector<std::string> notes;
+  // The notes about the reading: a line on how the file was read, and the
+  // lists of names shortened and of each factor's levels, which a run
+  // fits into the notepad with its own notes (FitNotes).
+  std::vector<Note> notes;
 };
 
 // A column's name as the design holds it: one word (blanks and tabs become
@@ -140,11 +143,6 @@ constexpr size_t kMaxDesignNameLength = 80;
 // sections are written: the "ANOVA:" section lists the factors of two
 // levels or more, as the driver reads them.
 std::string CsvLogText(const CsvDesign& design, int64_t by_group);
-
-// Note lines of `head` and then the words, each line within the notepad's
-// width (a word longer than a line stands alone and is cut there).
-void AddWrappedNotes(std::vector<std::string>& notes, const std::string& head,
-                     const std::vector<std::string>& words);
 
 // Reads the whole file once (the rows up to the first subject that breaks
 // the subjects' order twice when they are not sorted: see the .cc). Refuses (naming the file, the
@@ -201,6 +199,7 @@ class CsvSubjectReader final : public SubjectReader {
   CsvSubjectReader(const std::string& path, const CsvColumns& columns, const CsvDesign& design);
   ~CsvSubjectReader() override;
 
+  // The header; the notes stay in the design's notes, for the run to fit.
   DataHeader ReadHeader(Notepad& notepad) override;
   SubjectRead NextSubject(double* values, std::string* label) override;
   bool GivesGroups() const override { return true; }
