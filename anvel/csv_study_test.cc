@@ -471,8 +471,8 @@ TEST(CsvStudy, NotesBeyondTheNotepadAreShortenedNotLost) {
 // Columns whose names the design would make one: "g x" and "g_x" once
 // gave one factor the other's levels, so that a means legend named the
 // wrong levels and a plot read past the end of its list. Refused with both
-// columns named, and nothing written.
-TEST(CsvStudy, ColumnsTheDesignWouldNameAlikeAreRefused) {
+// columns named, and nothing written; so is a column with no name.
+TEST(CsvStudy, ColumnsTheDesignWouldNameAlikeOrNotAtAllAreRefused) {
   const std::string advice =
       "A factor or DV is named after its column, blanks made _ and those at either end left out, "
       "and keeps its first 80 characters: rename one of the two columns in the header row.\n";
@@ -499,6 +499,15 @@ TEST(CsvStudy, ColumnsTheDesignWouldNameAlikeAreRefused) {
        "anvel: the columns \"Score \" and \"Score\" of t.csv would both be named Score in the "
        "design; nothing was written.\n" +
            advice},
+      // A column without a name was a factor named by nothing.
+      {"id,,g,Score",
+       {"--dv", "Score", "--between", ""},
+       "anvel: the column \"\" of t.csv has no name for the design to give a factor or DV; "
+       "nothing was written.\nName the column in the header row.\n"},
+      {"id,g, ,Score",
+       {"--dv", "Score", "--between", "g", "--within", " "},
+       "anvel: the column \" \" of t.csv has no name for the design to give a factor or DV; "
+       "nothing was written.\nName the column in the header row.\n"},
       {"id,g," + long_a + "," + long_b,
        {"--dv", long_a + "," + long_b, "--between", "g"},
        "anvel: the columns \"" + long_a + "\" and \"" + long_b +

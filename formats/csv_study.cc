@@ -97,10 +97,11 @@ std::vector<int> FindColumns(const std::vector<std::string>& header, const CsvCo
   return index;
 }
 
-// The outputs tell factors and DVs apart by their names alone: two columns
-// that the design would name alike ("g x" and "g_x", " g" and "g", or
-// two long names alike in what the design keeps) once gave one factor the
-// other's levels, in the tables and beyond the end of a plot's list.
+// The outputs tell factors and DVs apart by their names alone: a column
+// without a name (empty, or blanks only) would have none there, and two
+// columns that the design would name alike ("g x" and "g_x", " g" and "g",
+// or two long names alike in what the design keeps) once gave one factor
+// the other's levels, in the tables and beyond the end of a plot's list.
 void RefuseNamesAlike(const CsvColumns& columns, const std::string& path) {
   std::vector<const std::string*> named;
   for (const auto* list : {&columns.between, &columns.within, &columns.dvs}) {
@@ -109,6 +110,12 @@ void RefuseNamesAlike(const CsvColumns& columns, const std::string& path) {
   std::unordered_map<std::string, const std::string*> column_of;
   for (const std::string* column : named) {
     const std::string kept = DesignName(*column).substr(0, kMaxDesignNameLength);
+    if (kept.empty()) {
+      throw ConsoleFatal({"anvel: the column \"" + *column + "\" of " + path +
+                              " has no name for the design to give a factor or DV; nothing was "
+                              "written.",
+                          "Name the column in the header row."});
+    }
     const auto [found, added] = column_of.emplace(kept, column);
     if (added) continue;
     throw ConsoleFatal(

@@ -146,10 +146,11 @@ std::string CsvLogText(const CsvDesign& design, int64_t by_group);
 
 // Reads the whole file once (the rows up to the first subject that breaks
 // the subjects' order twice when they are not sorted: see the .cc). Refuses (naming the file, the
-// line, the column and what to do) a missing column, two factor or DV columns that the design
-// would name alike, a row of the wrong length, a value that is not a number (nor TRUE or FALSE),
-// a subject whose between-subjects levels change, a within-subjects factor with one level in
-// each subject's rows, and a design the analysis cannot take.
+// line, the column and what to do) a missing column, a factor or DV column without a name, two
+// factor or DV columns that the design would name alike, a row of the wrong length, a value that
+// is not a number (nor TRUE or FALSE), a subject whose between-subjects levels change, a
+// within-subjects factor with one level in each subject's rows, and a design the analysis cannot
+// take.
 CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns);
 
 // Gives the factors named by column in `letters` ("--label") their letters,
