@@ -611,6 +611,22 @@ TEST(MalformedInput, LongNamesAreCutNotRefused) {
   EXPECT_NE(ReadFile(dir / "s.FPR").find("ANOVA For SSSSSSSSSSSS\r\n"), std::string::npos);
 }
 
+// An output name of 240 characters once failed with status 2 on the name
+// of the report's temporary file ("Cannot create the file ...FPR: File name
+// too long."), though the report's own name fits.
+TEST(MalformedInput, AnOutputNameOf240CharactersIsWritten) {
+  ScratchDir dir;
+  WriteFile(dir / "s.RPT", kData);
+  WriteFile(dir / "s.LGF", kLog);
+  const std::string out(240, 'o');
+  StringConsole console;
+  EXPECT_EQ(AnvelMain({dir / "s", dir / "s", dir / out, "+R"}, std::nullopt, console), 0)
+      << console.err;
+  EXPECT_NE(ReadFile(dir / (out + ".FPR")).find("ANOVA For Score\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / (out + ".FBK")), "");
+  EXPECT_NE(ReadFile(dir / (out + ".results.csv")), "");
+}
+
 // The closing notice names the report and backup files written, wherever
 // the output name sends them; a child run of the driver shows no notice.
 TEST(MalformedInput, TheClosingNoticeNamesTheFilesWritten) {

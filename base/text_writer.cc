@@ -23,11 +23,32 @@ unsigned next_temp_count = 0;
 // id was the same) before creation gives up.
 constexpr int kMaxTempNameTries = 100;
 
+// The most bytes a file's name (a path's last part) holds on the file
+// systems the programs meet, and the most the temporary name adds to it:
+// ".", a process id, "-", a count and ".tmp~".
+constexpr size_t kMaxFileNameBytes = 255;
+constexpr size_t kMaxTempSuffixBytes = 1 + 10 + 1 + 10 + 5;
+
+// The temporary name's beginning: the target's name, cut where the suffix
+// would make a name that fits too long to create (a 240-character output
+// name once failed on its temporary's name). A name too long itself is
+// kept whole, so that its creation fails on it.
+std::string TempStem(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  const size_t length = path.size() - name;
+  std::string stem = path;
+  if (length > kMaxFileNameBytes - kMaxTempSuffixBytes && length <= kMaxFileNameBytes) {
+    stem.resize(name + kMaxFileNameBytes - kMaxTempSuffixBytes);
+  }
+  return stem + "." + std::to_string(getpid()) + "-";
+}
+
 }  // namespace
 
 TextWriter::TextWriter(std::string path, size_t flush_at)
     : path_(std::move(path)), flush_at_(flush_at) {
-  const std::string stem = path_ + "." + std::to_string(getpid()) + "-";
+  const std::string stem = TempStem(path_);
   for (int tries = 1;; ++tries) {
     temp_path_ = stem + std::to_string(next_temp_count++) + ".tmp~";
     // O_EXCL: a file of this name is never someone else's to write into.

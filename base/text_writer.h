@@ -31,7 +31,8 @@ class TextWriter {
 
   const std::string& path() const { return path_; }
   // The name the file has until Commit: path() + "." + process id + "-" +
-  // count + ".tmp~".
+  // count + ".tmp~", path()'s last part cut where that would be longer
+  // than a file's name may be.
   const std::string& temp_path() const { return temp_path_; }
 
   void Write(std::string_view text) {

@@ -56,6 +56,36 @@ TEST(TextWriter, FilesCommittedTogetherAreAllInPlaceAndNoTemporaryIsLeft) {
   EXPECT_EQ(files, 2u);
 }
 
+// A file named with 240 characters and more once failed on its temporary
+// name (15 characters longer than a file's name may be), reported as the
+// target's; a name too long itself is refused as it is.
+TEST(TextWriter, ANameThatFitsIsNeverRefusedForItsTemporarysLength) {
+  ScratchDir dir;
+  for (const size_t length : {228u, 229u, 240u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".FPR";
+    TextWriter report(name);
+    const std::string temp = report.temp_path();
+    EXPECT_LE(temp.size(), 255u) << length;
+    EXPECT_TRUE(temp.ends_with(".tmp~")) << temp;
+    report.WriteLine("report");
+    report.Commit();
+    EXPECT_EQ(ReadFile(name), "report\r\n") << length;
+    EXPECT_FALSE(std::filesystem::exists(temp)) << temp;
+  }
+  // In a folder: only the file's name is cut.
+  std::filesystem::create_directory("d");
+  TextWriter inside("d/" + std::string(250, 'n') + ".FPR");
+  EXPECT_TRUE(inside.temp_path().starts_with("d/" + std::string(228, 'n') + "."))
+      << inside.temp_path();
+  const std::string too_long = std::string(252, 'n') + ".FPR";
+  try {
+    TextWriter refused(too_long);
+    ADD_FAILURE() << "no refusal";
+  } catch (const Fatal& fatal) {
+    EXPECT_EQ(fatal.lines.at(0), "Cannot create the file " + too_long + ": File name too long.");
+  }
+}
+
 // A directory in the place of the last file used to be found by its
 // rename, after the report had already replaced the older one.
 TEST(TextWriter, ADirectoryInTheWayOfOneFileKeepsEveryOlderFile) {
