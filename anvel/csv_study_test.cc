@@ -331,7 +331,7 @@ TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
     int status;
     std::string says;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"id,Grp,Time,Score\ns1,a,1,1\n", {}, 1, "has no column \"Group\"; nothing was written."},
       {"id,Group,Time,Score\ns1,a,1,1\ns1,a,2\n",
        {},
@@ -387,6 +387,14 @@ TEST(CsvStudy, RefusalsNameTheFileLineAndColumn) {
        "t.csv:3: column 4 holds a NUL byte (character 0), which no text holds; nothing was "
        "written."},
   };
+  // Saved as UTF-16, once "has no column \"id\"".
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string(kCsv)) utf16 += std::string(1, c) + '\0';
+  cases.push_back({utf16,
+                   {},
+                   2,
+                   "t.csv:1: the file looks like UTF-16 text, which anvel does not read; nothing "
+                   "was written.\nSave the file as CSV in UTF-8 and run again.\n"});
   for (const Case& c : cases) {
     ScratchDir dir;
     CsvRun run = RunCsv(dir, c.csv, c.options);

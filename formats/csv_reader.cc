@@ -43,11 +43,41 @@ void CsvReader::RefuseNul(const std::vector<std::string_view>& fields) const {
       kStatusIoFailure);
 }
 
+namespace {
+
+// A file saved as UTF-16 (a spreadsheet's "Unicode text", a shell's
+// redirection on some systems) begins with its byte-order mark, or holds a
+// NUL byte beside every character of its header: named as such, where it
+// was once a file without the columns asked for.
+bool LooksLikeUtf16(std::string_view row) {
+  if (row.starts_with("\xFF\xFE") || row.starts_with("\xFE\xFF")) return true;
+  const size_t pairs = std::min<size_t>(row.size() / 2, 8);
+  if (pairs < 2) return false;
+  bool low = true;   // every pair's first byte a NUL
+  bool high = true;  // every pair's second byte a NUL
+  for (size_t i = 0; i < pairs; ++i) {
+    const char first = row[2 * i];
+    const char second = row[2 * i + 1];
+    low = low && first == '\0' && second != '\0';
+    high = high && second == '\0' && first != '\0';
+  }
+  return low || high;
+}
+
+}  // namespace
+
 bool CsvReader::ReadHeader(std::vector<std::string>& columns) {
   while (!file_.AtEof()) {
     row_line_ = file_.line_number();
     row_ = file_.ReadLineView(line_);
     if (row_.empty()) continue;
+    if (LooksLikeUtf16(row_)) {
+      throw ConsoleFatal({name() + ":" + std::to_string(row_line_) +
+                              ": the file looks like UTF-16 text, which anvel does not read; "
+                              "nothing was written.",
+                          "Save the file as CSV in UTF-8 and run again."},
+                         kStatusIoFailure);
+    }
     separator_ = CountOutsideQuotes(row_, ';') > CountOutsideQuotes(row_, ',') ? ';' : ',';
     SplitRow(views_);
     RefuseNul(views_);

@@ -90,4 +90,34 @@ TEST(CsvReader, ANulByteIsRefusedWithItsLineAndColumn) {
   }
 }
 
+// A file saved as UTF-16 was once read as a header of one column with NUL
+// bytes ("has no column id"): it is named as UTF-16, with or without its
+// byte-order mark, in either byte order.
+TEST(CsvReader, AFileInUtf16IsNamedAsSuch) {
+  const auto utf16 = [](const std::string& text, bool big_endian) {
+    std::string wide;
+    for (const char c : text) {
+      wide += big_endian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+    }
+    return wide;
+  };
+  const std::string text = "id,group,score\r\ns1,a,1\r\n";
+  const std::vector<std::string> files = {
+      "\xFF\xFE" + utf16(text, false), "\xFE\xFF" + utf16(text, true), utf16(text, false),
+      utf16(text, true), "\xFF\xFE" + utf16("\n" + text, false)};
+  for (size_t i = 0; i < files.size(); ++i) {
+    try {
+      Read(files[i]);
+      ADD_FAILURE() << i;
+    } catch (const Fatal& fatal) {
+      EXPECT_EQ(fatal.status, kStatusIoFailure) << i;
+      EXPECT_EQ(fatal.lines, (std::vector<std::string>{
+                                 "t.csv:1: the file looks like UTF-16 text, which anvel does not "
+                                 "read; nothing was written.",
+                                 "Save the file as CSV in UTF-8 and run again."}))
+          << i;
+    }
+  }
+}
+
 }  // namespace anova
