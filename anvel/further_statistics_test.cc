@@ -135,6 +135,46 @@ TEST(FurtherStatistics, AStudyWithoutErrorGivesInfiniteFAndEmptyIntervals) {
             std::string::npos);
 }
 
+// A DV without variation has mean squares of 0 and 0 for its within-subjects
+// source: the report clamps the ratio to 1E-5 and prints its p values,
+// 1.000 and, with the epsilon floored at 0.1, a G-G P of 0.769, which the
+// results file and the page once left out (NaN). They show the same p
+// values now, and leave the ratio blank. Reference: R, pf(1e-5, 2, 8,
+// lower.tail = FALSE) = 0.9999900000625 and pf(1e-5, 0.2, 0.8,
+// lower.tail = FALSE) = 0.768774656219201, to 1E-9 relative.
+TEST(FurtherStatistics, ADVWithoutVariationShowsTheReportsPValuesInEveryOutput) {
+  ScratchDir dir;
+  WriteFile(dir / "s.LGF",
+            "Data File:\n0 Between Ss Factor(s)\nBy-Group: 0\n1 Within Ss Factor(s)\nCond 3\n"
+            "DVs\nScore\nANOVA:\n");
+  std::string data = " 1 3 1\n";
+  for (int value = 0; value < 15; ++value) data += " 5\n";  // five subjects
+  WriteFile(dir / "s.RPT", data);
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({dir / "s", "+R", "+P"}, std::nullopt, console), 0) << console.err;
+  EXPECT_NE(ReadFile(dir / "s.FPR")
+                .find("Cond           2      0.00000    8      0.00000    0.00001  1.000  0.769  "
+                      "???\r\n"),
+            std::string::npos);
+  const CsvTable table = ReadCsv(dir / "s.results.csv");
+  ASSERT_EQ(table.rows.size(), 2u);
+  const CsvRow& cond = table.rows[1];
+  EXPECT_EQ(cond.at("F"), "");
+  EXPECT_NEAR(std::stod(cond.at("p")), 0.9999900000625, 1e-9);
+  EXPECT_NEAR(std::stod(cond.at("p_gg")), 0.768774656219201, 1e-9);
+  EXPECT_EQ(cond.at("p_hf"), "");
+  const std::string page = ReadFile(dir / "s.html");
+  EXPECT_EQ(page.find("NaN"), std::string::npos);
+  EXPECT_NE(page.find("<tr class=\"rule\"><td>Cond</td><td>2</td><td>0</td><td>8</td><td>0</td>"
+                      "<td></td><td>1.00</td><td>0.1000</td><td>0.769</td></tr>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(ReadFile(dir / "s.Score.Cond.svg")
+                .find("Cond: F(2, 8) = 0 / 0, p = 1.00; Greenhouse-Geisser \u03B5 = 0.1000, p = "
+                      "0.769."),
+            std::string::npos);
+}
+
 // An F whose interval would need a noncentrality beyond what the noncentral
 // F can count (values far from 0 beside a tiny spread) leaves the interval
 // empty; the run goes on (it once ended in an exception).

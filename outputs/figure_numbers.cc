@@ -10,7 +10,8 @@
 namespace anova {
 
 std::string SignificantText(double x, int digits) {
-  if (std::isnan(x)) return "NaN";
+  // Blank where nothing could be computed, as in the results file.
+  if (std::isnan(x)) return "";
   if (std::isinf(x)) return x > 0 ? "Inf" : "-Inf";
   if (x == 0) return "0";
   char text[64];

@@ -9,8 +9,8 @@
 namespace anova {
 
 // x to `digits` significant digits: plain decimals for magnitudes from 1E-4
-// up to 1E9 ("57325.0", "0.00123"), else E notation ("1.23E-12"); "Inf",
-// "-Inf" and "NaN" as such.
+// up to 1E9 ("57325.0", "0.00123"), else E notation ("1.23E-12"); "Inf"
+// and "-Inf" as such, and nothing for NaN (nothing computed).
 std::string SignificantText(double x, int digits);
 
 // A p value to three significant digits ("0.0832", "0.00103", "2.15E-24");

@@ -22,7 +22,7 @@ TEST(FigureNumbers, SignificantDigitsInPlainOrENotation) {
   };
   for (const Case& c : cases) EXPECT_EQ(SignificantText(c.x, c.digits), c.text) << c.x;
   EXPECT_EQ(SignificantText(std::numeric_limits<double>::infinity(), 3), "Inf");
-  EXPECT_EQ(SignificantText(std::nan(""), 3), "NaN");
+  EXPECT_EQ(SignificantText(std::nan(""), 3), "");
 }
 
 TEST(FigureNumbers, PValuesKeepThreeDigitsAtAnySize) {

@@ -42,8 +42,10 @@ std::vector<std::string> IntervalCaption(const IntervalCaptionFacts& facts) {
         "unequal size, k\u00B2 / (1/n\u2081 + \u2026 + 1/n\u2096), n\u2081 \u2026 n\u2096 the "
         "subjects of its cells.");
   }
+  // A ratio of two mean squares of 0 is none.
   std::string test = facts.source_name + ": F(" + std::to_string(facts.df) + ", " +
-                     std::to_string(facts.dfe) + ") = " + SignificantText(facts.f, 5) +
+                     std::to_string(facts.dfe) +
+                     ") = " + (std::isnan(facts.f) ? "0 / 0" : SignificantText(facts.f, 5)) +
                      ", p = " + PText(facts.p);
   if (facts.gg_epsilon > 0) {
     test += "; Greenhouse-Geisser \u03B5 = " + SignificantText(facts.gg_epsilon, 4) +

@@ -21,8 +21,10 @@ namespace anova {
 // the sphericity and effect-size tables; NaN where one does not apply.
 struct SourceStatistics {
   double FRatio = 0;  // MS / MSe, not clamped: +infinity for MSe = 0 < MS
-  double PValue = 0;  // of FRatio
-  double GGP = 0;     // of FRatio with the Greenhouse-Geisser epsilon (floored)
+  // Of FRatio; where MS = MSe = 0 leaves FRatio NaN, the report's (of the
+  // ratio clamped to 1E-5), so that every output shows the same p.
+  double PValue = 0;
+  double GGP = 0;  // of FRatio with the Greenhouse-Geisser epsilon (floored)
   // Where the Greenhouse-Geisser test applies: the Huynh-Feldt epsilon (not
   // capped) and the p value with min(it, 1); the lower bound 1/k of the
   // within-subjects part's k df and its p value. Mauchly's W and p where

@@ -494,6 +494,14 @@ class Summary {
           x.MauchlyW = v.mauchly_w;
           x.MauchlyP = v.mauchly_p;
         }
+        // Two mean squares of 0 (a DV without variation) form no ratio; the
+        // report prints the p values of the ratio clamped to 1E-5, and the
+        // results file and the page show the same p values, the ratio itself
+        // left blank (a p once shown in the report was missing in them).
+        if (std::isnan(x.FRatio)) {
+          x.PValue = r.PValue[s];
+          if (r.GGEpsilon[s] > 0) x.GGP = r.GGP[s];
+        }
         x.PartialEta2 = effect_ss / (effect_ss + error_ss);
         x.GeneralizedEta2 = effect_ss / (effect_ss + all_errors);
         const double low = NoncentralityForLevel(x.FRatio, df1, df2, 0.95);
