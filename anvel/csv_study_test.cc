@@ -526,6 +526,7 @@ TEST(CsvStudy, ColumnsTheDesignWouldNameAlikeOrNotAtAllAreRefused) {
     ScratchDir dir;
     const std::string csv = c.header + "\ns1,a,p,1\ns2,b,q,2\n";
     WriteFile(dir / "t.csv", csv);
+    WriteFile(dir / "t.FPR", "older report");
     std::vector<std::string> args = {"--csv", "t.csv", "--subject", "id"};
     args.insert(args.end(), c.roles.begin(), c.roles.end());
     args.insert(args.end(), {"t", "+P"});
@@ -534,7 +535,7 @@ TEST(CsvStudy, ColumnsTheDesignWouldNameAlikeOrNotAtAllAreRefused) {
     EXPECT_EQ(console.err, c.says) << c.header;
     EXPECT_EQ(console.out, "") << c.header;
     EXPECT_EQ(ReadFile(dir / "t.csv"), csv);
-    EXPECT_EQ(ReadFile(dir / "t.FPR"), "") << c.header;
+    EXPECT_EQ(ReadFile(dir / "t.FPR"), "older report") << c.header;
     EXPECT_EQ(ReadFile(dir / "t.html"), "") << c.header;
   }
 }
