@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "trisk/interrupt_cleanup.h"
+#include "trisk/driver_cleanup.h"
 
 extern char** environ;
 

@@ -11,6 +11,7 @@
 
 #include "base/fatal.h"
 #include "base/halting.h"
+#include "base/interrupt_cleanup.h"
 #include "base/output_set.h"
 #include "base/text_reader.h"
 #include "base/text_utils.h"
@@ -28,7 +29,6 @@
 #include "trisk/final_results.h"
 #include "trisk/group_runs.h"
 #include "trisk/group_sizes.h"
-#include "trisk/interrupt_cleanup.h"
 #include "trisk/trisk_command_line.h"
 #include "trisk/work_directory.h"
 #include "trisk/work_files.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
-#include "trisk/interrupt_cleanup.h"
+#include "trisk/driver_cleanup.h"
 
 namespace anova {
 

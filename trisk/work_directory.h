@@ -2,7 +2,7 @@
 // one directory never meet in each other's files. It is made afresh in the
 // current directory, beside the outputs when they go there, as they
 // usually do; it goes when the run ends, with everything in it, whether the
-// run succeeds, fails or is interrupted (interrupt_cleanup). Under -debug
+// run succeeds, fails or is interrupted (driver_cleanup.h). Under -debug
 // it stays.
 #ifndef TRISK_WORK_DIRECTORY_H_
 #define TRISK_WORK_DIRECTORY_H_
