@@ -436,7 +436,7 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
 }  // namespace
 
 void RunAnvel(const std::vector<std::string>& args, const std::optional<std::string>& kalvo,
-              Console& console) {
+              Console& console, TemporaryFileHook* temporary_files) {
   EngineCommand command = ParseEngineCommandLine(args);
   if (command.action == CommandAction::kHelp) {
     for (const std::string& line : UsageLines()) console.Out(line);
@@ -449,7 +449,7 @@ void RunAnvel(const std::vector<std::string>& args, const std::optional<std::str
   const EngineSettings settings = InitialiseSettings(command.options, kalvo);
   const EngineFiles files = command.csv ? DeriveCsvFileNames(*command.csv, command.positional)
                                         : DeriveFileNames(command.positional);
-  OutputSet outputs = EngineOutputs(files, command.options);
+  OutputSet outputs = EngineOutputs(files, command.options, temporary_files);
   try {
     try {
       if (command.csv) {
@@ -467,11 +467,11 @@ void RunAnvel(const std::vector<std::string>& args, const std::optional<std::str
 }
 
 int AnvelMain(const std::vector<std::string>& args, const std::optional<std::string>& kalvo,
-              Console& console) {
+              Console& console, TemporaryFileHook* temporary_files) {
   try {
-    RunAnvel(args, kalvo, console);
+    RunAnvel(args, kalvo, console, temporary_files);
   } catch (const Fatal& fatal) {
-    return ActOnFatal(fatal, "anvel", console);
+    return ActOnFatal(fatal, "anvel", console, temporary_files);
   }
   return kStatusSuccess;
 }

@@ -9,17 +9,20 @@
 #include <vector>
 
 #include "base/console.h"
+#include "base/output_set.h"
 
 namespace anova {
 
 // args: the command-line arguments without the program name; kalvo: the
-// value of the "KALVO" environment variable when it is set.
+// value of the "KALVO" environment variable when it is set; temporary_files:
+// what the program's interrupt handler is told of the output set's files
+// (base/interrupt_cleanup.h), if anything.
 void RunAnvel(const std::vector<std::string>& args, const std::optional<std::string>& kalvo,
-              Console& console);
+              Console& console, TemporaryFileHook* temporary_files = nullptr);
 
 // RunAnvel with every Fatal acted on; returns the exit status.
 int AnvelMain(const std::vector<std::string>& args, const std::optional<std::string>& kalvo,
-              Console& console);
+              Console& console, TemporaryFileHook* temporary_files = nullptr);
 
 }  // namespace anova
 

@@ -297,17 +297,21 @@ EngineFiles DeriveFileNames(const std::vector<std::string>& positional) {
   return files;
 }
 
-OutputSet EngineOutputs(const EngineFiles& files, const EngineOptions& options) {
+OutputSet EngineOutputs(const EngineFiles& files, const EngineOptions& options,
+                        TemporaryFileHook* hook) {
   std::vector<NamedFile> inputs = {{"data", files.DataFileName}};
   // A CSV study has no log file.
   if (!files.LogFileName.empty()) inputs.push_back({"log", files.LogFileName});
-  OutputSet outputs(std::move(inputs), [](const NamedFile& output, const NamedFile& input) {
-    if (output.kind == output_kind::kClassicData || output.kind == output_kind::kClassicLog) {
-      return ConsoleFatal({"anvel: " + output.name + " would replace the CSV file " + input.name +
-                           "; nothing was written."});
-    }
-    return ReplacementRefusal("anvel", output, input);
-  });
+  OutputSet outputs(
+      std::move(inputs),
+      [](const NamedFile& output, const NamedFile& input) {
+        if (output.kind == output_kind::kClassicData || output.kind == output_kind::kClassicLog) {
+          return ConsoleFatal({"anvel: " + output.name + " would replace the CSV file " +
+                               input.name + "; nothing was written."});
+        }
+        return ReplacementRefusal("anvel", output, input);
+      },
+      hook);
   outputs.Add(output_kind::kReport, files.ReportFileName);
   outputs.Add(output_kind::kBackup, files.BackupFileName);
   outputs.CheckSparesInputs(output_kind::kError, files.ErrorFileName());

@@ -106,8 +106,10 @@ EngineFiles DeriveCsvFileNames(const CsvCommand& csv, const std::vector<std::str
 // of them, the error file and, under
 // "+P", the page that would be the data or the log file, so that no input
 // file is ever replaced; the page is added after its plots, which, like a
-// CSV study's classic files, are checked as the run adds them.
-OutputSet EngineOutputs(const EngineFiles& files, const EngineOptions& options);
+// CSV study's classic files, are checked as the run adds them. The hook,
+// if any, is the set's (base/output_set.h).
+OutputSet EngineOutputs(const EngineFiles& files, const EngineOptions& options,
+                        TemporaryFileHook* hook = nullptr);
 
 }  // namespace anova
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/console.h"
+#include "base/output_set.h"
 #include "base/text_utils.h"
 #include "base/text_writer.h"
 
@@ -25,7 +26,8 @@ Fatal IoFatal(const std::string& line) {
   return Fatal{{line}, FatalDestination::kConsole, kStatusIoFailure, {}, {}};
 }
 
-int ActOnFatal(const Fatal& fatal, std::string_view program, Console& console) {
+int ActOnFatal(const Fatal& fatal, std::string_view program, Console& console,
+               TemporaryFileHook* hook) {
   if (fatal.destination == FatalDestination::kConsole) {
     for (const std::string& line : fatal.lines) console.Err(ForTerminal(line));
     return fatal.status;
@@ -34,13 +36,20 @@ int ActOnFatal(const Fatal& fatal, std::string_view program, Console& console) {
   // is never lost.
   std::vector<std::string> io_failure;
   int status = fatal.status;
-  try {
-    TextWriter file(fatal.error_file);
-    for (const std::string& line : fatal.lines) file.WriteLine(line);
-    file.Commit();
-  } catch (const Fatal& io) {
-    io_failure = io.lines;
-    status = io.status;
+  const auto write = [&] {
+    try {
+      TextWriter file(fatal.error_file);
+      for (const std::string& line : fatal.lines) file.WriteLine(line);
+      file.Commit();
+    } catch (const Fatal& io) {
+      io_failure = io.lines;
+      status = io.status;
+    }
+  };
+  if (hook != nullptr) {
+    hook->Guard(write);
+  } else {
+    write();
   }
   for (const std::string& line : fatal.lines) console.Err(ForTerminal(line));
   for (const std::string& line : fatal.console_only) console.Err(ForTerminal(line));

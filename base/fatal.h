@@ -39,11 +39,15 @@ Fatal ErrorFileFatal(std::vector<std::string> lines, std::vector<std::string> co
 Fatal IoFatal(const std::string& line);
 
 class Console;
+class TemporaryFileHook;
 // What a program's main does with a Fatal: console lines go to standard
 // error; error-file lines are written to their file (created afresh) and
 // shown on standard error too, followed by the console_only lines and one
-// line that names the file. Returns the exit status.
-int ActOnFatal(const Fatal& fatal, std::string_view program, Console& console);
+// line that names the file. The error file is written inside the hook's
+// Guard, if there is a hook (base/output_set.h), so that a signal never
+// ends the run while its temporary file stands. Returns the exit status.
+int ActOnFatal(const Fatal& fatal, std::string_view program, Console& console,
+               TemporaryFileHook* hook = nullptr);
 
 }  // namespace anova
 

@@ -65,13 +65,17 @@ void OutputSet::Commit() {
   for (const auto& output : outputs_) {
     if (output->opened()) writers.push_back(&output->writer());
   }
+  const auto placed = [&](const TextWriter& writer) {
+    if (hook_ != nullptr) hook_->Placed(writer.path());
+  };
   Guard([&] {
     // A file alone is renamed as it stands: there is no other for a
     // failure to part it from.
     if (writers.size() == 1) {
       writers.front()->Commit();
+      placed(*writers.front());
     } else {
-      TextWriter::CommitTogether(writers);
+      TextWriter::CommitTogether(writers, placed);
     }
     committed_ = true;
     if (hook_ != nullptr) hook_->Cleared();

@@ -39,6 +39,10 @@ class TemporaryFileHook {
   virtual void Added(const std::string& temp_path) = 0;
   // None of the set's temporary files is left.
   virtual void Cleared() = 0;
+  // One file of the commit is in place, the files after it not yet; told
+  // inside the commit's Guard, so that a test can stop a run between two
+  // renames.
+  virtual void Placed(const std::string& /*path*/) {}
 };
 
 // One output of a set: added (and checked) first, created when the run

@@ -129,7 +129,8 @@ void TextWriter::CommitTogether(std::initializer_list<TextWriter*> writers) {
   CommitTogether(std::span<TextWriter* const>(writers.begin(), writers.size()));
 }
 
-void TextWriter::CommitTogether(std::span<TextWriter* const> writers) {
+void TextWriter::CommitTogether(std::span<TextWriter* const> writers,
+                                const std::function<void(const TextWriter&)>& placed) {
   for (TextWriter* writer : writers) writer->Close();
   // A directory in a file's place would refuse its rename after the others
   // had been put in place; it is refused before any of them is.
@@ -140,7 +141,10 @@ void TextWriter::CommitTogether(std::span<TextWriter* const> writers) {
                     ".");
     }
   }
-  for (TextWriter* writer : writers) writer->Commit();
+  for (TextWriter* writer : writers) {
+    writer->Commit();
+    if (placed) placed(*writer);
+  }
 }
 
 }  // namespace anova

@@ -8,6 +8,7 @@
 #define BASE_TEXT_WRITER_H_
 
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -56,8 +57,10 @@ class TextWriter {
   // place and removes the temporary ones. A directory in the place of any
   // of them is refused before the first rename. Only a rename that fails
   // after an earlier one worked, which neither causes, parts them.
+  // `placed`, if given, is told of each file once it is in place.
   static void CommitTogether(std::initializer_list<TextWriter*> writers);
-  static void CommitTogether(std::span<TextWriter* const> writers);
+  static void CommitTogether(std::span<TextWriter* const> writers,
+                             const std::function<void(const TextWriter&)>& placed = nullptr);
 
   // Writes out what is gathered and closes the file, which stays under its
   // temporary name, so that a writer can be kept without holding a file
