@@ -1,13 +1,86 @@
-// The built anvel run as a process: usage, status and output streams.
+// The built anvel run as a process: usage, status and output streams, a
+// run refused while another writes the same outputs, and a signal while the
+// run waits.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "anvel/command_line.h"
+#include "base/lock_file.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 
 namespace anova {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLog =
+    "Data File:\n1 Between Ss Factor(s)\nGroup 2\nBy-Group: 0\n1 Within Ss Factor(s)\nTime 3\n"
+    "DVs\nScore\nANOVA:\n";
+const std::string kData = " 2 3 1\n 1\n 2\n 3\n 2\n 2\n 4\n 3\n 4\n 4\n 5\n 6\n 9\n";
+
+// The study s with an older report and backup beside it, in the current
+// directory.
+void WriteStudy(const std::string& data) {
+  WriteFile("s.RPT", data);
+  WriteFile("s.LGF", kLog);
+  WriteFile("s.FPR", "older report\r\n");
+  WriteFile("s.FBK", "older backup\r\n");
+}
+
+// The inputs and the older outputs are as WriteStudy left them, and the run
+// left nothing else.
+void ExpectStudyAsItWas(const std::string& data) {
+  EXPECT_EQ(ReadFile("s.RPT"), data);
+  EXPECT_EQ(ReadFile("s.LGF"), kLog);
+  EXPECT_EQ(ReadFile("s.FPR"), "older report\r\n");
+  EXPECT_EQ(ReadFile("s.FBK"), "older backup\r\n");
+  std::vector<std::string> others;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name != "s.RPT" && name != "s.LGF" && name != "s.FPR" && name != "s.FBK") {
+      others.push_back(name);
+    }
+  }
+  EXPECT_EQ(others, std::vector<std::string>{});
+}
+
+// The built anvel started in the current directory on the study s, its
+// standard output going nowhere and its standard error to `err_fd`, with
+// the signals as in a shell's job (default actions, none held) whatever the
+// test inherited; with `file_size_limit`, no file it writes grows beyond
+// that many bytes.
+pid_t StartAnvel(int err_fd, rlim_t file_size_limit = RLIM_INFINITY) {
+  std::string program = ANVEL_PATH, study = "s";
+  char* argv[] = {program.data(), study.data(), nullptr};
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = file_size_limit;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) std::signal(signal_number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  const int null = open("/dev/null", O_WRONLY);
+  dup2(null, STDOUT_FILENO);
+  dup2(err_fd, STDERR_FILENO);
+  execv(argv[0], argv);
+  _exit(127);
+}
 
 // The usage text as the program prints it, a line at a time.
 std::string UsageText() {
@@ -65,6 +138,59 @@ TEST(AnvelProcess, TooLittleMemoryForTheCrossProductsStopsWithStatusOne) {
   EXPECT_EQ(r.err, "Halting with error-code 1, because:\nnot enough RAM available.\n");
   EXPECT_EQ(ReadFile(dir / "s.FPR"), "");
   EXPECT_EQ(ReadFile(dir / "s.FER"), "");
+}
+
+// While another run holds the lock of the outputs' name, a run is refused
+// before it reads anything, and the lock file stays the other run's.
+TEST(AnvelProcess, ARunWhileAnotherWritesTheSameOutputsIsRefusedWithStatusTwo) {
+  ScratchDir dir;
+  WriteStudy(kData);
+  {
+    LockFile other_run("s.lock");
+    ASSERT_EQ(other_run.state(), LockFile::State::kTaken);
+    ProcessResult r = RunInDir(dir.str(), std::string(ANVEL_PATH) + " s");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "anvel: another run is writing the outputs named s (it holds the lock file "
+              "s.lock); nothing was written.\n"
+              "Run again once it has ended, or give this run another output name.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::exists("s.lock"));
+  }
+  ExpectStudyAsItWas(kData);
+}
+
+// The program installs its interrupt handler: SIGTERM to a run that waits
+// to write a warning on its standard error (a pipe that no one empties)
+// ends it by SIGTERM, and the handler deletes the lock file it held.
+TEST(AnvelProcess, ASignalWhileTheRunWaitsOnItsConsoleLeavesNoLockFile) {
+  ScratchDir dir;
+  // The line "-1" is skipped as a note, with a warning after the data are
+  // read, before any output is made.
+  const std::string data = kData + "-1\n";
+  WriteStudy(data);
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  ASSERT_EQ(fcntl(err[1], F_SETFL, O_NONBLOCK), 0);
+  while (write(err[1], "x", 1) == 1) {
+  }
+  ASSERT_EQ(fcntl(err[1], F_SETFL, 0), 0);
+  const pid_t anvel = StartAnvel(err[1]);
+  close(err[1]);
+  // The lock is taken before the data are read, so the run stands between
+  // taking it and the warning that it cannot write.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fs::exists("s.lock") && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(fs::exists("s.lock"));
+  ASSERT_EQ(kill(anvel, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(anvel, &status, 0), anvel);
+  close(err[0]);
+  EXPECT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, SIGTERM);
+  ExpectStudyAsItWas(data);
 }
 
 }  // namespace anova

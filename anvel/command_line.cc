@@ -270,6 +270,7 @@ EngineFiles DeriveCsvFileNames(const CsvCommand& csv, const std::vector<std::str
     DefaultExtension(files.BackupFileName, "FBK");
   }
   files.PageFileName = files.OutFilesName + ".html";
+  files.LockFileName = files.OutFilesName + ".lock";
   return files;
 }
 
@@ -294,6 +295,7 @@ EngineFiles DeriveFileNames(const std::vector<std::string>& positional) {
   DefaultExtension(files.ReportFileName, "FPR");
   DefaultExtension(files.BackupFileName, "FBK");
   files.PageFileName = files.OutFilesName + ".html";
+  files.LockFileName = files.OutFilesName + ".lock";
   return files;
 }
 
@@ -336,6 +338,15 @@ OutputSet EngineOutputs(const EngineFiles& files, const EngineOptions& options,
                             ForTerminal(files.ReportFileName) + "; nothing was written.",
                         "Give an output name without a dot in its last part, for example " +
                             ForTerminal(suggestion) + "."});
+  }
+  // Two runs writing one set at once could put their files in place among
+  // each other's.
+  if (!outputs.Lock(files.LockFileName)) {
+    throw ConsoleFatal({"anvel: another run is writing the outputs named " +
+                            ForTerminal(files.OutFilesName) + " (it holds the lock file " +
+                            ForTerminal(files.LockFileName) + "); nothing was written.",
+                        "Run again once it has ended, or give this run another output name."},
+                       kStatusIoFailure);
   }
   return outputs;
 }

@@ -45,6 +45,7 @@ struct EngineFiles {
   std::string ReportFileName;
   std::string BackupFileName;
   std::string PageFileName;  // the output name + ".html", under "+P"
+  std::string LockFileName;  // the output name + ".lock", while the run lasts
   // The output name came from a CSV file's name: extensions are appended
   // even when it holds a dot.
   bool AppendExtensions = false;
@@ -106,8 +107,9 @@ EngineFiles DeriveCsvFileNames(const CsvCommand& csv, const std::vector<std::str
 // of them, the error file and, under
 // "+P", the page that would be the data or the log file, so that no input
 // file is ever replaced; the page is added after its plots, which, like a
-// CSV study's classic files, are checked as the run adds them. The hook,
-// if any, is the set's (base/output_set.h).
+// CSV study's classic files, are checked as the run adds them. The set is
+// locked (OutputSet::Lock): a run while another writes the same outputs is
+// refused (status 2). The hook, if any, is the set's (base/output_set.h).
 OutputSet EngineOutputs(const EngineFiles& files, const EngineOptions& options,
                         TemporaryFileHook* hook = nullptr);
 

@@ -1,8 +1,9 @@
-// anvel ended by a signal at every set point of its run: each run is a child
-// of the test process running the engine with the program's own interrupt
-// handler, and it stops at one point of its output set's life (a file
-// created, a file put in place, the set put in place, ...) until the test
-// has sent the signal. The run once left up to hundreds of temporary files
+// anvel ended by a signal at every set point of its run, and two runs that
+// write the same outputs at once. Each run is a child of the test process
+// running the engine with the program's own interrupt handler, and it stops
+// at one point of its output set's life (the lock taken, a file created, a
+// file put in place, the set put in place, ...) until the test has sent the
+// signal or run the other. A run once left up to hundreds of temporary files
 // when ended while it wrote its plots, and a new report beside an older
 // backup when ended between two renames of the commit.
 #include <gtest/gtest.h>
@@ -48,12 +49,14 @@ const std::string kMismatchedLog =
 // What the output set tells its hook, as the letters a run reports them
 // by: before and after each guarded change, a temporary file created (inside
 // the guard), a file put in place (inside the commit's guard), the
-// temporary files gone.
+// temporary files gone, the lock file made and held, the lock file gone.
 constexpr char kBeforeGuard = 'B';
 constexpr char kAfterGuard = 'A';
 constexpr char kAdded = 'a';
 constexpr char kPlaced = 'p';
 constexpr char kCleared = 'c';
+constexpr char kLocked = 'l';
+constexpr char kUnlocked = 'u';
 
 // The program's own hook, telling the test of every event and stopping at
 // the `stop_at`-th (counted from 1; 0 never) until the test closes `go`.
@@ -78,6 +81,14 @@ class StoppingHook final : public TemporaryFileHook {
   void Placed(const std::string& path) override {
     program_.Placed(path);
     Event(kPlaced);
+  }
+  void Locked(const std::string& lock_path) override {
+    program_.Locked(lock_path);
+    Event(kLocked);
+  }
+  void Unlocked() override {
+    program_.Unlocked();
+    Event(kUnlocked);
   }
 
  private:
@@ -303,6 +314,56 @@ TEST(InterruptedRun, ASignalToARunThatFailsLeavesTheErrorFileWholeOrNone) {
   SignalAtEveryEvent(args, events, older, [&](size_t at) {
     EXPECT_EQ(Outputs(), at + 1 < events.size() ? older : failed);
   });
+}
+
+// Two runs with one output name: the second, started while the first
+// stops at any point from taking its lock to letting it go (before, during
+// and after its commit), is refused and changes nothing; the first then
+// puts its whole set in place, and the second, run again, its own. The two
+// runs once interleaved their renames and left a set of both.
+TEST(RunsSharingAnOutputName, ARunWhileAnotherWritesTheSameOutputsIsRefused) {
+  ScratchDir dir;
+  WriteFile("a.RPT", kData);
+  WriteFile("b.RPT", " 2 3 1\n 2\n 4\n 3\n 2\n 5\n 4\n 7\n 4\n 6\n 4\n 8\n 6\n");
+  WriteFile("s.LGF", kLog);
+  const std::vector<std::string> first_args = {"a", "s", "out", "+P", "+R"};
+  const std::vector<std::string> second_args = {"b", "s", "out", "+P", "+R"};
+  std::map<std::string, std::string> first_set, second_set;
+  for (const auto& [args, set] :
+       {std::pair{&first_args, &first_set}, std::pair{&second_args, &second_set}}) {
+    StringConsole console;
+    ASSERT_EQ(AnvelMain(*args, std::nullopt, console), 0) << console.err;
+    *set = Outputs();
+    RemoveOutputs();
+  }
+  ASSERT_EQ(first_set.size(), 7u);
+  const std::map<std::string, std::string> older = Older(first_set);
+  const std::string events = AllEvents(first_args);
+  const size_t locked = events.find(kLocked);
+  const size_t unlocked = events.find(kUnlocked);
+  ASSERT_NE(unlocked, std::string::npos) << events;
+  ASSERT_LT(locked, events.find(kPlaced)) << events;
+  ASSERT_GT(unlocked, events.rfind(kPlaced)) << events;
+  for (size_t at = locked; at < unlocked; ++at) {
+    SCOPED_TRACE("the first run stopped after " + events.substr(0, at + 1));
+    RemoveOutputs();
+    WriteOutputs(older);
+    ChildRun first(first_args, static_cast<int>(at + 1));
+    ASSERT_EQ(first.EventsUntil(static_cast<int>(at + 1)), events.substr(0, at + 1));
+    const std::map<std::string, std::string> before = Outputs();
+    StringConsole console;
+    EXPECT_EQ(AnvelMain(second_args, std::nullopt, console), 2);
+    EXPECT_EQ(console.err,
+              "anvel: another run is writing the outputs named out (it holds the lock file "
+              "out.lock); nothing was written.\n"
+              "Run again once it has ended, or give this run another output name.\n");
+    EXPECT_EQ(Outputs(), before);
+    const int status = first.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Which(older, first_set), Whole(first_set, "new"));
+    ASSERT_EQ(AnvelMain(second_args, std::nullopt, console), 0) << console.err;
+    EXPECT_EQ(Outputs(), second_set);
+  }
 }
 
 }  // namespace

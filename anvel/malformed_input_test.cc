@@ -17,6 +17,7 @@
 
 #include "anvel/anvel.h"
 #include "base/fatal.h"
+#include "base/lock_file.h"
 #include "base/text_utils.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
@@ -77,6 +78,8 @@ struct Case {
   // When not empty, a piece that must come on standard error: a warning, or
   // the second part of a message.
   std::string warns = {};
+  // Another run holds the lock of the outputs' name.
+  bool locked_by_another_run = false;
 };
 
 // While it lives, a write beyond `bytes` fails with EFBIG (the signal that
@@ -472,6 +475,22 @@ std::vector<Case> Catalogue() {
        "its last part, for example study_v2.",
        {"s", "study.v2"}},
   };
+  // The lock file beside the outputs, s.lock, is the log file's name.
+  cases.push_back({"log file named as the outputs' lock file",
+                   kData,
+                   kLog,
+                   1,
+                   "anvel: the lock file s.lock would replace the log file s.lock; nothing was "
+                   "written.\nGive an output name without an extension as the third argument, "
+                   "for example: anvel study.RPT study.LGF study",
+                   {"s.lock", "s"}});
+  // Two runs writing one set of outputs at once could put their files in
+  // place among each other's. The whole message is in anvel_process_test.
+  Case locked{"another run writing the same outputs", kData, kLog, 2,
+              "/s.lock); nothing was written.\nRun again once it has ended, or give this run "
+              "another output name."};
+  locked.locked_by_another_run = true;
+  cases.push_back(locked);
   // A log file cut after each of its lines but the last two (after the DV
   // line it is complete: "ANOVA:" and the analysed design may be left out).
   for (size_t keep = 0; keep + 2 < kLogLines.size(); ++keep) {
@@ -498,8 +517,15 @@ TEST(MalformedInput, EveryCaseEndsWithItsMessageAndLeavesTheFilesAlone) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     std::optional<FileSizeLimit> limit;
     if (c.file_size_limit != 0) limit.emplace(c.file_size_limit);
+    std::optional<LockFile> other_run;
+    if (c.locked_by_another_run) other_run.emplace(dir / "s.lock");
     const int status = AnvelMain(args, std::nullopt, console);
     limit.reset();
+    if (other_run) {
+      EXPECT_TRUE(std::filesystem::exists(dir / "s.lock"));
+    }
+    other_run.reset();
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.lock"));
     EXPECT_EQ(status, c.status) << console.err;
     const std::string said = console.err + ReadFile(dir / "s.FER");
     EXPECT_NE(said.find(c.says), std::string::npos) << said;

@@ -3,11 +3,13 @@
 // files' block may grow (a run writes a plot file per DV and source), and
 // the handler reads it only through a pointer that is null while none is
 // registered, so that it never meets the block being rebuilt or freed.
-// unlink, signal and raise are async-signal-safe.
+// The lock file goes last, while this process still holds its lock, as at
+// the end of a run. unlink, signal and raise are async-signal-safe.
 #include "base/interrupt_cleanup.h"
 
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -25,12 +27,15 @@ void (*program_step)(int) = nullptr;
 // temporary_files points at it while it holds any.
 std::string temporary_file_block;
 const char* volatile temporary_files = nullptr;
+// Empty when none is registered.
+char lock_file_path[PATH_MAX];
 
 extern "C" void OnSignal(int signal_number) {
   if (program_step != nullptr) program_step(signal_number);
   if (const char* path = temporary_files) {
     for (; *path != '\0'; path += std::strlen(path) + 1) unlink(path);
   }
+  if (lock_file_path[0] != '\0') unlink(lock_file_path);
   // The signal stays held until the handler returns; then its default
   // action ends the program.
   std::signal(signal_number, SIG_DFL);
@@ -76,6 +81,16 @@ void ClearTemporaryFiles() {
   temporary_files = nullptr;
   temporary_file_block.clear();
 }
+
+void SetLockFile(const std::string& path) {
+  if (path.size() >= sizeof lock_file_path) {
+    lock_file_path[0] = '\0';
+    return;
+  }
+  std::memcpy(lock_file_path, path.c_str(), path.size() + 1);
+}
+
+void ClearLockFile() { lock_file_path[0] = '\0'; }
 
 void OutputFiles::Guard(const std::function<void()>& change) {
   Held held;

@@ -1,13 +1,13 @@
 // What a program leaves behind when SIGINT, SIGTERM or SIGHUP ends it:
-// nothing of its own. The handler deletes the output files' temporary files,
-// after a step the program may add (the driver ends its running engine and
-// removes its work directory), and then ends the program by the same signal
-// with its default action, so that the shell sees what ended it.
+// nothing of its own. The handler deletes the output files' temporary files
+// and the lock file of their set, after a step the program may add (the driver ends its running
+// engine and removes its work directory), and then ends the program by the same signal with its
+// default action, so that the shell sees what ended it.
 //
 // The handler calls only async-signal-safe functions, on what the run
-// registered beforehand: a block of the temporary files' paths. Registration
-// happens with the signals held off (Held), so the handler never meets a
-// half-written entry.
+// registered beforehand: a block of the temporary files' paths and a
+// fixed-size copy of the lock file's path. Registration happens with the
+// signals held off (Held), so the handler never meets a half-written entry.
 #ifndef BASE_INTERRUPT_CLEANUP_H_
 #define BASE_INTERRUPT_CLEANUP_H_
 
@@ -50,14 +50,21 @@ class Held {
 // What the handler deletes. Call these with the signals held.
 void AddTemporaryFile(const std::string& path);
 void ClearTemporaryFiles();
+// A lock file's path too long to copy is not registered; it could not have
+// been made either.
+void SetLockFile(const std::string& path);
+void ClearLockFile();
 
-// How a run's output set registers its temporary files: every change to them, and the commit, with
+// How a run's output set registers its temporary files and its lock file:
+// every change to them, and the commit, with
 // the signals held, so that a signal during the commit waits until every file is in place.
 class OutputFiles final : public TemporaryFileHook {
  public:
   void Guard(const std::function<void()>& change) override;
   void Added(const std::string& temp_path) override { AddTemporaryFile(temp_path); }
   void Cleared() override { ClearTemporaryFiles(); }
+  void Locked(const std::string& lock_path) override { SetLockFile(lock_path); }
+  void Unlocked() override { ClearLockFile(); }
 };
 
 }  // namespace interrupt_cleanup

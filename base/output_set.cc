@@ -25,11 +25,18 @@ OutputSet::OutputSet(std::vector<NamedFile> inputs, Refusal refusal, TemporaryFi
     : inputs_(std::move(inputs)), refusal_(std::move(refusal)), hook_(hook) {}
 
 OutputSet::~OutputSet() {
-  if (outputs_.empty()) return;
-  Guard([&] {
-    outputs_.clear();
-    if (hook_ != nullptr) hook_->Cleared();
-  });
+  if (!outputs_.empty()) {
+    Guard([&] {
+      outputs_.clear();
+      if (hook_ != nullptr) hook_->Cleared();
+    });
+  }
+  if (lock_ != nullptr) {
+    Guard([&] {
+      lock_.reset();
+      if (hook_ != nullptr) hook_->Unlocked();
+    });
+  }
 }
 
 void OutputSet::Guard(const std::function<void()>& change) {
@@ -51,6 +58,20 @@ Output& OutputSet::Add(std::string_view kind, std::string name) {
   NamedFile file{std::string(kind), std::move(name)};
   outputs_.push_back(std::unique_ptr<Output>(new Output(std::move(file), hook_)));
   return *outputs_.back();
+}
+
+bool OutputSet::Lock(std::string path) {
+  CheckSparesInputs("lock", path);
+  bool held_elsewhere = false;
+  // Made and registered at once, so that a signal never leaves the file.
+  Guard([&] {
+    auto lock = std::make_unique<LockFile>(std::move(path));
+    held_elsewhere = lock->state() == LockFile::State::kHeldElsewhere;
+    if (lock->state() != LockFile::State::kTaken) return;
+    if (hook_ != nullptr) hook_->Locked(lock->path());
+    lock_ = std::move(lock);
+  });
+  return !held_elsewhere;
 }
 
 Output* OutputSet::Find(std::string_view kind) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/fatal.h"
+#include "base/lock_file.h"
 #include "base/text_writer.h"
 
 namespace anova {
@@ -43,6 +44,10 @@ class TemporaryFileHook {
   // inside the commit's Guard, so that a test can stop a run between two
   // renames.
   virtual void Placed(const std::string& /*path*/) {}
+  // The set's lock file (OutputSet::Lock) was made and is held; it is
+  // deleted.
+  virtual void Locked(const std::string& lock_path) = 0;
+  virtual void Unlocked() = 0;
 };
 
 // One output of a set: added (and checked) first, created when the run
@@ -76,7 +81,8 @@ class OutputSet {
   // `inputs` are the files no output may replace. The hook, if any, must
   // outlive the set.
   OutputSet(std::vector<NamedFile> inputs, Refusal refusal, TemporaryFileHook* hook = nullptr);
-  // Removes every temporary file that was not put in place.
+  // Removes every temporary file that was not put in place, and then the
+  // lock file.
   ~OutputSet();
   OutputSet(OutputSet&&) = default;
   OutputSet& operator=(OutputSet&&) = delete;
@@ -88,6 +94,13 @@ class OutputSet {
   // Checks the output and adds it to the set. The reference stays valid as
   // long as the set.
   Output& Add(std::string_view kind, std::string name);
+  // Takes the set's lock, the file `path` beside its outputs held while the
+  // set lives (base/lock_file.h), so that no other run writing the same set
+  // puts its files in place among this run's. Throws the refusal when the
+  // lock file would be an input; false when another run holds the lock.
+  // When the file cannot be made, the set goes on unlocked: its outputs
+  // cannot be made there either, and their failure says why.
+  bool Lock(std::string path);
   // The first output of this kind that was added, or null.
   Output* Find(std::string_view kind);
 
@@ -105,6 +118,7 @@ class OutputSet {
   Refusal refusal_;
   TemporaryFileHook* hook_;
   std::vector<std::unique_ptr<Output>> outputs_;
+  std::unique_ptr<LockFile> lock_;
   bool committed_ = false;
 };
 

@@ -36,9 +36,20 @@ class RecordingHook : public TemporaryFileHook {
     registered.clear();
     ++clears;
   }
+  void Locked(const std::string& lock_path) override {
+    EXPECT_TRUE(guarded_);
+    EXPECT_TRUE(std::filesystem::exists(lock_path));
+    lock = lock_path;
+  }
+  void Unlocked() override {
+    EXPECT_TRUE(guarded_);
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    lock.clear();
+  }
 
   std::vector<std::string> registered;
   int clears = 0;
+  std::string lock;
 
  private:
   bool guarded_ = false;
@@ -130,6 +141,36 @@ TEST(OutputSet, AFailedCommitLeavesTheOlderFilesAndNoTemporary) {
   EXPECT_EQ(hook.clears, 1);
   EXPECT_EQ(ReadFile("s.FPR"), "older report");
   EXPECT_EQ(ReadFile("s.FBK"), "older backup");
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+// The set's lock: its hook told of it, the file gone with the set; refused
+// where it would be an input; false, and nothing changed, while another
+// holds it.
+TEST(OutputSet, TheLockIsHeldWhileTheSetLivesAndNeverReplacesAnInput) {
+  ScratchDir dir;
+  WriteFile("s.RPT", "data");
+  RecordingHook hook;
+  {
+    OutputSet outputs = StudySet(&hook);
+    const Fatal fatal = CatchFatal([&] { outputs.Lock("s.RPT"); });
+    EXPECT_EQ(fatal.lines.at(0),
+              "anvel: the lock file s.RPT would replace the data file s.RPT; nothing was "
+              "written.");
+    EXPECT_EQ(hook.lock, "");
+    ASSERT_TRUE(outputs.Lock("s.lock"));
+    EXPECT_EQ(hook.lock, "s.lock");
+    {
+      OutputSet other = StudySet();
+      EXPECT_FALSE(other.Lock("s.lock"));
+    }
+    EXPECT_TRUE(std::filesystem::exists("s.lock"));
+    outputs.Add("report", "s.FPR").Open().WriteLine("report");
+  }
+  EXPECT_EQ(hook.lock, "");
+  EXPECT_EQ(hook.clears, 1);
+  EXPECT_FALSE(std::filesystem::exists("s.lock"));
+  EXPECT_EQ(ReadFile("s.RPT"), "data");
   EXPECT_TRUE(TemporaryFiles().empty());
 }
 
