@@ -1,6 +1,6 @@
 // The built anvel run as a process: usage, status and output streams, a
-// run refused while another writes the same outputs, and a signal while the
-// run waits.
+// run refused while another writes the same outputs, a write beyond the
+// file-size limit, and a signal while the run waits.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -89,6 +89,14 @@ std::string UsageText() {
   return text;
 }
 
+// What is left in the pipe's reading end once every writer has closed it.
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  return text;
+}
+
 }  // namespace
 
 TEST(AnvelProcess, WrongArgumentCountsShowTheUsageWithStatusOne) {
@@ -157,6 +165,25 @@ TEST(AnvelProcess, ARunWhileAnotherWritesTheSameOutputsIsRefusedWithStatusTwo) {
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(fs::exists("s.lock"));
   }
+  ExpectStudyAsItWas(kData);
+}
+
+// A write beyond the file-size limit once ended the run by SIGXFSZ without a
+// word; it now fails as a write to a full disk does.
+TEST(AnvelProcess, AWriteBeyondTheFileSizeLimitIsReportedWithStatusTwo) {
+  ScratchDir dir;
+  WriteStudy(kData);
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  // The report holds more than 100 bytes; the lock file none.
+  const pid_t anvel = StartAnvel(err[1], 100);
+  close(err[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(anvel, &status, 0), anvel);
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+  EXPECT_EQ(ReadAll(err[0]), "Cannot write the file s.FPR: File too large.\n");
+  close(err[0]);
   ExpectStudyAsItWas(kData);
 }
 
