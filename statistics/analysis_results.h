@@ -9,7 +9,9 @@
 #ifndef STATISTICS_ANALYSIS_RESULTS_H_
 #define STATISTICS_ANALYSIS_RESULTS_H_
 
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "base/bounded_array.h"
@@ -17,8 +19,26 @@
 
 namespace anova {
 
+// One multivariate test of a source (statistics/multivariate.h): the
+// statistic, its approximate F with both df, and the p value of that F.
+// NaN where the test does not apply or the data leave it undefined.
+struct MultivariateTest {
+  static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  double Value = kNone;
+  double F = kNone;
+  double DF1 = kNone;
+  double DF2 = kNone;
+  double P = kNone;
+};
+
+// The four tests, in this order.
+enum MultivariateStatistic : int { kPillai, kWilks, kHotellingLawley, kRoy };
+constexpr int kMultivariateStatistics = 4;
+using MultivariateTests = std::array<MultivariateTest, kMultivariateStatistics>;
+
 // A source's statistics beyond the ANOVA table, for the results file and
-// the sphericity and effect-size tables; NaN where one does not apply.
+// the sphericity, multivariate and effect-size tables; NaN where one does
+// not apply.
 struct SourceStatistics {
   double FRatio = 0;  // MS / MSe, not clamped: +infinity for MSe = 0 < MS
   // Of FRatio; where MS = MSe = 0 leaves FRatio NaN, the report's (of the
@@ -44,6 +64,9 @@ struct SourceStatistics {
   double PartialEta2Low = 0;
   double PartialEta2High = 0;
   double GeneralizedEta2 = 0;
+  // The multivariate tests of a source with a within-subjects factor,
+  // indexed by MultivariateStatistic; all NaN for the others.
+  MultivariateTests Multivariate = {};
 };
 
 // A source's standard error of a contrast between two of its marginal

@@ -16,6 +16,7 @@
 #include "statistics/epsilon.h"
 #include "statistics/f_distribution.h"
 #include "statistics/f_tail.h"
+#include "statistics/multivariate.h"
 #include "statistics/sphericity.h"
 #include "statistics/unequal_sums.h"
 
@@ -110,6 +111,7 @@ class Summary {
     const size_t n_sources = static_cast<size_t>(design_.NExptlSources) + 1;
     raw_deviations_.assign(static_cast<size_t>(design_.NDVs), std::vector<double>(n_sources));
     raw_sources_.assign(static_cast<size_t>(design_.NDVs), std::vector<double>(n_sources));
+    KeepProfiles();
     const int32_t p = design_.NWithinConditions;
     for (int32_t d = 1; d <= design_.NDVs; ++d) {
       const double* cell_sums = sums_.CellSums(d);
@@ -122,6 +124,11 @@ class Summary {
       std::vector<double>& raw = raw_sources_[static_cast<size_t>(d - 1)];
       RawSourceSums(design_, results_.NPerGroup, plain.data(), summer, centred.data(),
                     raw_deviations.data());
+      if (modes_.further) {
+        group_means_[static_cast<size_t>(d - 1)] = plain;
+        condition_means_[static_cast<size_t>(d - 1)] =
+            CentredConditionMeans(d, plain.data()).centred;
+      }
 
       const int exponent = sums_.scale_exponent[static_cast<size_t>(d)];
       long double provisional_total = 0;
@@ -156,7 +163,7 @@ class Summary {
     UnequalTable table;
     table.sizes = sums_.group_sizes;
     table.means = means.data();
-    table.centred_condition_means.assign(static_cast<size_t>(p) + 1, 0);
+    KeepProfiles();
     scaled_ss_.assign(static_cast<size_t>(design_.NDVs),
                       std::vector<double>(static_cast<size_t>(design_.NEffects) + 1));
     for (int32_t d = 1; d <= design_.NDVs; ++d) {
@@ -170,35 +177,63 @@ class Summary {
       Matrix& sscp = sums_.cross_products[static_cast<size_t>(d - 1)];
       table.raw_size = PoolCrossProducts(sscp, sums_.group_sizes, means.data());
       table.sscp = &sscp;
-      // The conditions' means over groups, provisional values and
-      // deviations apart, as the ordinary summary forms them.
-      const int exponent = sums_.scale_exponent[static_cast<size_t>(d)];
-      long double provisional_total = 0;
-      for (int32_t c = 1; c <= p; ++c) provisional_total += sums_.Provisional(c, d, design_.NDVs);
-      const long double provisional_mean = provisional_total / p;
-      std::vector<long double> deviation(static_cast<size_t>(p) + 1, 0);
-      long double deviation_total = 0;
-      for (int32_t c = 1; c <= p; ++c) {
-        for (int32_t g = 1; g <= design_.NGroups; ++g) {
-          deviation[static_cast<size_t>(c)] += means[static_cast<size_t>((g - 1) * p + c)];
-        }
-        deviation[static_cast<size_t>(c)] /= design_.NGroups;
-        deviation_total += deviation[static_cast<size_t>(c)];
+      ConditionMeans condition_means = CentredConditionMeans(d, means.data());
+      table.grand_mean = condition_means.grand_mean;
+      if (modes_.further) {
+        group_means_[static_cast<size_t>(d - 1)] = means;
+        condition_means_[static_cast<size_t>(d - 1)] = condition_means.centred;
       }
-      const long double deviation_mean = deviation_total / p;
-      for (int32_t c = 1; c <= p; ++c) {
-        table.centred_condition_means[static_cast<size_t>(c)] =
-            std::ldexp(sums_.Provisional(c, d, design_.NDVs) - provisional_mean, -exponent) +
-            (deviation[static_cast<size_t>(c)] - deviation_mean);
-      }
-      table.grand_mean = std::ldexp(provisional_mean, -exponent) + deviation_mean;
+      table.centred_condition_means = std::move(condition_means.centred);
       std::vector<double>& ss = scaled_ss_[static_cast<size_t>(d - 1)];
       UnequalSumsOfSquares(design_, sources_, table, ss.data());
-      const int unit_exponent = 2 * exponent;
+      const int unit_exponent = 2 * sums_.scale_exponent[static_cast<size_t>(d)];
       for (int32_t t = 1; t <= design_.NEffects; ++t) {
         results_.dv[d].SumOfSquares[t] = InUnits(ss[static_cast<size_t>(t)], unit_exponent);
       }
     }
+  }
+
+  // Per condition [1..p]: the mean over groups of the groups' means
+  // (means[(g - 1) p + c], of the deviations), with the provisional values
+  // added back apart, centred on its mean over conditions; and the grand
+  // mean, in the DV's scaled units.
+  struct ConditionMeans {
+    std::vector<long double> centred;
+    long double grand_mean = 0;
+  };
+  ConditionMeans CentredConditionMeans(int32_t d, const double* means) const {
+    const int32_t p = design_.NWithinConditions;
+    const int exponent = sums_.scale_exponent[static_cast<size_t>(d)];
+    long double provisional_total = 0;
+    for (int32_t c = 1; c <= p; ++c) provisional_total += sums_.Provisional(c, d, design_.NDVs);
+    const long double provisional_mean = provisional_total / p;
+    std::vector<long double> deviation(static_cast<size_t>(p) + 1, 0);
+    long double deviation_total = 0;
+    for (int32_t c = 1; c <= p; ++c) {
+      for (int32_t g = 1; g <= design_.NGroups; ++g) {
+        deviation[static_cast<size_t>(c)] += means[(g - 1) * p + c];
+      }
+      deviation[static_cast<size_t>(c)] /= design_.NGroups;
+      deviation_total += deviation[static_cast<size_t>(c)];
+    }
+    const long double deviation_mean = deviation_total / p;
+    ConditionMeans result;
+    result.centred.assign(static_cast<size_t>(p) + 1, 0);
+    for (int32_t c = 1; c <= p; ++c) {
+      result.centred[static_cast<size_t>(c)] =
+          std::ldexp(sums_.Provisional(c, d, design_.NDVs) - provisional_mean, -exponent) +
+          (deviation[static_cast<size_t>(c)] - deviation_mean);
+    }
+    result.grand_mean = std::ldexp(provisional_mean, -exponent) + deviation_mean;
+    return result;
+  }
+
+  // Room for what the multivariate tests read of each DV after the pass's
+  // sums have become results: its group means and condition means.
+  void KeepProfiles() {
+    if (!modes_.further) return;
+    group_means_.assign(static_cast<size_t>(design_.NDVs), {});
+    condition_means_.assign(static_cast<size_t>(design_.NDVs), {});
   }
 
   // Inclusion-exclusion: every effect's raw sum less the sums of squares of
@@ -445,13 +480,27 @@ class Summary {
 
   // The statistics beyond the table, DV by DV: a within-subjects part's
   // sphericity is computed once, where the part is itself a source, and
-  // shared by the mixed sources that contain it (which come after it).
+  // shared by the mixed sources that contain it (which come after it), and
+  // so is its error matrix for the multivariate tests. That matrix is the
+  // pooled covariance times the subjects for equal groups (the pooled sums
+  // for unequal ones), and under -JKN it is scaled as the error terms'
+  // mean squares are.
   void FurtherStatistics() {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     const int32_t error_df = static_cast<int32_t>(results_.NSubjects - design_.NGroups);
     std::vector<Sphericity> sphericity(static_cast<size_t>(design_.NExptlSources) + 1);
+    long double error_weight =
+        modes_.unequal ? 1.0L : static_cast<long double>(results_.NPerGroup) * design_.NGroups;
+    if (modes_.jkn_mode) {
+      error_weight *= static_cast<long double>(results_.NPerGroup - 1) * (results_.NPerGroup - 1);
+    }
     for (int32_t d = 1; d <= design_.NDVs; ++d) {
       DVResults& r = results_.dv[d];
+      const GroupProfiles profiles{&sums_.group_sizes,
+                                   group_means_[static_cast<size_t>(d - 1)].data(),
+                                   condition_means_[static_cast<size_t>(d - 1)].data(),
+                                   &sums_.cross_products[static_cast<size_t>(d - 1)], error_weight};
+      MultivariateTester multivariate(design_, profiles, error_df);
       r.Further.assign(static_cast<size_t>(design_.NExptlSources) + 1, SourceStatistics{});
       const std::vector<double>& ss = scaled_ss_[static_cast<size_t>(d - 1)];
       const std::vector<double>& ms = scaled_ms_[static_cast<size_t>(d - 1)];
@@ -502,6 +551,7 @@ class Summary {
           x.PValue = r.PValue[s];
           if (r.GGEpsilon[s] > 0) x.GGP = r.GGP[s];
         }
+        if (source.has_within) x.Multivariate = multivariate.Of(source);
         x.PartialEta2 = effect_ss / (effect_ss + error_ss);
         x.GeneralizedEta2 = effect_ss / (effect_ss + all_errors);
         const double low = NoncentralityForLevel(x.FRatio, df1, df2, 0.95);
@@ -536,6 +586,11 @@ class Summary {
   std::vector<std::vector<double>> raw_sources_;
   std::vector<std::vector<double>> scaled_ss_;
   std::vector<std::vector<double>> scaled_ms_;
+  // Per DV when the statistics beyond the table are asked for, in its
+  // scaled units: the groups' means of the deviations [1..NCells] and the
+  // centred condition means [1..p] (ConditionMeans).
+  std::vector<std::vector<double>> group_means_;
+  std::vector<std::vector<long double>> condition_means_;
   std::vector<int32_t> within_of_source_;  // [1..NWithinFactors]: 1 when in the source
 };
 

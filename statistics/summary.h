@@ -4,7 +4,7 @@
 // sums of squares by inclusion-exclusion, the degrees of freedom, the mean
 // squares, the F ratios, and per source the p value and the
 // Greenhouse-Geisser epsilon and adjusted p value; when asked for, the
-// sphericity tests and effect sizes after them.
+// sphericity tests, multivariate tests and effect sizes after them.
 #ifndef STATISTICS_SUMMARY_H_
 #define STATISTICS_SUMMARY_H_
 

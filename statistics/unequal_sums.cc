@@ -8,8 +8,6 @@ namespace anova {
 
 namespace {
 
-using LongMatrix = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
-
 // Applies the source's within-subjects projector to a row of p values
 // (factor 1 fastest): along each within factor, centred when the factor is
 // in the source, replaced by its mean when not.
@@ -32,10 +30,8 @@ void ProjectRow(long double* row, const AnalysedDesign& design, int32_t source_b
   }
 }
 
-// The between-subjects hypothesis matrix of a source, h x G: per between
-// factor in the source the sum-to-zero contrasts e_r - e_l (r < l), per
-// one outside it the average 1/l, crossed (the first between factor
-// varies fastest over the groups, as the cells number them).
+}  // namespace
+
 LongMatrix BetweenContrasts(const AnalysedDesign& design, int32_t source_bits) {
   const int32_t first = design.NWithinFactors + 1;
   int32_t rows = 1;
@@ -65,8 +61,6 @@ LongMatrix BetweenContrasts(const AnalysedDesign& design, int32_t source_bits) {
   }
   return l;
 }
-
-}  // namespace
 
 void UnequalSumsOfSquares(const AnalysedDesign& design, const SourceCatalogue& sources,
                           const UnequalTable& table, double* ss) {

@@ -16,6 +16,7 @@
 #ifndef STATISTICS_UNEQUAL_SUMS_H_
 #define STATISTICS_UNEQUAL_SUMS_H_
 
+#include <Eigen/Core>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,16 @@ struct UnequalTable {
 // the table's units.
 void UnequalSumsOfSquares(const AnalysedDesign& design, const SourceCatalogue& sources,
                           const UnequalTable& table, double* ss);
+
+using LongMatrix = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
+
+// The between-subjects hypothesis matrix of the source with factor bits
+// source_bits, h x NGroups: per between factor in the source the
+// sum-to-zero contrasts e_r - e_l (r < l), per one outside it the average
+// 1/l, crossed (the first between factor varies fastest over the groups, as
+// the cells number them). A source without a between factor gets the one
+// row of the unweighted grand mean.
+LongMatrix BetweenContrasts(const AnalysedDesign& design, int32_t source_bits);
 
 // Turns the raw cross-products (lower triangle) into the pooled
 // within-groups sums of squares and cross-products: each group's
