@@ -88,7 +88,7 @@ TEST(MeansPlots, PointsIntervalsAndCaptionsOfAStudyWorkedByHand) {
             "Time: F(1, 2) = 9.8000, p = 0.0887.");
 
   // The page: titled by the study's name, the notes (which name the files
-  // read), one ANOVA table, the three plots inline.
+  // read), one ANOVA table, the multivariate tests, the three plots inline.
   const XmlDocument page(ReadFile(dir / "s.html"));
   ASSERT_EQ(page.error(), "");
   EXPECT_EQ(page.Select("//h:title")[0].text, "s");
@@ -96,10 +96,17 @@ TEST(MeansPlots, PointsIntervalsAndCaptionsOfAStudyWorkedByHand) {
   EXPECT_NE(page.Select("//h:pre")[0].text.find("**NOTES FROM INPUT DATA FILE " + (dir / "s.RPT")),
             std::string::npos);
   EXPECT_NE(page.Select("//h:pre")[0].text.find("**NOTES FROM LOG FILE"), std::string::npos);
-  const auto rows = page.Select("//h:tbody/h:tr");
+  const auto rows = page.Select("//h:table[1]/h:tbody/h:tr");
   ASSERT_EQ(rows.size(), 4u);  // Mean, Time, Group, Time x Group
-  const auto f_cells = page.Select("//h:tbody/h:tr/h:td[6]");
+  const auto f_cells = page.Select("//h:table[1]/h:tbody/h:tr/h:td[6]");
   EXPECT_EQ(f_cells[1].text, "9.8000");
+  // Four tests each of Time and Time x Group, whose within-subjects part
+  // has 1 df: every F is the univariate one.
+  const auto test_f_cells = page.Select("//h:table[2]/h:tbody/h:tr/h:td[4]");
+  ASSERT_EQ(test_f_cells.size(), 8u);
+  EXPECT_EQ(test_f_cells[3].text, "9.8000");
+  EXPECT_EQ(test_f_cells[4].text, "0.20000");
+  EXPECT_EQ(page.Select("//h:table").size(), 2u);
   EXPECT_EQ(page.Select("//h:figure/s:svg").size(), 3u);
   // Nothing but the study's own outputs beside the inputs.
   for (const auto& entry : std::filesystem::directory_iterator(dir.str())) {

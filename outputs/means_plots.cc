@@ -5,6 +5,7 @@
 #include <set>
 
 #include "design/transformation_names.h"
+#include "formats/multivariate_format.h"
 #include "formats/results_format.h"
 #include "outputs/figure_numbers.h"
 #include "outputs/means_intervals.h"
@@ -44,6 +45,41 @@ std::vector<std::string> Caption(const ReportContext& context, int32_t d, int32_
       SourceFullName(context.design, source), results.EffectDF[s], results.EffectDF[e],
       r.MeanSquare[e], IntervalT(results.EffectDF[e]), x.FRatio, x.PValue, std::move(scores),
       results.NPerGroup > 0, source.has_within, r.GGEpsilon[s], x.GGP});
+}
+
+// A df as the page shows it: whole, or to four significant digits where an
+// approximation makes it fractional; empty where none.
+std::string DFText(double df) {
+  if (!std::isfinite(df)) return "";
+  if (df == std::floor(df)) return std::to_string(static_cast<int64_t>(df));
+  return SignificantText(df, 4);
+}
+
+// The multivariate tests of a DV's sources with a within-subjects factor,
+// four rows each, the source named on the first.
+PageTable MultivariateTable(const ReportContext& context, int32_t d) {
+  const AnalysedDesign& design = context.design;
+  const DVResults& r = context.results.dv[d];
+  const auto number = [](double x, int digits) {
+    return std::isfinite(x) ? SignificantText(x, digits) : std::string();
+  };
+  PageTable table;
+  table.caption = "Multivariate tests for " + results_format::FullName(design.DVName[d].str());
+  table.header = {"Source", "Test", "Value", "F", "df1", "df2", "p"};
+  for (int32_t s = 2; s <= design.NExptlSources; ++s) {
+    const Source& source = context.sources[s];
+    if (!source.has_within) continue;
+    const MultivariateTests& tests = r.Further[static_cast<size_t>(s)].Multivariate;
+    for (int i = 0; i < kMultivariateStatistics; ++i) {
+      const MultivariateTest& test = tests[static_cast<size_t>(i)];
+      table.rows.push_back({i == 0 ? SourceFullName(design, source) : std::string(),
+                            std::string(multivariate_format::kTestNames[i]), number(test.Value, 5),
+                            number(test.F, 5), DFText(test.DF1), DFText(test.DF2),
+                            std::isnan(test.P) ? std::string() : PText(test.P)});
+      table.rule_above.push_back(i == 0 && !table.rule_above.empty());
+    }
+  }
+  return table;
 }
 
 }  // namespace
@@ -142,6 +178,9 @@ StudyPage MakeStudyPage(const ReportContext& context, const Notepad& notepad,
       table.rule_above.push_back(s > 1 && e != context.sources[s - 1].error_term);
     }
     page.tables.push_back(std::move(table));
+  }
+  if (design.NWithinFactors > 0) {
+    for (int32_t d = 1; d <= design.NDVs; ++d) page.tables.push_back(MultivariateTable(context, d));
   }
   page.figures_heading = "Means with 95 % intervals";
   for (const MeansPlot& plot : plots) {

@@ -37,7 +37,8 @@ struct MeansPlot {
 std::vector<MeansPlot> MakeMeansPlots(const ReportContext& context,
                                       const std::string& out_files_name);
 
-// The study's page: the notes, an ANOVA table per DV and the plots.
+// The study's page: the notes, an ANOVA table per DV, then (with
+// within-subjects factors) the multivariate tests per DV, and the plots.
 StudyPage MakeStudyPage(const ReportContext& context, const Notepad& notepad,
                         const std::vector<MeansPlot>& plots, const std::string& title);
 

@@ -1,11 +1,14 @@
-// The sphericity and effect-size tables ("+T"), after the epsilon table:
-// per DV, Mauchly's test and the three epsilons with their p values for
-// every source with an adjusted test, then the effect sizes of every source
-// but the Mean.
+// The tables of the statistics beyond the ANOVA table ("+T"), after the
+// epsilon table: per DV, Mauchly's test and the three epsilons with their
+// p values for every source with an adjusted test, the multivariate tests
+// of every source with a within-subjects factor, then the effect sizes of
+// every source but the Mean.
 #include <cmath>
+#include <string_view>
 
 #include "base/number_format.h"
 #include "base/text_utils.h"
+#include "formats/multivariate_format.h"
 #include "outputs/report_writer.h"
 
 namespace anova {
@@ -26,6 +29,60 @@ std::string Heading(std::initializer_list<const char*> names) {
   std::string heading = "Source      ";
   for (const char* name : names) heading += RightAlignedName(name, kColumnWidth);
   return heading;
+}
+
+// The multivariate table's test names stand left-aligned in a column of
+// the longest name's width after the source's label.
+constexpr size_t kTestNameWidth = 16;
+
+std::string LeftAligned(std::string_view text, size_t width) {
+  std::string field(text);
+  if (field.size() < width) field.append(width - field.size(), ' ');
+  return field;
+}
+
+// A df of an F approximation: whole, or with two decimals where the
+// approximation makes it fractional (Wilks' lambda); blank where none.
+void AppendDF(std::string& row, double df) {
+  if (!std::isfinite(df)) {
+    AppendColumn(row, std::string(kColumnWidth, ' '));
+  } else if (df == std::floor(df)) {
+    AppendColumn(row, FixedField(df, kColumnWidth, 0));
+  } else {
+    AppendColumn(row, FixedField(df, kColumnWidth, 2));
+  }
+}
+
+// Per source with a within-subjects factor its four tests, the source's
+// label on the first.
+void WriteMultivariateTests(TextWriter& file, const ReportContext& context, int32_t d) {
+  const AnalysedDesign& design = context.design;
+  const DVResults& r = context.results.dv[d];
+  file.WriteLine("Multivariate tests For " + TrimmedName(design.DVName[d]));
+  std::string heading = "Source      " + LeftAligned("Test", kTestNameWidth);
+  for (const char* name : {"Value", "F", "df1", "df2", "P"}) {
+    heading += RightAlignedName(name, kColumnWidth);
+  }
+  file.WriteLine(heading);
+  for (int32_t s = 2; s <= design.NExptlSources; ++s) {
+    const Source& source = context.sources[s];
+    if (!source.has_within) continue;
+    const MultivariateTests& tests = r.Further[static_cast<size_t>(s)].Multivariate;
+    for (int i = 0; i < kMultivariateStatistics; ++i) {
+      const MultivariateTest& test = tests[static_cast<size_t>(i)];
+      std::string row = i == 0 ? source.label : std::string(source.label.size(), ' ');
+      row += LeftAligned(multivariate_format::kTestNames[i], kTestNameWidth);
+      AppendValue(row, test.Value, kFourDecimals);
+      AppendValue(row, test.F, kFourDecimals);
+      AppendDF(row, test.DF1);
+      AppendDF(row, test.DF2);
+      AppendValue(row, test.P, kThreeDecimals);
+      // A test the data leave undefined is its label and name alone.
+      row.erase(row.find_last_not_of(' ') + 1);
+      file.WriteLine(row);
+    }
+  }
+  file.EndLine();
 }
 
 }  // namespace
@@ -57,6 +114,7 @@ void WriteFurtherStatistics(TextWriter& file, const ReportContext& context) {
       }
       file.EndLine();
     }
+    if (design.NWithinFactors > 0) WriteMultivariateTests(file, context, d);
     file.WriteLine("Effect sizes For " + dv);
     file.WriteLine(Heading({"pEta2", "90% CI", "", "gEta2"}));
     for (int32_t s = 2; s <= design.NExptlSources; ++s) {

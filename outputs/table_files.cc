@@ -1,6 +1,7 @@
 // The entries of the CSV files written under "+R".
 #include "outputs/table_files.h"
 
+#include "formats/multivariate_format.h"
 #include "formats/results_format.h"
 #include "outputs/output_kinds.h"
 #include "outputs/results_file.h"
@@ -14,8 +15,18 @@ void WriteResults(TextWriter& file, const StudyResults& study) {
   WriteResultsFile(file, ResultRows(study.design, study.sources, study.results));
 }
 
+void WriteMultivariate(TextWriter& file, const StudyResults& study) {
+  const std::span<const multivariate_format::Column> columns(multivariate_format::kColumns);
+  file.Write(HeaderText(columns));
+  file.Write('\n');
+  for (const MultivariateRow& row : MultivariateRows(study.design, study.sources, study.results)) {
+    file.Write(RowText(columns, row));
+  }
+}
+
 constexpr TableFile kTableFiles[] = {
     {output_kind::kResults, results_format::kSuffix, WriteResults},
+    {output_kind::kMultivariate, multivariate_format::kSuffix, WriteMultivariate},
 };
 
 }  // namespace

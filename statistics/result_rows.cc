@@ -1,5 +1,7 @@
-// Filling the engine's results rows from the summary's arrays.
+// Filling the engine's rows of its CSV files from the summary's arrays.
 #include "statistics/result_rows.h"
+
+#include <iterator>
 
 namespace anova {
 
@@ -42,6 +44,31 @@ std::vector<SourceResultRow> ResultRows(const AnalysedDesign& design,
       row.ges = x.GeneralizedEta2;
       row.n_subjects = static_cast<double>(results.NSubjects);
       if (results.NPerGroup > 0) row.n_per_group = results.NPerGroup;
+    }
+  }
+  return rows;
+}
+
+// The file names the tests in the order the summary keeps them.
+static_assert(std::size(multivariate_format::kTestNames) == kMultivariateStatistics);
+
+std::vector<MultivariateRow> MultivariateRows(const AnalysedDesign& design,
+                                              const SourceCatalogue& sources,
+                                              const AnalysisResults& results) {
+  std::vector<MultivariateRow> rows;
+  for (int32_t d = 1; d <= design.NDVs; ++d) {
+    const DVResults& r = results.dv[d];
+    const std::string dv = results_format::FullName(design.DVName[d].str());
+    for (int32_t s = 1; s <= design.NExptlSources; ++s) {
+      const Source& source = sources[s];
+      if (!source.has_within) continue;
+      const std::string name = SourceFullName(design, source);
+      const MultivariateTests& tests = r.Further[static_cast<size_t>(s)].Multivariate;
+      for (int i = 0; i < kMultivariateStatistics; ++i) {
+        const MultivariateTest& test = tests[static_cast<size_t>(i)];
+        rows.push_back({dv, name, std::string(multivariate_format::kTestNames[i]), test.Value,
+                        test.F, test.DF1, test.DF2, test.P});
+      }
     }
   }
   return rows;

@@ -1,7 +1,10 @@
-// The engine's rows of the results file (formats/results_format.h): per DV
-// and source, the numbers of the ANOVA table with the F ratio unclamped,
-// and the sphericity tests and effect sizes beyond it, as the summary left
-// them; what does not apply stays NaN.
+// The engine's rows of its CSV files of results, as the summary left the
+// numbers; what does not apply stays NaN. The results file
+// (formats/results_format.h): per DV and source, the numbers of the ANOVA
+// table with the F ratio unclamped, and the sphericity tests and effect
+// sizes beyond it. The file of multivariate tests
+// (formats/multivariate_format.h): per DV and source with a
+// within-subjects factor, its four tests.
 #ifndef STATISTICS_RESULT_ROWS_H_
 #define STATISTICS_RESULT_ROWS_H_
 
@@ -9,6 +12,7 @@
 
 #include "design/analysed_design.h"
 #include "design/sources.h"
+#include "formats/multivariate_format.h"
 #include "formats/results_format.h"
 #include "statistics/analysis_results.h"
 
@@ -19,6 +23,13 @@ namespace anova {
 std::vector<SourceResultRow> ResultRows(const AnalysedDesign& design,
                                         const SourceCatalogue& sources,
                                         const AnalysisResults& results);
+
+// Every source with a within-subjects factor in the report's order, DV by
+// DV, each with its tests in the order of multivariate_format::kTestNames;
+// results must hold the statistics beyond the table.
+std::vector<MultivariateRow> MultivariateRows(const AnalysedDesign& design,
+                                              const SourceCatalogue& sources,
+                                              const AnalysisResults& results);
 
 }  // namespace anova
 
