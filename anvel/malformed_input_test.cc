@@ -639,12 +639,13 @@ TEST(MalformedInput, LongNamesAreCutNotRefused) {
 
 // An output name of 240 characters once failed with status 2 on the name
 // of the report's temporary file ("Cannot create the file ...FPR: File name
-// too long."), though the report's own name fits.
-TEST(MalformedInput, AnOutputNameOf240CharactersIsWritten) {
+// too long."), though the report's own name fits. The longest name that
+// "+R" can take is 238 characters, for OUT.multivariate.csv.
+TEST(MalformedInput, AnOutputNameOf238CharactersIsWritten) {
   ScratchDir dir;
   WriteFile(dir / "s.RPT", kData);
   WriteFile(dir / "s.LGF", kLog);
-  const std::string out(240, 'o');
+  const std::string out(238, 'o');
   StringConsole console;
   EXPECT_EQ(AnvelMain({dir / "s", dir / "s", dir / out, "+R"}, std::nullopt, console), 0)
       << console.err;
