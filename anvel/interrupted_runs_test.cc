@@ -267,8 +267,7 @@ TEST(InterruptedRun, ASignalAtAnyPointLeavesTheOlderSetOrTheNewOneWholeAndNoTemp
   StringConsole console;
   ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
   const std::map<std::string, std::string> fresh = Outputs();
-  // Report, backup, the results and multivariate files, three plots and
-  // the page.
+  // Report, backup, results, multivariate tests, three plots and the page.
   ASSERT_EQ(fresh.size(), 8u) << Whole(fresh, "new");
   const std::map<std::string, std::string> older = Older(fresh);
   RemoveOutputs();

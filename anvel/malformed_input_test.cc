@@ -639,9 +639,10 @@ TEST(MalformedInput, LongNamesAreCutNotRefused) {
 
 // An output name of 240 characters once failed with status 2 on the name
 // of the report's temporary file ("Cannot create the file ...FPR: File name
-// too long."), though the report's own name fits. The longest name that
-// "+R" can take is 238 characters, for OUT.multivariate.csv.
-TEST(MalformedInput, AnOutputNameOf238CharactersIsWritten) {
+// too long."), though the report's own name fits. With "+R" the longest
+// output is OutFilesName.multivariate.csv, which leaves 238 characters of
+// the 255 a file name may have; a name that long is written whole.
+TEST(MalformedInput, AnOutputNameAsLongAsItsLongestFileAllowsIsWritten) {
   ScratchDir dir;
   WriteFile(dir / "s.RPT", kData);
   WriteFile(dir / "s.LGF", kLog);
@@ -652,6 +653,7 @@ TEST(MalformedInput, AnOutputNameOf238CharactersIsWritten) {
   EXPECT_NE(ReadFile(dir / (out + ".FPR")).find("ANOVA For Score\r\n"), std::string::npos);
   EXPECT_NE(ReadFile(dir / (out + ".FBK")), "");
   EXPECT_NE(ReadFile(dir / (out + ".results.csv")), "");
+  EXPECT_NE(ReadFile(dir / (out + ".multivariate.csv")), "");
 }
 
 // The closing notice names the report and backup files written, wherever
