@@ -26,8 +26,8 @@
 #include "formats/notepad.h"
 #include "outputs/backup_writer.h"
 #include "outputs/closing_notice.h"
-#include "outputs/means_plots.h"
 #include "outputs/output_kinds.h"
+#include "outputs/page_contents.h"
 #include "outputs/report_writer.h"
 #include "outputs/study_page.h"
 #include "outputs/table_files.h"
@@ -265,8 +265,8 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
     // Checked with the report; added after its plots, as it is put in
     // place after them.
     TextWriter& page = outputs.Add(output_kind::kPage, files.PageFileName).Open();
-    page.Write(
-        StudyPageHtml(MakeStudyPage(context, notepad, plots, StudyName(files.OutFilesName))));
+    page.Write(StudyPageHtml(
+        MakeStudyPage(context, notepad.lines(), plots, StudyName(files.OutFilesName))));
   }
   outputs.Commit();
   if (!options.DriverMode) ShowClosingNotice(console, outputs.Written(), unequal);

@@ -1,7 +1,6 @@
 // Profile plots of the marginal means ("+P"): for each DV and each source
 // of one to three factors, the source's means with 95 % intervals from the
-// source's own error term, and the study's page that shows them beside the
-// notes and the ANOVA tables.
+// source's own error term. The page shows them (outputs/page_contents.h).
 #ifndef OUTPUTS_MEANS_PLOTS_H_
 #define OUTPUTS_MEANS_PLOTS_H_
 
@@ -9,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/notepad.h"
 #include "outputs/profile_plot.h"
-#include "outputs/report_writer.h"
-#include "outputs/study_page.h"
+#include "statistics/study_results.h"
 
 namespace anova {
 
@@ -29,18 +26,19 @@ struct MeansPlot {
   std::string svg;  // the plot drawn once, for its file and the page
 };
 
-// The plots in the report's order: DV by DV, sources as the ANOVA table
-// lists them. Each interval is mean +- t(0.975, dfe) * sqrt(MSe / n), MSe
-// the source's error term's mean square and n the subject scores behind
-// the mean (MarginalMeans::ScoresBehind), as Loftus and Masson's intervals
-// for within-subjects designs; the caption says so with its numbers.
-std::vector<MeansPlot> MakeMeansPlots(const ReportContext& context,
-                                      const std::string& out_files_name);
+// The plots' file names in the order of MakeMeansPlots, from the design
+// alone, so that a run can check them before it reads its data.
+std::vector<std::string> MeansPlotFileNames(const StudyResults& study,
+                                            const std::string& out_files_name);
 
-// The study's page: the notes, an ANOVA table per DV, then (with
-// within-subjects factors) the multivariate tests per DV, and the plots.
-StudyPage MakeStudyPage(const ReportContext& context, const Notepad& notepad,
-                        const std::vector<MeansPlot>& plots, const std::string& title);
+// The plots in the report's order: DV by DV, sources as the ANOVA table
+// lists them, each source's factors in the order the outputs name them
+// (the first on the x axis). Each interval is mean +- t(0.975, dfe) *
+// sqrt(MSe / n), MSe the source's error term's mean square and n the
+// subject scores behind the mean (MarginalMeans::ScoresBehind), as Loftus
+// and Masson's intervals for within-subjects designs; the caption says so
+// with its numbers.
+std::vector<MeansPlot> MakeMeansPlots(const StudyResults& study, const std::string& out_files_name);
 
 // The DV's transformation as a formula ("ln x", "x - 3"), empty without one.
 std::string TransformationText(const AnalysedDesign& design, int32_t dv);

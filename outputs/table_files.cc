@@ -12,14 +12,14 @@ namespace anova {
 namespace {
 
 void WriteResults(TextWriter& file, const StudyResults& study) {
-  WriteResultsFile(file, ResultRows(study.design, study.sources, study.results));
+  WriteResultsFile(file, ResultRows(study));
 }
 
 void WriteMultivariate(TextWriter& file, const StudyResults& study) {
   const std::span<const multivariate_format::Column> columns(multivariate_format::kColumns);
   file.Write(HeaderText(columns));
   file.Write('\n');
-  for (const MultivariateRow& row : MultivariateRows(study.design, study.sources, study.results)) {
+  for (const MultivariateRow& row : MultivariateRows(study)) {
     file.Write(RowText(columns, row));
   }
 }

@@ -5,21 +5,20 @@
 
 namespace anova {
 
-std::vector<SourceResultRow> ResultRows(const AnalysedDesign& design,
-                                        const SourceCatalogue& sources,
-                                        const AnalysisResults& results) {
+std::vector<SourceResultRow> ResultRows(const StudyResults& study) {
+  const AnalysedDesign& design = study.design;
+  const AnalysisResults& results = study.results;
   std::vector<SourceResultRow> rows;
   rows.reserve(static_cast<size_t>(design.NDVs) * static_cast<size_t>(design.NExptlSources));
   for (int32_t d = 1; d <= design.NDVs; ++d) {
     const DVResults& r = results.dv[d];
     const std::string dv = results_format::FullName(design.DVName[d].str());
     for (int32_t s = 1; s <= design.NExptlSources; ++s) {
-      const Source& source = sources[s];
       const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
-      const int32_t e = source.error_term;
+      const int32_t e = study.sources[s].error_term;
       SourceResultRow& row = rows.emplace_back();
       row.dv = dv;
-      row.source = SourceFullName(design, source);
+      row.source = study.SourceName(s);
       row.df = results.EffectDF[s];
       row.ss = r.SumOfSquares[s];
       row.ms = r.MeanSquare[s];
@@ -43,7 +42,9 @@ std::vector<SourceResultRow> ResultRows(const AnalysedDesign& design,
       row.pes_high = x.PartialEta2High;
       row.ges = x.GeneralizedEta2;
       row.n_subjects = static_cast<double>(results.NSubjects);
-      if (results.NPerGroup > 0) row.n_per_group = results.NPerGroup;
+      if (const int64_t size = study.CommonGroupSize(); size > 0) {
+        row.n_per_group = static_cast<double>(size);
+      }
     }
   }
   return rows;
@@ -52,17 +53,16 @@ std::vector<SourceResultRow> ResultRows(const AnalysedDesign& design,
 // The file names the tests in the order the summary keeps them.
 static_assert(std::size(multivariate_format::kTestNames) == kMultivariateStatistics);
 
-std::vector<MultivariateRow> MultivariateRows(const AnalysedDesign& design,
-                                              const SourceCatalogue& sources,
-                                              const AnalysisResults& results) {
+std::vector<MultivariateRow> MultivariateRows(const StudyResults& study) {
+  const AnalysedDesign& design = study.design;
+  const AnalysisResults& results = study.results;
   std::vector<MultivariateRow> rows;
   for (int32_t d = 1; d <= design.NDVs; ++d) {
     const DVResults& r = results.dv[d];
     const std::string dv = results_format::FullName(design.DVName[d].str());
     for (int32_t s = 1; s <= design.NExptlSources; ++s) {
-      const Source& source = sources[s];
-      if (!source.has_within) continue;
-      const std::string name = SourceFullName(design, source);
+      if (!study.sources[s].has_within) continue;
+      const std::string name = study.SourceName(s);
       const MultivariateTests& tests = r.Further[static_cast<size_t>(s)].Multivariate;
       for (int i = 0; i < kMultivariateStatistics; ++i) {
         const MultivariateTest& test = tests[static_cast<size_t>(i)];

@@ -10,26 +10,20 @@
 
 #include <vector>
 
-#include "design/analysed_design.h"
-#include "design/sources.h"
 #include "formats/multivariate_format.h"
 #include "formats/results_format.h"
-#include "statistics/analysis_results.h"
+#include "statistics/study_results.h"
 
 namespace anova {
 
-// Every row in the report's order, DV by DV; results must hold the
+// Every row in the report's order, DV by DV; the results must hold the
 // statistics beyond the table (DVResults::Further).
-std::vector<SourceResultRow> ResultRows(const AnalysedDesign& design,
-                                        const SourceCatalogue& sources,
-                                        const AnalysisResults& results);
+std::vector<SourceResultRow> ResultRows(const StudyResults& study);
 
 // Every source with a within-subjects factor in the report's order, DV by
 // DV, each with its tests in the order of multivariate_format::kTestNames;
-// results must hold the statistics beyond the table.
-std::vector<MultivariateRow> MultivariateRows(const AnalysedDesign& design,
-                                              const SourceCatalogue& sources,
-                                              const AnalysisResults& results);
+// the results must hold the statistics beyond the table.
+std::vector<MultivariateRow> MultivariateRows(const StudyResults& study);
 
 }  // namespace anova
 

@@ -8,6 +8,7 @@
 #ifndef STATISTICS_STUDY_RESULTS_H_
 #define STATISTICS_STUDY_RESULTS_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,29 @@ struct StudyResults {
   // names them (a CSV study); else empty.
   std::vector<std::vector<std::string>> LevelNames = {};
 
+  // How the outputs order a source's factors: anvel's from the lowest
+  // numbered (its last-listed within-subjects factor), trisk's as the log
+  // file lists them, between-subjects factors first. Each program's files
+  // have always named sources its way, and both orders stay.
+  bool FactorsAsListed = false;
+
   // Groups of unequal size, in either analysis.
   bool Unequal() const { return Mode != GroupsMode::kEqual; }
+  // The subjects in each group when every group holds as many, else 0.
+  // The engine's exact analysis of unequal groups gives 0 even for groups
+  // that happen to be of one size; the unweighted means of groups of one
+  // size give that size.
+  int64_t CommonGroupSize() const;
+  // The F and p of source s for DV d that the page and the plots' captions
+  // show: for the engine's analyses the ratio itself (not clamped) and its
+  // p; for trisk's unweighted means, as they always have, its table's F
+  // (1000 for a positive mean square over a zero error mean square) and p.
+  double ShownF(int32_t d, int32_t s) const;
+  double ShownP(int32_t d, int32_t s) const;
+  // Source s's factors in the order the outputs name them.
+  std::vector<int32_t> NamedFactors(int32_t s) const;
+  // Source s's name in full in that order ("Mean" for the grand mean).
+  std::string SourceName(int32_t s) const;
 };
 
 }  // namespace anova

@@ -56,8 +56,24 @@ void CopyMeansSection(TextReader& means_report, TextWriter& report, const StudyD
   } while (!means_report.AtEof());
 }
 
+ANOVALine TableLine(const StudyDesign& study, const AnalysisResults& model, int32_t j, int32_t k) {
+  const int32_t n_sources = study.analysed.NExptlSources;
+  const DVResults& r = model.dv[k];
+  ANOVALine line;
+  line.name = SourceName(study.analysed, j);
+  line.error_term = ErrorTermOf(study.analysed, j);
+  const int32_t e = n_sources + line.error_term;
+  line.df = model.EffectDF[j];
+  line.dfe = model.EffectDF[e];
+  line.ms = r.MeanSquare[j];
+  line.mse = r.MeanSquare[e];
+  line.f = r.FRatio[j];
+  line.p = r.PValue[j];
+  return line;
+}
+
 void WriteFPR(DriverState& state, TextWriter& report, const StudyDesign& study,
-              const FinalResults& results) {
+              const AnalysisResults& model) {
   state.console.OutPart("Writing output file...");
   state.notepad.WriteNotepad(report, '\0');
   report.EndLine();
@@ -65,14 +81,17 @@ void WriteFPR(DriverState& state, TextWriter& report, const StudyDesign& study,
     report.WriteLine("ANOVA For " + DVName(study, k));
     report.WriteLine(AnovaHeading(kTriskAnovaLayout));
     for (int32_t j = 1; j <= study.analysed.NExptlSources; ++j) {
-      report.WriteLine(
-          AnovaRowText(kTriskAnovaLayout, TableRow(ComputeLine(study, results, j, k))));
+      report.WriteLine(AnovaRowText(kTriskAnovaLayout, TableRow(TableLine(study, model, j, k))));
     }
     report.EndLine();
   }
   {
     std::unique_ptr<TextReader> means = TextReader::OpenFile(state.WorkPath(kWorkBase) + ".FPR");
-    CopyMeansSection(*means, report, study, results.PValues);
+    RealMatrix PValues(study.analysed.NExptlSources, study.NDVs());
+    for (int32_t j = 1; j <= study.analysed.NExptlSources; ++j) {
+      for (int32_t k = 1; k <= study.NDVs(); ++k) PValues(j, k) = model.dv[k].PValue[j];
+    }
+    CopyMeansSection(*means, report, study, PValues);
   }
   report.Close();
   state.console.Out("");

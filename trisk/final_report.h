@@ -10,6 +10,7 @@
 #include "base/text_writer.h"
 #include "design/study_design.h"
 #include "outputs/anova_table.h"
+#include "statistics/analysis_results.h"
 #include "trisk/driver_state.h"
 #include "trisk/final_results.h"
 #include "trisk/real_matrix.h"
@@ -29,12 +30,16 @@ AnovaRow TableRow(const ANOVALine& line);
 void CopyMeansSection(TextReader& means_report, TextWriter& report, const StudyDesign& study,
                       const RealMatrix& PValues);
 
+// The line of the final table of source j and DV k as `model`
+// (FillFinalResults') holds it, labelled as the driver's tables label it.
+ANOVALine TableLine(const StudyDesign& study, const AnalysisResults& model, int32_t j, int32_t k);
+
 // Writes the report of ReportFileName to `report`, which the caller
 // commits once the whole run has succeeded: the notepad lines, an empty
-// line, the ANOVA table of every DV, and the means section of the
-// group-means report.
+// line, the ANOVA table of every DV from `model`, and the means section of
+// the group-means report.
 void WriteFPR(DriverState& state, TextWriter& report, const StudyDesign& study,
-              const FinalResults& results);
+              const AnalysisResults& model);
 
 }  // namespace anova
 

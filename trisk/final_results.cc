@@ -2,10 +2,15 @@
 #include "trisk/final_results.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 #include "base/fatal.h"
 #include "base/not_finite.h"
+#include "design/derive_design.h"
+#include "design/transformation_names.h"
+#include "formats/data_format.h"
 #include "statistics/f_tail.h"
 
 namespace anova {
@@ -96,44 +101,83 @@ RealMatrix ComputeTests(const StudyDesign& study, const FinalResults& results) {
   return PValues;
 }
 
-std::vector<SourceResultRow> FinalResultRows(const StudyDesign& study, const FinalResults& results,
-                                             const std::vector<int32_t>& GroupSizes) {
-  int64_t n_subjects = 0;
-  bool equal_groups = true;
-  for (int32_t size : GroupSizes) {
-    n_subjects += size;
-    equal_groups = equal_groups && size == GroupSizes.front();
-  }
-  std::vector<SourceResultRow> rows;
+AnalysedDesign FinalAnalysedDesign(const StudyDesign& study, const std::string& log_name) {
+  RawDesign raw;
+  raw.between = study.analysed.between;
+  raw.within = study.analysed.within;
   for (int32_t k = 1; k <= study.NDVs(); ++k) {
-    const std::string dv = DVFullName(study, k);
-    for (int32_t j = 1; j <= study.analysed.NExptlSources; ++j) {
-      const ANOVALine line = ComputeLine(study, results, j, k);
-      SourceResultRow& row = rows.emplace_back();
-      row.dv = dv;
-      row.source = results_format::SourceName(SourceFactorNames(study.analysed, j));
-      // The table's F stands in for a ratio over a zero error mean square;
-      // the file has the ratio itself, and partial eta squared is then 1.
-      const double f = static_cast<double>(static_cast<long double>(line.ms) / line.mse);
-      const double df = line.df, dfe = line.dfe;
-      const double low = NoncentralityForLevel(f, df, dfe, 0.95);
-      const double high = NoncentralityForLevel(f, df, dfe, 0.05);
-      row.df = df;
-      row.ss = line.ms * df;
-      row.ms = line.ms;
-      row.df_error = dfe;
-      row.ss_error = line.mse * dfe;
-      row.ms_error = line.mse;
-      row.f = f;
-      row.p = FUpperTail(f, line.df, line.dfe);
-      row.pes = std::isinf(f) ? 1 : f * df / (f * df + dfe);
-      row.pes_low = low / (low + dfe);
-      row.pes_high = high / (high + dfe);
-      row.n_subjects = static_cast<double>(n_subjects);
-      if (equal_groups && !GroupSizes.empty()) row.n_per_group = GroupSizes.front();
+    DvLine& line = raw.dv_lines.emplace_back();
+    line.name = DVFullName(study, k);
+    // A word that selects no transformation, which the engine's runs take
+    // as none, names none.
+    const std::string& whole = study.dv_lines[static_cast<size_t>(k - 1)];
+    const size_t blank = whole.find(' ');
+    if (blank != std::string::npos && blank + 1 < whole.size()) {
+      if (const std::optional<int32_t> code = TransformationCodeOf(whole.substr(blank + 1))) {
+        line.has_transformation = true;
+        line.transformation_code = *code;
+      }
     }
   }
-  return rows;
+  const DesignFactors& fd = study.analysed;
+  return DeriveAnalysedDesign(raw, DataHeader{fd.NGroups, fd.NWithinConditions, study.NDVs()},
+                              log_name);
+}
+
+void FillFinalResults(const StudyDesign& study, const FinalResults& results,
+                      const RealMatrix& CellMeans, const std::vector<int32_t>& GroupSizes,
+                      const AnalysedDesign& design, AnalysisResults& out) {
+  const int32_t n_sources = design.NExptlSources;
+  Allocate(design, out);
+  out.NPerGroup = 0;
+  out.NSubjects = 0;
+  out.GroupSizes.assign(1, 0);
+  for (int32_t size : GroupSizes) {
+    out.NSubjects += size;
+    out.GroupSizes.push_back(size);
+  }
+  for (int32_t j = 1; j <= n_sources; ++j) {
+    out.EffectDF[j] = results.SourceDF[static_cast<size_t>(j - 1)];
+  }
+  for (int32_t e = 1; e <= design.NErrorTerms; ++e) {
+    out.EffectDF[n_sources + e] = results.ErrorDF[static_cast<size_t>(e - 1)];
+  }
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  for (int32_t k = 1; k <= study.NDVs(); ++k) {
+    DVResults& r = out.dv[k];
+    if (CellMeans.Rows() > 0) {
+      for (int32_t c = 1; c <= design.NCells; ++c) r.CellMeans[c] = CellMeans(c, k);
+    }
+    r.Further.assign(static_cast<size_t>(n_sources) + 1, SourceStatistics{});
+    for (int32_t j = 1; j <= n_sources; ++j) {
+      const ANOVALine line = ComputeLine(study, results, j, k);
+      const int32_t e = n_sources + line.error_term;
+      const double df = line.df, dfe = line.dfe;
+      r.MeanSquare[j] = line.ms;
+      r.SumOfSquares[j] = line.ms * df;
+      r.MeanSquare[e] = line.mse;
+      r.SumOfSquares[e] = line.mse * dfe;
+      r.FRatio[j] = line.f;
+      r.PValue[j] = line.p;
+      r.GGEpsilon[j] = -1;
+      r.GGP[j] = kNone;
+      SourceStatistics& x = r.Further[static_cast<size_t>(j)];
+      // The table's F stands in for a ratio over a zero error mean square;
+      // beyond the table stands the ratio itself, and partial eta squared
+      // is then 1.
+      const double f = static_cast<double>(static_cast<long double>(line.ms) / line.mse);
+      const double low = NoncentralityForLevel(f, df, dfe, 0.95);
+      const double high = NoncentralityForLevel(f, df, dfe, 0.05);
+      x.FRatio = f;
+      x.PValue = FUpperTail(f, line.df, line.dfe);
+      x.GGP = x.HFEpsilon = x.HFP = x.LBEpsilon = x.LBP = kNone;
+      x.MauchlyW = x.MauchlyP = kNone;
+      x.PartialEta2 = std::isinf(f) ? 1 : f * df / (f * df + dfe);
+      x.PartialEta2Low = low / (low + dfe);
+      x.PartialEta2High = high / (high + dfe);
+      x.GeneralizedEta2 = kNone;
+    }
+  }
 }
 
 }  // namespace anova

@@ -1,7 +1,7 @@
 // The results of the unweighted-means analysis, apart from the design they
 // belong to: degrees of freedom, sums of squares and p values, one column
 // per DV, the line of the final table each source and DV gives, and the
-// rows of the results file with their effect sizes.
+// results model (statistics/analysis_results.h) that the outputs read.
 #ifndef TRISK_FINAL_RESULTS_H_
 #define TRISK_FINAL_RESULTS_H_
 
@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "design/analysed_design.h"
 #include "design/study_design.h"
-#include "formats/results_format.h"
+#include "statistics/analysis_results.h"
 #include "trisk/real_matrix.h"
 #include "trisk/trace.h"
 
@@ -56,14 +57,26 @@ void RequireFiniteResults(const StudyDesign& study, const FinalResults& results)
 // Every source's p value for every DV, from ComputeLine's F; the p values
 // `results` holds are not read.
 RealMatrix ComputeTests(const StudyDesign& study, const FinalResults& results);
-// The results file's rows of the final table, DV by DV in the report's
-// order, the final groups holding GroupSizes subjects: every number in
-// full with partial eta squared and its 90 % interval. The sphericity
-// columns stay empty, as the final table has no adjusted tests, and so does
-// generalized eta squared, which has no standard form for an
-// unweighted-means table.
-std::vector<SourceResultRow> FinalResultRows(const StudyDesign& study, const FinalResults& results,
-                                             const std::vector<int32_t>& GroupSizes);
+// The analysed design of the final table as the outputs read it: the
+// "ANOVA:" section's factors over the groups' means, each DV named by its
+// line's name word in full with the transformation the line's word selects
+// (the plots' axes name it). Refuses, naming log_name, a design beyond the
+// engine's counts, which the run on the group means would refuse.
+AnalysedDesign FinalAnalysedDesign(const StudyDesign& study, const std::string& log_name);
+
+// Fills `out` (for `design`, FinalAnalysedDesign's) with the final table:
+// per DV and source the df, mean squares and sums of squares as the table
+// holds them (SS = MS x df), its F (ComputeLine's) and p; beyond the table
+// the F ratio itself (over a zero error mean square, +infinity) with its p,
+// and partial eta squared with its 90 % interval. No adjusted test applies
+// (GGEpsilon -1) and the sphericity tests and generalized eta squared stay
+// NaN: an unweighted-means table has no standard form of them. The cell
+// means are CellMeans' (row (g - 1) * NWithinConditions + c), when given;
+// the groups are GroupSizes', and NPerGroup stays 0 so that every mean's
+// scores are counted as for groups of unequal size.
+void FillFinalResults(const StudyDesign& study, const FinalResults& results,
+                      const RealMatrix& CellMeans, const std::vector<int32_t>& GroupSizes,
+                      const AnalysedDesign& design, AnalysisResults& out);
 
 }  // namespace anova
 

@@ -20,11 +20,14 @@
 #include "design/name_collisions.h"
 #include "formats/log_format.h"
 #include "outputs/output_kinds.h"
+#include "outputs/page_contents.h"
 #include "outputs/profile_plot.h"
 #include "outputs/results_file.h"
 #include "outputs/study_page.h"
+#include "statistics/marginal_means.h"
+#include "statistics/result_rows.h"
+#include "statistics/study_results.h"
 #include "trisk/combine.h"
-#include "trisk/final_plots.h"
 #include "trisk/final_report.h"
 #include "trisk/final_results.h"
 #include "trisk/group_runs.h"
@@ -150,10 +153,19 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   for (const std::string& line : NameCollisions(study)) {
     console.Err("trisk: warning: " + ForTerminal(line));
   }
-  // In the order of FinalPlotFileNames, which MakeFinalPlots follows.
+  // The final table's results as every output reads them, filled once the
+  // groups are combined; the design is known now, and with it the plots'
+  // names.
+  const AnalysedDesign final_design = FinalAnalysedDesign(study, state.LogFileName);
+  const SourceCatalogue final_sources(final_design);
+  AnalysisResults model;
+  const MarginalMeans final_means(final_design, final_sources, model);
+  const StudyResults final_study{
+      final_design, final_sources, model, final_means, GroupsMode::kUnweightedMeans, {}, true};
+  // In the order of MakeMeansPlots.
   std::vector<Output*> plot_outputs;
   if (command.PlotsRequested) {
-    for (const std::string& name : FinalPlotFileNames(study, command.OutFilesName)) {
+    for (const std::string& name : MeansPlotFileNames(final_study, command.OutFilesName)) {
       plot_outputs.push_back(&outputs.Add(output_kind::kPlot, name));
     }
   }
@@ -200,14 +212,12 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
   const RealMatrix CellMeans = command.PlotsRequested ? pooled.CellMeans : RealMatrix();
   const FinalResults results = DoGroupANOVA(state, study, std::move(pooled), NHarmonic);
   trace.Line("Passed DoGroupANOVA;");
-  WriteFPR(state, report, study, results);
+  FillFinalResults(study, results, CellMeans, GroupSizes, final_design, model);
+  WriteFPR(state, report, study, model);
   trace.Line("Passed WriteFPR;");
-  if (results_file != nullptr) {
-    WriteResultsFile(results_file->writer(), FinalResultRows(study, results, GroupSizes));
-  }
+  if (results_file != nullptr) WriteResultsFile(results_file->writer(), ResultRows(final_study));
   if (page != nullptr) {
-    const std::vector<FinalPlot> plots =
-        MakeFinalPlots(study, results, CellMeans, GroupSizes, command.OutFilesName);
+    const std::vector<MeansPlot> plots = MakeMeansPlots(final_study, command.OutFilesName);
     for (size_t i = 0; i < plots.size(); ++i) {
       TextWriter& picture = plot_outputs.at(i)->Open();
       picture.Write(kSvgDeclaration);
@@ -221,8 +231,8 @@ void RunTrisk(const std::vector<std::string>& args, Console& console, EngineRunn
                                       state.LogFileName};
     const std::vector<std::string>& report_notes = state.notepad.lines();
     notes.insert(notes.end(), report_notes.begin(), report_notes.end());
-    page->writer().Write(StudyPageHtml(
-        MakeFinalPage(study, results, notes, plots, StudyName(command.OutFilesName))));
+    page->writer().Write(
+        StudyPageHtml(MakeStudyPage(final_study, notes, plots, StudyName(command.OutFilesName))));
   }
   if (!state.DebugMode) CleanUpWorkFiles(console, work_dir, SmallLGFName, study.analysed.NGroups);
   outputs.Commit();

@@ -1,8 +1,6 @@
 // trisk's plots ("-plots") on a study of unequal groups small enough to
 // work by hand: every point and interval end where its value maps, the
 // captions' numbers, and the page with the final table and the plots.
-#include "trisk/final_plots.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,7 +51,7 @@ constexpr double kT3 = 3.182446305284263;
 constexpr double kTimeMSe = 25.0 / 12;
 constexpr double kGroupMSe = 113.0 / 12;
 
-TEST(FinalPlots, PointsIntervalsCaptionsAndPageOfAnUnequalStudyWorkedByHand) {
+TEST(Plots, PointsIntervalsCaptionsAndPageOfAnUnequalStudyWorkedByHand) {
   ScratchDir dir;
   WriteFile("s.LGF", kLog);
   WriteFile("s.RPT", kData);
@@ -125,6 +123,35 @@ TEST(FinalPlots, PointsIntervalsCaptionsAndPageOfAnUnequalStudyWorkedByHand) {
   EXPECT_EQ(f_values, (std::vector<std::string>{"29.453", "16.200", "2.6920", "0.072000"}));
   EXPECT_EQ(page.Select("//h:figure/s:svg").size(), 3u);
   EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
+}
+
+// Time's differences are alike within each group, so its error mean square
+// is 0: the page and the caption show the final table's F of 1000 and its
+// p, as the report does, and Group x Time's 0 over 0 its F of 0 and p of 1.
+TEST(Plots, ASourceOverAZeroErrorShowsTheTablesF) {
+  ScratchDir dir;
+  WriteFile("s.LGF", kLog);
+  WriteFile("s.RPT",
+            "* hand\n* Group sizes:\n* 2\n* 3\n 2 2 1\n"
+            "S1\n 1\n 3\nS2\n 3\n 5\nS3\n 4\n 6\nS4\n 6\n 8\nS5\n 5\n 7\n");
+  const ProcessResult r = RunInDir(dir.str(), std::string(TRISK_PATH) + " s -results -plots");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> time_caption =
+      TextsOfClass(XmlDocument(ReadFile("s.Score.Time.svg")), "caption");
+  ASSERT_FALSE(time_caption.empty());
+  EXPECT_EQ(time_caption.back(), "Time: F(1, 3) = 1000.0, p = 6.95E-5.");
+  const XmlDocument page(ReadFile("s.html"));
+  std::vector<std::string> f_values, p_values;
+  for (const XmlNode& cell : page.Select("//h:tbody/h:tr/h:td[6]")) f_values.push_back(cell.text);
+  for (const XmlNode& cell : page.Select("//h:tbody/h:tr/h:td[7]")) p_values.push_back(cell.text);
+  EXPECT_EQ(f_values[1], "1000.0");
+  EXPECT_EQ(p_values[1], "6.95E-5");
+  EXPECT_EQ(f_values[3], "0");
+  EXPECT_EQ(p_values[3], "1");
+  // The results file holds the ratio itself: over a zero error, +Inf.
+  EXPECT_NE(ReadFile("s.results.csv")
+                .find("\nScore,Time,1,9.5999999999999996,9.5999999999999996,3,0,0,Inf,0,"),
+            std::string::npos);
 }
 
 }  // namespace
