@@ -24,6 +24,15 @@ constexpr int32_t kMaxCount = 32767;
 constexpr int32_t kMaxFactors = 14;
 constexpr int32_t kMaxDVs = 120;
 
+// The limits that come from the outputs rather than from the counts: the
+// DVs a report lays out, and the values per subject (DVs x within-subjects
+// conditions) that the report, the backup file and the subject pass's
+// records hold. A run that writes other outputs may set its own.
+struct DesignLimits {
+  int32_t dvs = kMaxDVs;
+  int32_t values_per_subject = kMaxCount;
+};
+
 // How one raw dimension of a subject's values is translated.
 struct DimensionTranslation {
   // 1: code list. codes[1..R] hold the code of raw levels 1..R (codes[0]

@@ -78,7 +78,7 @@ std::string PaddedName(std::string name) {
 }
 
 AnalysedDesign DeriveAnalysedDesign(const RawDesign& raw, const DataHeader& header,
-                                    const std::string& log_name) {
+                                    const std::string& log_name, const DesignLimits& limits) {
   AnalysedDesign design;
 
   // Factors, within-subjects first, each kind from its last-listed factor.
@@ -119,7 +119,7 @@ AnalysedDesign DeriveAnalysedDesign(const RawDesign& raw, const DataHeader& head
     n_dvs = 0;
     for (int32_t code : raw.dv_codes) n_dvs = std::max(n_dvs, code);
   }
-  CheckLimit(log_name, "DVs", n_dvs, kMaxDVs);
+  CheckLimit(log_name, "DVs", n_dvs, limits.dvs);
   design.NDVs = n_dvs;
   Obtained(Str80ArAlloc(design.DVName, design.NDVs));
   // One DV line per value of a data line, and one code per line when codes
@@ -170,14 +170,14 @@ AnalysedDesign DeriveAnalysedDesign(const RawDesign& raw, const DataHeader& head
   }
   Obtained(IntArAlloc(design.FinalTransformationCode, design.NDVs));
 
-  FinishAnalysedDesign(design, log_name, header.GroupsMayDiffer);
+  FinishAnalysedDesign(design, log_name, header.GroupsMayDiffer, limits);
   return design;
 }
 
 void FinishAnalysedDesign(AnalysedDesign& design, const std::string& log_name,
-                          bool groups_may_differ) {
+                          bool groups_may_differ, const DesignLimits& limits) {
   CheckLimit(log_name, "factors", design.NFactors, kMaxFactors);
-  CheckLimit(log_name, "DVs", design.NDVs, kMaxDVs);
+  CheckLimit(log_name, "DVs", design.NDVs, limits.dvs);
   int64_t within_conditions = 1;
   int64_t cells = 1;
   for (int32_t i = 1; i <= design.NFactors; ++i) {
@@ -192,7 +192,7 @@ void FinishAnalysedDesign(AnalysedDesign& design, const std::string& log_name,
   int64_t effects = (int64_t{1} << design.NFactors) + (int64_t{1} << design.NWithinFactors);
   CheckLimit(log_name, "effects (sources and error terms)", effects, kMaxCount);
   CheckLimit(log_name, "values per subject (DVs x within-subjects conditions)",
-             CappedProduct(within_conditions, design.NDVs), kMaxCount);
+             CappedProduct(within_conditions, design.NDVs), limits.values_per_subject);
   int64_t raw_values = 1;
   for (int32_t d = 1; d <= design.NRawDims; ++d) {
     raw_values = CappedProduct(raw_values, design.RawLevels[d]);

@@ -25,7 +25,7 @@ namespace anova {
 // c > 0 (a later line wins), and its transformation applies to DV position k.
 // Refusals name log_name; see FinishAnalysedDesign.
 AnalysedDesign DeriveAnalysedDesign(const RawDesign& raw, const DataHeader& header,
-                                    const std::string& log_name);
+                                    const std::string& log_name, const DesignLimits& limits = {});
 
 // Refuses, at the factor's line, a level count outside 1..kMaxCount; `kind`
 // reads like "within-subjects factor", `of_analysed` is empty or
@@ -39,13 +39,13 @@ void CheckRawLevelCount(const std::string& log_name, const RawFactor& factor, st
 void CheckGroupCount(const std::string& log_name, const std::vector<RawFactor>& between,
                      int32_t n_file_groups);
 
-// Refuses a design beyond the limits (kMaxFactors factors, kMaxDVs DVs,
-// kMaxCount cells, effects, values per subject or raw values per subject,
-// all counted in 64 bits), computes the derived counts and refuses a group
-// translation that does not fill the design groups evenly (unless
-// groups_may_differ, "-UNEQUAL").
+// Refuses a design beyond the limits (kMaxFactors factors, limits.dvs DVs,
+// kMaxCount cells, effects or raw values per subject, limits.
+// values_per_subject values per subject, all counted in 64 bits), computes
+// the derived counts and refuses a group translation that does not fill the
+// design groups evenly (unless groups_may_differ, "-UNEQUAL").
 void FinishAnalysedDesign(AnalysedDesign& design, const std::string& log_name,
-                          bool groups_may_differ = false);
+                          bool groups_may_differ = false, const DesignLimits& limits = {});
 
 // Gives the design n_raw_dims raw dimensions, none of them translated yet,
 // the first (the DV position) with dvs_per_line levels; the caller sets the

@@ -57,6 +57,7 @@ void AppendDF(std::string& row, double df) {
 // label on the first.
 void WriteMultivariateTests(TextWriter& file, const ReportContext& context, int32_t d) {
   const AnalysedDesign& design = context.design;
+  if (design.NWithinFactors == 0) return;
   const DVResults& r = context.results.dv[d];
   file.WriteLine("Multivariate tests For " + TrimmedName(design.DVName[d]));
   std::string heading = "Source      " + LeftAligned("Test", kTestNameWidth);
@@ -85,48 +86,65 @@ void WriteMultivariateTests(TextWriter& file, const ReportContext& context, int3
   file.EndLine();
 }
 
+// Mauchly's test and the three epsilons with their p values, for every
+// source with an adjusted test; nothing when none has one.
+void WriteSphericity(TextWriter& file, const ReportContext& context, int32_t d) {
+  const AnalysedDesign& design = context.design;
+  const DVResults& r = context.results.dv[d];
+  bool any_adjusted = false;
+  for (int32_t s = 2; s <= design.NExptlSources; ++s) any_adjusted |= r.GGEpsilon[s] > 0;
+  if (!any_adjusted) return;
+  file.WriteLine("Sphericity For " + TrimmedName(design.DVName[d]));
+  file.WriteLine(
+      Heading({"Mauchly W", "P", "G-G eps", "G-G P", "H-F eps", "H-F P", "L-B eps", "L-B P"}));
+  for (int32_t s = 2; s <= design.NExptlSources; ++s) {
+    if (!(r.GGEpsilon[s] > 0)) continue;
+    const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
+    std::string row = context.sources[s].label;
+    AppendValue(row, x.MauchlyW, kFourDecimals);
+    AppendValue(row, x.MauchlyP, kThreeDecimals);
+    AppendValue(row, r.GGEpsilon[s], kFourDecimals);
+    AppendValue(row, x.GGP, kThreeDecimals);
+    AppendValue(row, x.HFEpsilon, kFourDecimals);
+    AppendValue(row, x.HFP, kThreeDecimals);
+    AppendValue(row, x.LBEpsilon, kFourDecimals);
+    AppendValue(row, x.LBP, kThreeDecimals);
+    file.WriteLine(row);
+  }
+  file.EndLine();
+}
+
+// Partial eta squared with its interval and generalized eta squared, for
+// every source but the Mean.
+void WriteEffectSizes(TextWriter& file, const ReportContext& context, int32_t d) {
+  const AnalysedDesign& design = context.design;
+  const DVResults& r = context.results.dv[d];
+  file.WriteLine("Effect sizes For " + TrimmedName(design.DVName[d]));
+  file.WriteLine(Heading({"pEta2", "90% CI", "", "gEta2"}));
+  for (int32_t s = 2; s <= design.NExptlSources; ++s) {
+    const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
+    std::string row = context.sources[s].label;
+    AppendValue(row, x.PartialEta2, kFourDecimals);
+    AppendValue(row, x.PartialEta2Low, kFourDecimals);
+    AppendValue(row, x.PartialEta2High, kFourDecimals);
+    AppendValue(row, x.GeneralizedEta2, kFourDecimals);
+    file.WriteLine(row);
+  }
+  file.EndLine();
+}
+
+// The tables of one DV in the order they stand: a new table of "+T" is a
+// writer above and one entry here. Each writes nothing where it does not
+// apply, and ends with its empty line.
+using DVTableWriter = void (*)(TextWriter& file, const ReportContext& context, int32_t d);
+constexpr DVTableWriter kFurtherTables[] = {WriteSphericity, WriteMultivariateTests,
+                                            WriteEffectSizes};
+
 }  // namespace
 
 void WriteFurtherStatistics(TextWriter& file, const ReportContext& context) {
-  const AnalysedDesign& design = context.design;
-  for (int32_t d = 1; d <= design.NDVs; ++d) {
-    const DVResults& r = context.results.dv[d];
-    const std::string dv = TrimmedName(design.DVName[d]);
-    bool any_adjusted = false;
-    for (int32_t s = 2; s <= design.NExptlSources; ++s) any_adjusted |= r.GGEpsilon[s] > 0;
-    if (any_adjusted) {
-      file.WriteLine("Sphericity For " + dv);
-      file.WriteLine(
-          Heading({"Mauchly W", "P", "G-G eps", "G-G P", "H-F eps", "H-F P", "L-B eps", "L-B P"}));
-      for (int32_t s = 2; s <= design.NExptlSources; ++s) {
-        if (!(r.GGEpsilon[s] > 0)) continue;
-        const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
-        std::string row = context.sources[s].label;
-        AppendValue(row, x.MauchlyW, kFourDecimals);
-        AppendValue(row, x.MauchlyP, kThreeDecimals);
-        AppendValue(row, r.GGEpsilon[s], kFourDecimals);
-        AppendValue(row, x.GGP, kThreeDecimals);
-        AppendValue(row, x.HFEpsilon, kFourDecimals);
-        AppendValue(row, x.HFP, kThreeDecimals);
-        AppendValue(row, x.LBEpsilon, kFourDecimals);
-        AppendValue(row, x.LBP, kThreeDecimals);
-        file.WriteLine(row);
-      }
-      file.EndLine();
-    }
-    if (design.NWithinFactors > 0) WriteMultivariateTests(file, context, d);
-    file.WriteLine("Effect sizes For " + dv);
-    file.WriteLine(Heading({"pEta2", "90% CI", "", "gEta2"}));
-    for (int32_t s = 2; s <= design.NExptlSources; ++s) {
-      const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
-      std::string row = context.sources[s].label;
-      AppendValue(row, x.PartialEta2, kFourDecimals);
-      AppendValue(row, x.PartialEta2Low, kFourDecimals);
-      AppendValue(row, x.PartialEta2High, kFourDecimals);
-      AppendValue(row, x.GeneralizedEta2, kFourDecimals);
-      file.WriteLine(row);
-    }
-    file.EndLine();
+  for (int32_t d = 1; d <= context.design.NDVs; ++d) {
+    for (DVTableWriter write : kFurtherTables) write(file, context, d);
   }
 }
 
