@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "anvel/command_line.h"
+#include "anvel/observed_factors.h"
 #include "base/fatal.h"
 #include "base/halting.h"
 #include "base/output_set.h"
@@ -153,7 +154,7 @@ SubjectSums ReadSubjects(const AnalysedDesign& design, const DataHeader& header,
 void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& sources, SubjectSums sums,
                      bool unequal, const Notepad& notepad, const EngineCommand& command,
                      const EngineFiles& files, const EngineSettings& settings, Console& console,
-                     AnalysisResults& results, OutputSet& outputs,
+                     AnalysisResults& results, OutputSet& outputs, int32_t observed_factors,
                      std::vector<std::vector<std::string>> level_names = {});
 
 void Run(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
@@ -179,6 +180,8 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   // Warnings of the log file are shown even in a child run: they concern
   // the user's design, not the analysis.
   const AnalysedDesign design = ReadLogFile(files.LogFileName, header, notepad, console);
+  const int32_t observed = ObservedFactors(design, command.observed);
+  for (const std::string& line : ObservedFactorsNotes(command.observed)) notepad.AddNote(line);
 
   AnalysisResults results;
   Allocate(design, results);
@@ -216,7 +219,7 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
                                   options.UnequalMode ? &file_group_sizes : nullptr, console);
   data.reset();
   AnalyseAndWrite(design, sources, std::move(sums), options.UnequalMode, notepad, command, files,
-                  settings, console, results, outputs);
+                  settings, console, results, outputs, observed);
 }
 
 // From the pass's sums to the files: the summary, the report, the backup
@@ -225,14 +228,14 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
 void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& sources, SubjectSums sums,
                      bool unequal, const Notepad& notepad, const EngineCommand& command,
                      const EngineFiles& files, const EngineSettings& settings, Console& console,
-                     AnalysisResults& results, OutputSet& outputs,
+                     AnalysisResults& results, OutputSet& outputs, int32_t observed_factors,
                      std::vector<std::vector<std::string>> level_names) {
   const EngineOptions& options = command.options;
-  Summarize(
-      design, sources, std::move(sums),
-      SummaryModes{options.DriverMode, options.JknMode,
-                   options.ShowFurther || options.WriteResults || options.WritePlots, unequal},
-      console, results);
+  Summarize(design, sources, std::move(sums),
+            SummaryModes{options.DriverMode, options.JknMode,
+                         options.ShowFurther || options.WriteResults || options.WritePlots, unequal,
+                         observed_factors},
+            console, results);
 
   const MarginalMeans means(design, sources, results);
   const ReportSections sections = options.Sections();
@@ -293,6 +296,10 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
   notes.emplace_back("**DESIGN FROM THE CSV FILE'S COLUMNS:");
   notes.emplace_back(csv_design.design_note);
   const AnalysedDesign design = DeriveCsvDesign(csv_design, files.DataFileName + " (design)");
+  std::vector<std::string> factor_columns = request.between;
+  factor_columns.insert(factor_columns.end(), request.within.begin(), request.within.end());
+  const int32_t observed = ObservedFactors(design, command.observed, factor_columns);
+  for (const std::string& line : ObservedFactorsNotes(command.observed)) notes.emplace_back(line);
   AnalysisResults results;
   Allocate(design, results);
   const DesignMismatch mismatch = CheckDesignAgainstData(design, header);
@@ -430,7 +437,7 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
                       classic_log.Open());
   }
   AnalyseAndWrite(design, sources, std::move(sums), unequal, notepad, command, files, settings,
-                  console, results, outputs, std::move(level_names));
+                  console, results, outputs, observed, std::move(level_names));
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ std::vector<std::string> UsageLines() {
           "  +R / -R   results file OutFilesName.results.csv, all numbers as CSV (off)",
           "  +P / -P   plots of the means OutFilesName.DV.SOURCE.svg and the page",
           "            OutFilesName.html with the notes, ANOVA tables and plots (off)",
+          "  --observed FACTOR[,...]  factors measured, not manipulated (such as gender), for",
+          "            generalized eta squared; named as in the log file or the CSV file",
           "  -JKN      error mean squares scaled for jackknife (leave-one-out) values",
           "  -UNEQUAL  groups of unequal size, analysed exactly (type 3 sums of squares);",
           "            the data file holds the groups in turn and a \"* Group sizes:\" block",
@@ -182,11 +184,46 @@ CsvCommand TakeCsvArguments(std::vector<std::string>& args) {
   return csv;
 }
 
+// "--observed" and its value, as often as given, taken out of args: the
+// names in the order given, each once.
+std::vector<std::string> TakeObservedFactors(std::vector<std::string>& args) {
+  std::vector<std::string> observed;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--observed") {
+      rest.push_back(args[i]);
+      continue;
+    }
+    const bool has_value = i + 1 < args.size() && !args[i + 1].starts_with('-') &&
+                           !args[i + 1].starts_with('+') && !args[i + 1].empty();
+    if (!has_value) {
+      RefuseLabel(
+          "--observed needs the names of factors after it, joined by commas, such as "
+          "--observed gender,age");
+    }
+    const std::string& value = args[++i];
+    for (const std::string& name : SplitColumns(value)) {
+      if (name.empty()) {
+        RefuseLabel("--observed " + ForTerminal(value) +
+                    " holds an empty name; give factor names joined by commas, such as "
+                    "--observed gender,age");
+      }
+      if (std::find(observed.begin(), observed.end(), name) != observed.end()) {
+        RefuseLabel("--observed names " + ForTerminal(name) + " twice");
+      }
+      observed.push_back(name);
+    }
+  }
+  args = std::move(rest);
+  return observed;
+}
+
 }  // namespace
 
 EngineCommand ParseEngineCommandLine(const std::vector<std::string>& original_args) {
   EngineCommand command;
   std::vector<std::string> args = original_args;
+  command.observed = TakeObservedFactors(args);
   if (std::find(args.begin(), args.end(), "--csv") != args.end()) {
     command.csv = TakeCsvArguments(args);
   }

@@ -74,6 +74,10 @@ struct EngineCommand {
   EngineOptions options;
   std::vector<std::string> positional;  // the first PositionalCount arguments
   std::optional<CsvCommand> csv;        // with "--csv": positional holds OutFilesName, if given
+  // "--observed FACTOR[,FACTOR...]" (either route, repeatable): the factors
+  // measured rather than manipulated, by their names in the log file or the
+  // CSV file, each once.
+  std::vector<std::string> observed;
 };
 
 // The usage text: the synopsis and how the file names are derived, then one
@@ -84,7 +88,8 @@ std::vector<std::string> UsageLines();
 // wherever it stands, and the positional values are the first
 // PositionalCount arguments). Throws the usage Fatal (status 1) when there
 // are not 1 to 3 positional arguments, and refuses "-UNEQUAL" with "-JKN"
-// (status 1). "--help" or "-h" alone asks for the
+// (status 1), and a "--observed" without names, with an empty name or with
+// a name twice (status 1). "--help" or "-h" alone asks for the
 // usage text, "--version" alone for the version.
 EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args);
 

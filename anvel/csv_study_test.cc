@@ -306,7 +306,10 @@ TEST(CsvStudy, ASubjectMissingACellIsLeftOutByName) {
             std::string::npos)
       << report;
   // Group a keeps s1 and s3, group b s2, s4 and s6: n_per_group is empty.
-  EXPECT_NE(ReadFile(dir / "t.results.csv").find(",5,\n"), std::string::npos);
+  const CsvTable table = ReadCsv(dir / "t.results.csv");
+  ASSERT_FALSE(table.rows.empty());
+  EXPECT_EQ(table.rows.back().at("n_subjects"), "5");
+  EXPECT_EQ(table.rows.back().at("n_per_group"), "");
 }
 
 // A subject's name once reached the terminal with its control characters

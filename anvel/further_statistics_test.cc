@@ -123,8 +123,8 @@ TEST(FurtherStatistics, AStudyWithoutErrorGivesInfiniteFAndEmptyIntervals) {
   EXPECT_EQ(ReadFile(dir / "s.results.csv"),
             results_format::Header() +
                 "\n"
-                "Score,Mean,1,16,16,2,0,0,Inf,0,,,,,,,,,1,,,1,4,2\n"
-                "Score,Group,1,4,4,2,0,0,Inf,0,,,,,,,,,1,,,1,4,2\n");
+                "Score,Mean,1,16,16,2,0,0,Inf,0,,,,,,,,,1,,,1,4,2,,,,\n"
+                "Score,Group,1,4,4,2,0,0,Inf,0,,,,,,,,,1,,,1,4,2,,,,\n");
   const std::string report = ReadFile(dir / "s.FPR");
   EXPECT_NE(report.find("Effect sizes For Score\r\n"
                         "Source          pEta2   90% CI             gEta2\r\n"

@@ -47,6 +47,12 @@ struct SourceResultRow {
   double ges = kNone;
   double n_subjects = kNone;
   double n_per_group = kNone;  // where every group has as many subjects
+  // The df of the source and of its error term as the Greenhouse-Geisser
+  // and the Huynh-Feldt test adjust them, where p_gg and p_hf are given.
+  double df_gg = kNone;
+  double df_error_gg = kNone;
+  double df_hf = kNone;
+  double df_error_hf = kNone;
 };
 
 namespace results_format {
@@ -82,6 +88,10 @@ inline constexpr Column kColumns[] = {
     {"ges", &SourceResultRow::ges},
     {"n_subjects", &SourceResultRow::n_subjects},
     {"n_per_group", &SourceResultRow::n_per_group},
+    {"df_gg", &SourceResultRow::df_gg},
+    {"df_error_gg", &SourceResultRow::df_error_gg},
+    {"df_hf", &SourceResultRow::df_hf},
+    {"df_error_hf", &SourceResultRow::df_error_hf},
 };
 
 // What the file's name adds to the output name.

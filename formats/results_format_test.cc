@@ -57,7 +57,8 @@ TEST(ResultsFormat, ARowLeavesWhatDoesNotApplyEmpty) {
   row.df = 2;
   row.f = std::numeric_limits<double>::infinity();
   row.n_per_group = 4;
-  EXPECT_EQ(results_format::RowText(row), "\"RT,ms\",Angle x Block,2,,,,,,Inf,,,,,,,,,,,,,,,4\n");
+  EXPECT_EQ(results_format::RowText(row),
+            "\"RT,ms\",Angle x Block,2,,,,,,Inf,,,,,,,,,,,,,,,4,,,,\n");
 }
 
 }  // namespace

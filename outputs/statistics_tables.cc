@@ -1,6 +1,8 @@
 // The tables of the statistics beyond the ANOVA table ("+T"), after the
-// epsilon table: per DV, Mauchly's test and the three epsilons with their
-// p values for every source with an adjusted test, the multivariate tests
+// epsilon table: per DV, Mauchly's test, the three epsilons with their p
+// values and the df of the source and its error term as the
+// Greenhouse-Geisser and Huynh-Feldt tests adjust them, for every source
+// with an adjusted test, the multivariate tests
 // of every source with a within-subjects factor, then the effect sizes of
 // every source but the Mean.
 #include <cmath>
@@ -18,6 +20,7 @@ namespace {
 constexpr int kColumnWidth = 9;
 constexpr int kFourDecimals = 4;
 constexpr int kThreeDecimals = 3;
+constexpr int kTwoDecimals = 2;
 
 // A column of the table: blank where the value does not apply.
 void AppendValue(std::string& row, double value, int decimals) {
@@ -86,8 +89,9 @@ void WriteMultivariateTests(TextWriter& file, const ReportContext& context, int3
   file.EndLine();
 }
 
-// Mauchly's test and the three epsilons with their p values, for every
-// source with an adjusted test; nothing when none has one.
+// Mauchly's test, the three epsilons with their p values and the df of the
+// Greenhouse-Geisser and Huynh-Feldt tests, for every source with an
+// adjusted test; nothing when none has one.
 void WriteSphericity(TextWriter& file, const ReportContext& context, int32_t d) {
   const AnalysedDesign& design = context.design;
   const DVResults& r = context.results.dv[d];
@@ -95,8 +99,8 @@ void WriteSphericity(TextWriter& file, const ReportContext& context, int32_t d) 
   for (int32_t s = 2; s <= design.NExptlSources; ++s) any_adjusted |= r.GGEpsilon[s] > 0;
   if (!any_adjusted) return;
   file.WriteLine("Sphericity For " + TrimmedName(design.DVName[d]));
-  file.WriteLine(
-      Heading({"Mauchly W", "P", "G-G eps", "G-G P", "H-F eps", "H-F P", "L-B eps", "L-B P"}));
+  file.WriteLine(Heading({"Mauchly W", "P", "G-G eps", "G-G P", "H-F eps", "H-F P", "L-B eps",
+                          "L-B P", "G-G df", "G-G dfe", "H-F df", "H-F dfe"}));
   for (int32_t s = 2; s <= design.NExptlSources; ++s) {
     if (!(r.GGEpsilon[s] > 0)) continue;
     const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
@@ -109,6 +113,12 @@ void WriteSphericity(TextWriter& file, const ReportContext& context, int32_t d) 
     AppendValue(row, x.HFP, kThreeDecimals);
     AppendValue(row, x.LBEpsilon, kFourDecimals);
     AppendValue(row, x.LBP, kThreeDecimals);
+    AppendValue(row, x.GGDF, kTwoDecimals);
+    AppendValue(row, x.GGErrorDF, kTwoDecimals);
+    AppendValue(row, x.HFDF, kTwoDecimals);
+    AppendValue(row, x.HFErrorDF, kTwoDecimals);
+    // Nothing after the last column that applies.
+    row.erase(row.find_last_not_of(' ') + 1);
     file.WriteLine(row);
   }
   file.EndLine();

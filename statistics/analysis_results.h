@@ -40,6 +40,7 @@ using MultivariateTests = std::array<MultivariateTest, kMultivariateStatistics>;
 // the sphericity, multivariate and effect-size tables; NaN where one does
 // not apply.
 struct SourceStatistics {
+  static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
   double FRatio = 0;  // MS / MSe, not clamped: +infinity for MSe = 0 < MS
   // Of FRatio; where MS = MSe = 0 leaves FRatio NaN, the report's (of the
   // ratio clamped to 1E-5), so that every output shows the same p.
@@ -55,11 +56,20 @@ struct SourceStatistics {
   double LBP = 0;
   double MauchlyW = 0;
   double MauchlyP = 0;
+  // The df of the source and of its error term, each times the
+  // Greenhouse-Geisser epsilon (floored, as GGP has it) and times
+  // min(HFEpsilon, 1): the df of GGP and HFP, NaN where that p is.
+  double GGDF = kNone;
+  double GGErrorDF = kNone;
+  double HFDF = kNone;
+  double HFErrorDF = kNone;
   // SS / (SS + SSe), its 90 % confidence interval from the noncentral F
   // (the noncentralities at which F's cdf is 0.95 and 0.05, each as
-  // lambda / (lambda + dfe)), and SS / (SS + the sum of every error term's
-  // SS), the generalized eta squared of a design whose factors are all
-  // manipulated.
+  // lambda / (lambda + dfe)), and the generalized eta squared of Olejnik
+  // and Algina (2003): SS / (SS + the sum of every error term's SS) where
+  // every factor is manipulated; with observed (measured) factors, the
+  // sources that hold one add their SS to the denominator, the source's
+  // own SS counted once.
   double PartialEta2 = 0;
   double PartialEta2Low = 0;
   double PartialEta2High = 0;

@@ -45,6 +45,10 @@ std::vector<SourceResultRow> ResultRows(const StudyResults& study) {
       if (const int64_t size = study.CommonGroupSize(); size > 0) {
         row.n_per_group = static_cast<double>(size);
       }
+      row.df_gg = x.GGDF;
+      row.df_error_gg = x.GGErrorDF;
+      row.df_hf = x.HFDF;
+      row.df_error_hf = x.HFErrorDF;
     }
   }
   return rows;

@@ -508,6 +508,12 @@ class Summary {
       for (int32_t e = 1; e <= design_.NErrorTerms; ++e) {
         all_errors += std::max(ss[static_cast<size_t>(design_.NExptlSources + e)], 0.0);
       }
+      // The sources that hold an observed factor: their variation is part
+      // of every effect's generalized eta squared.
+      double observed_sources = 0;
+      for (int32_t s = 2; s <= design_.NExptlSources; ++s) {
+        if (Observed(sources_[s])) observed_sources += std::max(ss[static_cast<size_t>(s)], 0.0);
+      }
       for (int32_t s = 1; s <= design_.NExptlSources; ++s) {
         SourceStatistics& x = r.Further[static_cast<size_t>(s)];
         const Source& source = sources_[s];
@@ -542,6 +548,10 @@ class Summary {
           x.LBP = UpperTail(x.FRatio, v.lower_bound * df1, v.lower_bound * df2);
           x.MauchlyW = v.mauchly_w;
           x.MauchlyP = v.mauchly_p;
+          x.GGDF = gg * df1;
+          x.GGErrorDF = gg * df2;
+          x.HFDF = hf * df1;
+          x.HFErrorDF = hf * df2;
         }
         // Two mean squares of 0 (a DV without variation) form no ratio; the
         // report prints the p values of the ratio clamped to 1E-5, and the
@@ -551,9 +561,13 @@ class Summary {
           x.PValue = r.PValue[s];
           if (r.GGEpsilon[s] > 0) x.GGP = r.GGP[s];
         }
+        // Each df goes with the p value it gives.
+        if (std::isnan(x.GGP)) x.GGDF = x.GGErrorDF = kNaN;
+        if (std::isnan(x.HFP)) x.HFDF = x.HFErrorDF = kNaN;
         if (source.has_within) x.Multivariate = multivariate.Of(source);
         x.PartialEta2 = effect_ss / (effect_ss + error_ss);
-        x.GeneralizedEta2 = effect_ss / (effect_ss + all_errors);
+        x.GeneralizedEta2 =
+            effect_ss / ((Observed(source) ? 0 : effect_ss) + observed_sources + all_errors);
         const double low = NoncentralityForLevel(x.FRatio, df1, df2, 0.95);
         const double high = NoncentralityForLevel(x.FRatio, df1, df2, 0.05);
         x.PartialEta2Low = low / (low + df2);
@@ -561,6 +575,9 @@ class Summary {
       }
     }
   }
+
+  // A source that holds a factor declared observed (never the Mean).
+  bool Observed(const Source& source) const { return (source.bits & modes_.observed_factors) != 0; }
 
   // The tail of an F ratio that need not be finite; NaN where the ratio or
   // a df is undefined (0 / 0, an epsilon of no variation).

@@ -22,6 +22,9 @@ struct SummaryModes {
   bool jkn_mode = false;     // error-term mean squares scaled by (NPerGroup - 1)^2
   bool further = false;      // the statistics beyond the table (DVResults::Further)
   bool unequal = false;      // groups of unequal size: type 3 sums (statistics/unequal_sums.h)
+  // The factors measured rather than manipulated, for the generalized eta
+  // squared: factor i when bit i-1 is set (as Source::bits).
+  int32_t observed_factors = 0;
 };
 
 // Fills results (made by Allocate) from the pass's sums, which it uses up:
