@@ -15,6 +15,7 @@ inline constexpr std::string_view kReport = "report";
 inline constexpr std::string_view kBackup = "backup";
 inline constexpr std::string_view kResults = "results";
 inline constexpr std::string_view kMultivariate = "multivariate tests";
+inline constexpr std::string_view kApaLines = "APA lines";
 inline constexpr std::string_view kPage = "page";
 inline constexpr std::string_view kPlot = "plot";
 // The engine's error file, written by its main and not by the set, but

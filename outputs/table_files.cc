@@ -3,6 +3,7 @@
 
 #include "formats/multivariate_format.h"
 #include "formats/results_format.h"
+#include "outputs/apa_lines.h"
 #include "outputs/output_kinds.h"
 #include "outputs/results_file.h"
 #include "statistics/result_rows.h"
@@ -27,6 +28,7 @@ void WriteMultivariate(TextWriter& file, const StudyResults& study) {
 constexpr TableFile kTableFiles[] = {
     {output_kind::kResults, results_format::kSuffix, WriteResults},
     {output_kind::kMultivariate, multivariate_format::kSuffix, WriteMultivariate},
+    {output_kind::kApaLines, kApaSuffix, WriteApaFile},
 };
 
 }  // namespace

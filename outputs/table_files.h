@@ -1,4 +1,5 @@
-// The CSV files that "+R" writes beside the report, one entry each: the
+// The files that "+R" writes beside the report (the CSV files of results
+// and the APA lines, outputs/apa_lines.h), one entry each: the
 // kind of output its messages name, what its name adds to the output name,
 // and the writer that formats it from the study's results. The engine adds
 // every entry to its output set and writes each in turn, so a new file of

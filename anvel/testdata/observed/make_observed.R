@@ -33,6 +33,21 @@
 # (no within-subjects factor in the source). Numbers with 17 significant
 # digits.
 #
+# apa.tsv: per study and source, the line a paper would print, as the
+# "+R" file OUT.apa.txt must show it after "value, SOURCE: ": F with the
+# df of afex's "GG" table where the source has a within-subjects factor
+# (with two decimals, and "(Greenhouse-Geisser corrected)" at the end),
+# else with its whole df; afex's F and p of that table; partial eta
+# squared (afex's es = "pes") and its 90 % interval from the noncentral F
+# with the uncorrected df (ncp_bound of ../reference_helpers.R; each bound
+# lambda / (lambda + dfe)). F with two decimals, p with three and no
+# leading zero ("< .001" below that), the effect size and its bounds with
+# two and no leading zero, each rounded half away from zero once cut to 12
+# significant digits (so that 6.125 is 6.13 whatever its last bits).
+# Columns: study, source (as in reference.csv), statistic; tab-separated.
+# Every number is checked to lie clear of a rounding boundary (its text the
+# same at 1e-9 relative either side) unless it is a tie.
+#
 # Checks: the df of the "GG" and "HF" tables are the plain df times car's
 # epsilons (1e-12 relative); with no factor observed, ges is SS / (SS +
 # the sum of every error term's SS) from car's univariate table (1e-12).
@@ -161,3 +176,66 @@ for (study in STUDIES) {
 }
 write_lines(c("study,observed,source,df,dfe,df_gg,df_error_gg,df_hf,df_error_hf,ges", rows),
             "reference.csv", "\n")
+
+# The APA lines' texts: x cut to 12 significant digits in decimal, then
+# rounded half away from zero in those digits, as the program rounds. Each
+# number's text is checked to hold at 1e-9 relative either side, but for a
+# tie (6.125), which the cut to 12 digits keeps a tie in the program too.
+cut_digits <- function(x, digits) {
+  kept <- if (x == 0) digits + 1 else max(digits + 1, 11 - floor(log10(abs(x))))
+  sprintf("%.*f", kept, abs(x))
+}
+round_text <- function(x, digits) {
+  if (x == 0) return(sprintf("%.*f", digits, 0))
+  t <- cut_digits(x, digits)
+  point <- regexpr(".", t, fixed = TRUE)
+  head <- as.numeric(substr(t, 1, point + digits))
+  up <- substr(t, point + digits + 1, point + digits + 1) >= "5"
+  sprintf("%.*f", digits, sign(x) * (head + if (up) 10^-digits else 0))
+}
+fixed <- function(x, digits) {
+  text <- round_text(x, digits)
+  t <- cut_digits(x, digits)
+  point <- regexpr(".", t, fixed = TRUE)
+  tie <- x != 0 && grepl("^50*$", substr(t, point + digits + 1, nchar(t)))
+  check(tie || (round_text(x * (1 - 1e-9), digits) == text &&
+                  round_text(x * (1 + 1e-9), digits) == text), paste("rounding of", x))
+  text
+}
+bare <- function(x, digits) sub("^0\\.", ".", fixed(x, digits))
+apa <- c("study\tsource\tstatistic")
+for (study in STUDIES) {
+  d <- study$rows
+  d$id <- factor(d$id)
+  for (f in c(BETWEEN, WITHIN)) d[[f]] <- factor(d[[f]], levels = LEVELS[[f]])
+  table_of <- function(correction) {
+    suppressMessages(aov_ez("id", "value", d, between = BETWEEN, within = study$within,
+                            fun_aggregate = mean,
+                            anova_table = list(correction = correction, es = "pes")))$anova_table
+  }
+  none <- table_of("none")
+  gg <- table_of("GG")
+  for (term in rownames(none)) {
+    corrected <- any(strsplit(term, ":", fixed = TRUE)[[1]] %in% WITHIN)
+    t <- if (corrected) gg else none
+    df <- none[term, "num Df"]
+    dfe <- none[term, "den Df"]
+    F <- none[term, "F"]
+    check(abs(t[term, "F"] - F) <= TOL * F, paste(term, "F"))
+    p <- t[term, "Pr(>F)"]
+    low <- ncp_bound(F, df, dfe, 0.95)
+    high <- ncp_bound(F, df, dfe, 0.05)
+    dfs <- if (corrected) {
+      paste0(fixed(t[term, "num Df"], 2), ", ", fixed(t[term, "den Df"], 2))
+    } else {
+      paste0(df, ", ", dfe)
+    }
+    text <- paste0("F(", dfs, ") = ", fixed(F, 2), ", p ",
+                   if (p < 0.001) "< .001" else paste("=", bare(p, 3)),
+                   ", \u03b7p\u00b2 = ", bare(none[term, "pes"], 2),
+                   ", 90% CI [", bare(low / (low + dfe), 2), ", ", bare(high / (high + dfe), 2), "]",
+                   if (corrected) " (Greenhouse-Geisser corrected)" else "")
+    apa <- c(apa, paste(study$name, source_label(term), text, sep = "\t"))
+  }
+}
+write_lines(enc2utf8(apa), "apa.tsv", "\n")

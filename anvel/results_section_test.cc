@@ -1,15 +1,19 @@
-// Observed factors ("--observed") and the df of the corrected tests against
-// afex, on O'Brien and Kaiser's study in both routes (a log file and a
-// CSV file), with equal groups (12 subjects) and unequal ones (all 16,
-// -UNEQUAL for the data file): testdata/observed/reference.csv, made by
-// make_observed.R (afex's aov_ez with observed = each set of factors and
-// the "GG" and "HF" corrections). Tolerances: ges 1E-9 relative, as the
-// effect sizes of the other references; the corrected df 1E-9 relative
-// (they are the epsilons, checked to 1E-9 elsewhere, times whole df).
+// The results section's numbers against afex, on O'Brien and Kaiser's
+// study in both routes (a log file and a CSV file), with equal groups (12
+// subjects) and unequal ones (all 16, -UNEQUAL for the data file):
+// testdata/observed/reference.csv and apa.tsv, made by make_observed.R
+// (afex's aov_ez with observed = each set of factors and the "GG" and "HF"
+// corrections). Observed factors ("--observed") and the df of the
+// corrected tests in the results file, and the APA lines of "+R".
+// Tolerances: ges 1E-9 relative, as the effect sizes of the other
+// references; the corrected df 1E-9 relative (they are the epsilons,
+// checked to 1E-9 elsewhere, times whole df); the APA lines' texts exactly
+// (the script keeps every number clear of a rounding boundary).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,9 +69,11 @@ struct RouteRun {
   StringConsole console;
   std::map<std::string, CsvRow> rows;  // by sorted source label
   std::string report;
+  std::string apa;
 };
 
-// Runs the route with "+R +T" and the options; the outputs are named "out".
+// Runs the route with "+R +T" and the options; the outputs are named "out"
+// (the APA lines in out.apa.txt).
 RouteRun RunRoute(const ScratchDir& dir, const Route& route,
                   const std::vector<std::string>& options) {
   std::vector<std::string> args = route.args;
@@ -91,6 +97,7 @@ RouteRun RunRoute(const ScratchDir& dir, const Route& route,
       run.rows[SortedLabel(row.at("source"))] = row;
     }
     run.report = ReadFile(dir / "out.FPR");
+    run.apa = ReadFile(dir / "out.apa.txt");
   }
   return run;
 }
@@ -143,6 +150,41 @@ TEST(ObservedFactors, CorrectedDfAndGeneralizedEtaSquaredAgreeWithAfex) {
   for (const char* route : {"log file, unequal groups", "CSV file, unequal groups"}) {
     EXPECT_NEAR(std::stod(runs[route]["gender"].rows["treatment"].at("ges")), 0.198, 5e-4);
     EXPECT_NEAR(std::stod(runs[route][""].rows["treatment"].at("ges")), 0.278, 5e-4);
+  }
+}
+
+// One line per source but the Mean, each ended by CR LF, "value, SOURCE: "
+// and the text that R made of afex's numbers.
+TEST(ApaLines, EachSourceHasTheLineOfAfexsNumbers) {
+  std::map<std::string, std::map<std::string, std::string>> expected;  // study, source
+  std::ifstream tsv(kObservedDir + "/apa.tsv");
+  std::string line;
+  std::getline(tsv, line);  // the header
+  while (std::getline(tsv, line)) {
+    const size_t first = line.find('\t');
+    const size_t second = line.find('\t', first + 1);
+    expected[line.substr(0, first)][line.substr(first + 1, second - first - 1)] =
+        line.substr(second + 1);
+  }
+  ASSERT_EQ(expected.size(), 2u);
+  for (const Route& route : Routes()) {
+    ScratchDir dir;
+    const RouteRun run = RunRoute(dir, route, {});
+    ASSERT_EQ(run.status, 0) << route.name << run.console.err;
+    std::map<std::string, std::string> ours;
+    size_t lines = 0;
+    for (size_t start = 0; start < run.apa.size(); ++lines) {
+      const size_t end = run.apa.find("\r\n", start);
+      ASSERT_NE(end, std::string::npos) << route.name << ": a line without CR LF";
+      const std::string text = run.apa.substr(start, end - start);
+      EXPECT_EQ(text.find('\n'), std::string::npos) << route.name;
+      ASSERT_TRUE(text.starts_with("value, ")) << text;
+      const size_t colon = text.find(": ");
+      ours[SortedLabel(text.substr(7, colon - 7))] = text.substr(colon + 2);
+      start = end + 2;
+    }
+    EXPECT_EQ(lines, expected[route.study].size()) << route.name;
+    EXPECT_EQ(ours, expected[route.study]) << route.name;
   }
 }
 
