@@ -9,6 +9,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "anvel/anvel.h"
 #include "testing/plot_reading.h"
@@ -195,6 +200,60 @@ TEST(MeansPlots, FileNamesKeepToTheOutputFolderAndApart) {
                                        "n.a_b." + g + ".svg"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(svgs, expected);
+}
+
+// A source of four factors (O'Brien and Kaiser's study, 16 subjects in
+// groups of 2 to 4) is drawn too: rows of panels, one per treatment, each
+// point at the unweighted mean that emmeans gives (testdata/csv/published/
+// means.csv, to the six digits of the point's tooltip), in a well-formed
+// SVG that the page shows with the other plots.
+TEST(MeansPlots, ASourceOfFourFactorsIsDrawnInRowsOfPanels) {
+  ScratchDir dir;
+  const std::string published = std::string(ANVEL_TESTDATA) + "/csv/published";
+  StringConsole console;
+  ASSERT_EQ(AnvelMain({"--csv", published + "/obk_long.csv", "--subject", "id", "--dv", "value",
+                       "--between", "treatment,gender", "--within", "phase,hour", dir / "o", "+P"},
+                      std::nullopt, console),
+            0)
+      << console.err;
+  EXPECT_NE(console.out.find("and 15 plot file(s) (.svg) written"), std::string::npos)
+      << console.out;
+  const std::string text = ReadFile(dir / "o.value.hour_x_phase_x_gender_x_treatment.svg");
+  const XmlDocument svg(text);
+  ASSERT_EQ(svg.error(), "");
+  std::vector<std::string> rows;
+  for (const XmlNode& node : svg.Select("//s:text[@class='row-title']")) rows.push_back(node.text);
+  EXPECT_EQ(rows, (std::vector<std::string>{"treatment: control", "treatment: A", "treatment: B"}));
+  std::map<std::string, double> expected;
+  std::ifstream means(published + "/means.csv");
+  for (std::string line; std::getline(means, line);) {
+    if (!line.starts_with("obk_long,1,gender:hour:phase:treatment,")) continue;
+    const size_t comma = line.rfind(',');
+    const size_t cell = line.rfind(',', comma - 1) + 1;
+    expected[line.substr(cell, comma - cell)] = std::stod(line.substr(comma + 1));
+  }
+  ASSERT_EQ(expected.size(), 90u);
+  const auto points = svg.Select("//s:g[@class='point']/s:title");
+  ASSERT_EQ(points.size(), 90u);
+  for (const XmlNode& point : points) {
+    // "hour 1, phase pre, gender M, treatment control: 3.33333 (... to ...)"
+    const size_t colon = point.text.find(": ");
+    std::map<std::string, std::string> levels;
+    std::stringstream where(point.text.substr(0, colon));
+    for (std::string item; std::getline(where, item, ',');) {
+      if (item.starts_with(' ')) item.erase(0, 1);
+      levels[item.substr(0, item.find(' '))] = item.substr(item.find(' ') + 1);
+    }
+    std::string key;
+    for (const auto& [factor, level] : levels)
+      key += (key.empty() ? "" : ";") + factor + "=" + level;
+    ASSERT_TRUE(expected.contains(key)) << point.text;
+    const double value = std::stod(point.text.substr(colon + 2));
+    EXPECT_NEAR(value, expected[key], 5e-6 * std::fabs(expected[key])) << point.text;
+  }
+  // The page holds it inline with the other fourteen.
+  const std::string page = ReadFile(dir / "o.html");
+  EXPECT_NE(page.find("value: hour x phase x gender x treatment"), std::string::npos);
 }
 
 }  // namespace

@@ -46,8 +46,11 @@ std::vector<std::string> Caption(const StudyResults& study, int32_t d, int32_t s
       r.Further[static_cast<size_t>(s)].GGP});
 }
 
-bool IsPlotted(const Source& source) {
-  return !source.factors.empty() && source.factors.size() <= 3;
+// Sources of one to four factors are drawn (the fourth as rows of panels);
+// the driver's unweighted-means plots keep to three.
+bool IsPlotted(const StudyResults& study, const Source& source) {
+  const size_t most = study.Mode == GroupsMode::kUnweightedMeans ? 3 : 4;
+  return !source.factors.empty() && source.factors.size() <= most;
 }
 
 // Values in the order of MarginalMeans::Of (the source's lowest factor
@@ -118,7 +121,7 @@ std::vector<std::string> MeansPlotFileNames(const StudyResults& study,
   for (int32_t d = 1; d <= design.NDVs; ++d) {
     const std::string dv_name = results_format::FullName(design.DVName[d].str());
     for (int32_t s = 1; s <= design.NExptlSources; ++s) {
-      if (!IsPlotted(study.sources[s])) continue;
+      if (!IsPlotted(study, study.sources[s])) continue;
       std::vector<std::string> factor_names;
       for (int32_t f : study.NamedFactors(s)) factor_names.push_back(FactorFullName(design, f));
       names.push_back(file_names.Next(dv_name, factor_names));
@@ -137,7 +140,7 @@ std::vector<MeansPlot> MakeMeansPlots(const StudyResults& study,
     const std::string transformation = TransformationText(design, d);
     for (int32_t s = 1; s <= design.NExptlSources; ++s) {
       const Source& source = study.sources[s];
-      if (!IsPlotted(source)) continue;
+      if (!IsPlotted(study, source)) continue;
       MeansPlot entry;
       entry.dv = d;
       entry.source = s;

@@ -1,6 +1,7 @@
 // Profile plots of the marginal means ("+P"): for each DV and each source
-// of one to three factors, the source's means with 95 % intervals from the
-// source's own error term. The page shows them (outputs/page_contents.h).
+// of one to four factors (trisk's: three), the source's means with 95 %
+// intervals from the source's own error term. The page shows them
+// (outputs/page_contents.h).
 #ifndef OUTPUTS_MEANS_PLOTS_H_
 #define OUTPUTS_MEANS_PLOTS_H_
 

@@ -29,6 +29,8 @@ constexpr double kMinPlotWidth = 220;
 constexpr double kMinBand = 56;   // per x level
 constexpr double kMaxBand = 140;  // labels wider than this are turned
 constexpr double kPanelGap = 28;
+constexpr double kRowHeading = 22;  // above a row of panels, for the fourth factor
+constexpr double kRowGap = 16;      // below a row's x labels
 constexpr double kMarkerRadius = 4.5;
 constexpr double kCapHalfWidth = 4;
 constexpr double kLineHeight = 18;
@@ -169,9 +171,11 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
   const PlotFactor& x_factor = plot.factors.at(0);
   const PlotFactor* line_factor = plot.factors.size() > 1 ? &plot.factors[1] : nullptr;
   const PlotFactor* panel_factor = plot.factors.size() > 2 ? &plot.factors[2] : nullptr;
+  const PlotFactor* row_factor = plot.factors.size() > 3 ? &plot.factors[3] : nullptr;
   const int n_x = static_cast<int>(x_factor.levels.size());
   const int n_lines = line_factor ? static_cast<int>(line_factor->levels.size()) : 1;
   const int n_panels = panel_factor ? static_cast<int>(panel_factor->levels.size()) : 1;
+  const int n_rows = row_factor ? static_cast<int>(row_factor->levels.size()) : 1;
 
   // The vertical scale covers every mean and every interval.
   double low = INFINITY;
@@ -210,8 +214,15 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
   if (turn_labels) {
     left = std::max(left, kMargin + x_label_width * std::cos(kXLabelTurn * M_PI / 180) - band / 2);
   }
-  const double top = 40 + (panel_factor ? 24 : 0);
-  const double bottom_axis = top + kPlotHeight;
+  // Each row of panels: its heading (the fourth factor's level), the
+  // panels' titles, the plot and its x labels. `top` is the first row's
+  // plot; the axis's name and the caption go under the last row's.
+  const double panel_titles = panel_factor ? 24 : 0;
+  const double row_heading = row_factor ? kRowHeading : 0;
+  const double top = 40 + panel_titles + row_heading;
+  const double row_pitch = row_heading + panel_titles + kPlotHeight + x_labels_height + kRowGap;
+  const auto top_of = [&](int row) { return top + row * row_pitch; };
+  const double bottom_axis = top_of(n_rows - 1) + kPlotHeight;
   const double panels_right = left + n_panels * plot_width + (n_panels - 1) * kPanelGap;
   double legend_width = 0;
   if (line_factor) {
@@ -229,8 +240,8 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
   const double height =
       caption_top + static_cast<double>(plot.caption.size()) * kLineHeight + kMargin;
 
-  const auto y_of = [&](double value) {
-    return top + (scale.high - value) / (scale.high - scale.low) * kPlotHeight;
+  const auto y_of = [&](double value, int row) {
+    return top_of(row) + (scale.high - value) / (scale.high - scale.low) * kPlotHeight;
   };
   const double dodge = n_lines > 1 ? std::min(10.0, band * 0.5 / n_lines) : 0;
   const auto x_of = [&](int panel, int x, int line) {
@@ -247,96 +258,113 @@ std::string ProfilePlotSvg(const ProfilePlot& plot) {
   svg += Text(left, 24, "title", plot.title,
               " font-size=\"" + std::to_string(kTitleFontSize) + "\" font-weight=\"bold\"");
 
-  // The y axis's name, turned to read upwards beside the first panel.
+  // The y axis's name, turned to read upwards beside the first panels.
   const double y_name_x = kMargin + 10;
-  const double y_name_y = top + kPlotHeight / 2;
-  svg += Text(y_name_x, y_name_y, "ylabel", ShortenedText(plot.y_label, CharsIn(kPlotHeight)),
+  const double y_name_y = (top + bottom_axis) / 2;
+  svg += Text(y_name_x, y_name_y, "ylabel", ShortenedText(plot.y_label, CharsIn(bottom_axis - top)),
               " text-anchor=\"middle\" transform=\"rotate(-90 " + Px(y_name_x) + " " +
                   Px(y_name_y) + ")\"");
 
-  for (int panel = 0; panel < n_panels; ++panel) {
-    const double x0 = left + panel * (plot_width + kPanelGap);
-    svg += "<g class=\"panel\">\n";
-    if (panel_factor) {
-      svg += Text(x0 + plot_width / 2, top - 10, "panel-title",
-                  ShortenedText(
-                      panel_factor->name + ": " + panel_factor->levels[static_cast<size_t>(panel)],
-                      CharsIn(plot_width + kPanelGap - 8)),
-                  " text-anchor=\"middle\" font-weight=\"bold\"");
+  for (int row = 0; row < n_rows; ++row) {
+    const double row_top = top_of(row);
+    const double row_bottom = row_top + kPlotHeight;
+    if (row_factor) {
+      svg +=
+          Text(left, row_top - panel_titles - 10, "row-title",
+               ShortenedText(row_factor->name + ": " + row_factor->levels[static_cast<size_t>(row)],
+                             CharsIn(panels_right - left)),
+               " font-weight=\"bold\"");
     }
-    // Axes: a vertical one with its ticks (labelled on the first panel)
-    // and a horizontal one at the scale's low end.
-    svg += "<path class=\"axis\" d=\"M" + Px(x0) + "," + Px(top) + "V" + Px(bottom_axis) + "H" +
-           Px(x0 + plot_width) + "\" fill=\"none\" stroke=\"#000000\"/>\n";
-    for (size_t t = 0; t < ticks.size(); ++t) {
-      const double y = y_of(ticks[t]);
-      svg += "<g class=\"ytick\"><line x1=\"" + Px(x0 - 5) + "\" y1=\"" + Px(y) + "\" x2=\"" +
-             Px(x0) + "\" y2=\"" + Px(y) + "\" stroke=\"#000000\"/>";
-      if (panel == 0) {
-        svg += "<text x=\"" + Px(x0 - 8) + "\" y=\"" + Px(y + 4) +
-               "\" text-anchor=\"end\" font-size=\"" + std::to_string(kTickFontSize) + "\">" +
-               tick_labels[t] + "</text>";
+    for (int panel = 0; panel < n_panels; ++panel) {
+      const double x0 = left + panel * (plot_width + kPanelGap);
+      svg += "<g class=\"panel\">\n";
+      if (panel_factor) {
+        svg += Text(x0 + plot_width / 2, row_top - 10, "panel-title",
+                    ShortenedText(panel_factor->name + ": " +
+                                      panel_factor->levels[static_cast<size_t>(panel)],
+                                  CharsIn(plot_width + kPanelGap - 8)),
+                    " text-anchor=\"middle\" font-weight=\"bold\"");
+      }
+      // Axes: a vertical one with its ticks (labelled on the first panel)
+      // and a horizontal one at the scale's low end.
+      svg += "<path class=\"axis\" d=\"M" + Px(x0) + "," + Px(row_top) + "V" + Px(row_bottom) +
+             "H" + Px(x0 + plot_width) + "\" fill=\"none\" stroke=\"#000000\"/>\n";
+      for (size_t t = 0; t < ticks.size(); ++t) {
+        const double y = y_of(ticks[t], row);
+        svg += "<g class=\"ytick\"><line x1=\"" + Px(x0 - 5) + "\" y1=\"" + Px(y) + "\" x2=\"" +
+               Px(x0) + "\" y2=\"" + Px(y) + "\" stroke=\"#000000\"/>";
+        if (panel == 0) {
+          svg += "<text x=\"" + Px(x0 - 8) + "\" y=\"" + Px(y + 4) +
+                 "\" text-anchor=\"end\" font-size=\"" + std::to_string(kTickFontSize) + "\">" +
+                 tick_labels[t] + "</text>";
+        }
+        svg += "</g>\n";
+      }
+      for (int x = 0; x < n_x; ++x) {
+        const double cx = x0 + (x + 0.5) * band;
+        const double y = row_bottom + 18;
+        std::string extra = " font-size=\"" + std::to_string(kTickFontSize) + "\"";
+        extra += turn_labels ? " text-anchor=\"end\" transform=\"rotate(-" + Px(kXLabelTurn) + " " +
+                                   Px(cx) + " " + Px(y - 6) + ")\""
+                             : " text-anchor=\"middle\"";
+        svg += "<line x1=\"" + Px(cx) + "\" y1=\"" + Px(row_bottom) + "\" x2=\"" + Px(cx) +
+               "\" y2=\"" + Px(row_bottom + 5) + "\" stroke=\"#000000\"/>\n";
+        svg += Text(cx, turn_labels ? y - 6 : y, "xtick", x_labels[static_cast<size_t>(x)], extra);
+      }
+      // Each line: its intervals, then the line joining its means, then the
+      // symbols on top.
+      for (int line = 0; line < n_lines; ++line) {
+        const std::string colour = kColours[line % kColourCount];
+        svg += "<g class=\"series\">\n";
+        std::string points;
+        std::string symbols;
+        for (int x = 0; x < n_x; ++x) {
+          const size_t i =
+              static_cast<size_t>(((row * n_panels + panel) * n_lines + line) * n_x + x);
+          const double mean = plot.means[i];
+          if (!std::isfinite(mean)) continue;
+          const double px = x_of(panel, x, line);
+          const double half = plot.half_widths[i];
+          if (std::isfinite(half)) {
+            const double upper = y_of(mean + std::fabs(half), row);
+            const double lower = y_of(mean - std::fabs(half), row);
+            svg += "<line class=\"bar\" x1=\"" + Px(px) + "\" y1=\"" + Px(upper) + "\" x2=\"" +
+                   Px(px) + "\" y2=\"" + Px(lower) + "\" stroke=\"" + colour +
+                   "\" stroke-width=\"1.3\"/>\n";
+            svg += "<path class=\"cap\" d=\"M" + Px(px - kCapHalfWidth) + "," + Px(upper) + "h" +
+                   Px(2 * kCapHalfWidth) + "M" + Px(px - kCapHalfWidth) + "," + Px(lower) + "h" +
+                   Px(2 * kCapHalfWidth) + "\" stroke=\"" + colour + "\" stroke-width=\"1.3\"/>\n";
+          }
+          points += (points.empty() ? "" : " ") + Px(px) + "," + Px(y_of(mean, row));
+          std::string where = x_factor.name + " " + x_factor.levels[static_cast<size_t>(x)];
+          if (line_factor) {
+            where +=
+                ", " + line_factor->name + " " + line_factor->levels[static_cast<size_t>(line)];
+          }
+          if (panel_factor) {
+            where +=
+                ", " + panel_factor->name + " " + panel_factor->levels[static_cast<size_t>(panel)];
+          }
+          if (row_factor) {
+            where += ", " + row_factor->name + " " + row_factor->levels[static_cast<size_t>(row)];
+          }
+          std::string tip = where + ": " + Number(mean);
+          if (std::isfinite(half)) {
+            tip += " (" + Number(mean - std::fabs(half)) + " to " + Number(mean + std::fabs(half)) +
+                   ")";
+          }
+          symbols += "<g class=\"point\" transform=\"translate(" + Px(px) + " " +
+                     Px(y_of(mean, row)) + ")\"><title>" + MarkupText(tip) + "</title>" +
+                     Symbol(line) + "</g>\n";
+        }
+        if (plot.joined && points.find(' ') != std::string::npos) {
+          svg += "<polyline class=\"profile\" points=\"" + points + "\" fill=\"none\" stroke=\"" +
+                 colour + "\" stroke-width=\"1.8\"" + DashAttribute(line) + "/>\n";
+        }
+        svg += symbols + "</g>\n";
       }
       svg += "</g>\n";
     }
-    for (int x = 0; x < n_x; ++x) {
-      const double cx = x0 + (x + 0.5) * band;
-      const double y = bottom_axis + 18;
-      std::string extra = " font-size=\"" + std::to_string(kTickFontSize) + "\"";
-      extra += turn_labels ? " text-anchor=\"end\" transform=\"rotate(-" + Px(kXLabelTurn) + " " +
-                                 Px(cx) + " " + Px(y - 6) + ")\""
-                           : " text-anchor=\"middle\"";
-      svg += "<line x1=\"" + Px(cx) + "\" y1=\"" + Px(bottom_axis) + "\" x2=\"" + Px(cx) +
-             "\" y2=\"" + Px(bottom_axis + 5) + "\" stroke=\"#000000\"/>\n";
-      svg += Text(cx, turn_labels ? y - 6 : y, "xtick", x_labels[static_cast<size_t>(x)], extra);
-    }
-    // Each line: its intervals, then the line joining its means, then the
-    // symbols on top.
-    for (int line = 0; line < n_lines; ++line) {
-      const std::string colour = kColours[line % kColourCount];
-      svg += "<g class=\"series\">\n";
-      std::string points;
-      std::string symbols;
-      for (int x = 0; x < n_x; ++x) {
-        const size_t i = static_cast<size_t>((panel * n_lines + line) * n_x + x);
-        const double mean = plot.means[i];
-        if (!std::isfinite(mean)) continue;
-        const double px = x_of(panel, x, line);
-        const double half = plot.half_widths[i];
-        if (std::isfinite(half)) {
-          const double upper = y_of(mean + std::fabs(half));
-          const double lower = y_of(mean - std::fabs(half));
-          svg += "<line class=\"bar\" x1=\"" + Px(px) + "\" y1=\"" + Px(upper) + "\" x2=\"" +
-                 Px(px) + "\" y2=\"" + Px(lower) + "\" stroke=\"" + colour +
-                 "\" stroke-width=\"1.3\"/>\n";
-          svg += "<path class=\"cap\" d=\"M" + Px(px - kCapHalfWidth) + "," + Px(upper) + "h" +
-                 Px(2 * kCapHalfWidth) + "M" + Px(px - kCapHalfWidth) + "," + Px(lower) + "h" +
-                 Px(2 * kCapHalfWidth) + "\" stroke=\"" + colour + "\" stroke-width=\"1.3\"/>\n";
-        }
-        points += (points.empty() ? "" : " ") + Px(px) + "," + Px(y_of(mean));
-        std::string where = x_factor.name + " " + x_factor.levels[static_cast<size_t>(x)];
-        if (line_factor) {
-          where += ", " + line_factor->name + " " + line_factor->levels[static_cast<size_t>(line)];
-        }
-        if (panel_factor) {
-          where +=
-              ", " + panel_factor->name + " " + panel_factor->levels[static_cast<size_t>(panel)];
-        }
-        std::string tip = where + ": " + Number(mean);
-        if (std::isfinite(half)) {
-          tip +=
-              " (" + Number(mean - std::fabs(half)) + " to " + Number(mean + std::fabs(half)) + ")";
-        }
-        symbols += "<g class=\"point\" transform=\"translate(" + Px(px) + " " + Px(y_of(mean)) +
-                   ")\"><title>" + MarkupText(tip) + "</title>" + Symbol(line) + "</g>\n";
-      }
-      if (plot.joined && points.find(' ') != std::string::npos) {
-        svg += "<polyline class=\"profile\" points=\"" + points + "\" fill=\"none\" stroke=\"" +
-               colour + "\" stroke-width=\"1.8\"" + DashAttribute(line) + "/>\n";
-      }
-      svg += symbols + "</g>\n";
-    }
-    svg += "</g>\n";
   }
   svg +=
       Text((left + panels_right) / 2, x_name_y, "xlabel",

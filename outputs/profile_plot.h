@@ -1,7 +1,8 @@
 // A profile plot of marginal means as an SVG picture: the means of one to
-// three factors with an interval around each, the first factor on the x
+// four factors with an interval around each, the first factor on the x
 // axis, the second as lines told apart by colour, symbol and dash (with a
-// legend), the third as panels side by side on one scale. Pure text, no
+// legend), the third as panels side by side and the fourth as rows of
+// those panels, each row headed by its level, all on one scale. Pure text, no
 // plotting library: both programs build a ProfilePlot and write the result.
 #ifndef OUTPUTS_PROFILE_PLOT_H_
 #define OUTPUTS_PROFILE_PLOT_H_
@@ -20,10 +21,10 @@ struct PlotFactor {
 struct ProfilePlot {
   std::string title;    // above the plot
   std::string y_label;  // the vertical axis's name
-  // One to three: on the x axis, as lines, as panels.
+  // One to four: on the x axis, as lines, as panels, as rows of panels.
   std::vector<PlotFactor> factors;
   // One per combination of levels, the x axis's factor varying fastest,
-  // then the lines', then the panels'.
+  // then the lines', then the panels', then the rows'.
   std::vector<double> means;
   // Each mean's interval is mean - half_width to mean + half_width; a
   // half-width that is not finite draws no bar.
@@ -55,7 +56,8 @@ std::string TickLabel(double value, double step);
 // classes that say what they draw: "point" (a group translated to the
 // mean's position, with a <title>), "bar" (the interval's line from its
 // upper to its lower end), "profile", "ytick" (a group of a tick line and
-// its label), "xtick", "legend", "panel-title", "caption", "title".
+// its label), "xtick", "legend", "panel-title", "row-title", "caption",
+// "title". Each panel is a group of class "panel", row by row.
 // The plot must have as many means and half-widths as level combinations.
 std::string ProfilePlotSvg(const ProfilePlot& plot);
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "testing/plot_reading.h"
 #include "testing/xml_document.h"
@@ -175,6 +177,76 @@ TEST(ProfilePlot, ManyLinesAndLongNamesStayInsideThePicture) {
   EXPECT_EQ(xticks[0].text, std::string(39, 'x') + "\u2026");
   const double x = std::stod(xticks[0].attributes.at("x"));
   EXPECT_GE(x - 40 * 7.4 * std::cos(35 * M_PI / 180), 0);
+}
+
+// Four factors: the third across as panels, the fourth down as rows, each
+// row headed by its level, on one y scale. Each point lies where its value
+// maps on the ticks of its own row, every row's ticks read alike, and the
+// rows stand apart: a row's heading lies below the x labels of the row above.
+TEST(ProfilePlot, AFourthFactorGivesRowsOfPanelsOnOneScale) {
+  ProfilePlot plot;
+  plot.title = "RT: Time x Group x Site x Task";
+  plot.y_label = "RT";
+  plot.factors = {{"Time", {"pre", "post"}},
+                  {"Group", {"A", "B"}},
+                  {"Site", {"Oslo", "Lyon"}},
+                  {"Task", {"easy", "hard", "mixed"}}};
+  for (int i = 0; i < 24; ++i) {
+    plot.means.push_back(500 + 5 * i);
+    plot.half_widths.push_back(4);
+  }
+  plot.caption = {"caption"};
+  const std::string text = ProfilePlotSvg(plot);
+  const XmlDocument svg(text);
+  ASSERT_EQ(svg.error(), "");
+  EXPECT_EQ(TextsOfClass(svg, "row-title"),
+            (std::vector<std::string>{"Task: easy", "Task: hard", "Task: mixed"}));
+  EXPECT_EQ(TextsOfClass(svg, "panel-title"),
+            (std::vector<std::string>{"Site: Oslo", "Site: Lyon", "Site: Oslo", "Site: Lyon",
+                                      "Site: Oslo", "Site: Lyon"}));
+  EXPECT_EQ(TextsOfClass(svg, "xlabel"), std::vector<std::string>{"Time"});
+  const auto number = [](const XmlNode& node, const char* name) {
+    return std::stod(node.attributes.at(name));
+  };
+  const auto points = svg.Select("//s:g[@class='point']");
+  ASSERT_EQ(points.size(), 24u);
+  std::vector<std::string> first_labels;
+  double previous_row_bottom = 0;
+  const auto row_titles = svg.Select("//s:text[@class='row-title']");
+  ASSERT_EQ(row_titles.size(), 3u);
+  for (int row = 0; row < 3; ++row) {
+    const std::string panel = "(//s:g[@class='panel'])[" + std::to_string(2 * row + 1) + "]";
+    const auto lines = svg.Select(panel + "/s:g[@class='ytick']/s:line");
+    const auto labels = svg.Select(panel + "/s:g[@class='ytick']/s:text");
+    ASSERT_GE(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), labels.size());
+    std::vector<std::string> label_texts;
+    for (const XmlNode& label : labels) label_texts.push_back(label.text);
+    if (row == 0) first_labels = label_texts;
+    EXPECT_EQ(label_texts, first_labels) << row;
+    const double low_pixel = number(lines.front(), "y1"), high_pixel = number(lines.back(), "y1");
+    const double low = std::stod(labels.front().text), high = std::stod(labels.back().text);
+    EXPECT_LE(low, 500 - 4);
+    EXPECT_GE(high, 500 + 5 * 23 + 4);
+    for (int i = 8 * row; i < 8 * row + 8; ++i) {
+      // "translate(x y)"
+      const std::string& transform = points[static_cast<size_t>(i)].attributes.at("transform");
+      const double y = std::stod(transform.substr(transform.find(' ') + 1));
+      EXPECT_NEAR(y, low_pixel + (plot.means[i] - low) * (high_pixel - low_pixel) / (high - low),
+                  0.006)
+          << i;
+    }
+    EXPECT_GT(number(row_titles[static_cast<size_t>(row)], "y"), previous_row_bottom) << row;
+    for (const XmlNode& tick : svg.Select(panel + "/s:text[@class='xtick']")) {
+      previous_row_bottom = std::max(previous_row_bottom, number(tick, "y"));
+    }
+  }
+  EXPECT_EQ(svg.Select("(//s:g[@class='point'])[24]/s:title")[0].text,
+            "Time post, Group B, Site Lyon, Task mixed: 615 (611 to 619)");
+  // The axis's name and the caption come under the last row.
+  EXPECT_GT(number(svg.Select("//s:text[@class='xlabel']")[0], "y"), previous_row_bottom);
+  EXPECT_LT(number(svg.Select("//s:text[@class='caption']")[0], "y"),
+            number(svg.Select("/s:svg")[0], "height"));
 }
 
 }  // namespace
