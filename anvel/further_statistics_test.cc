@@ -64,8 +64,11 @@ int CompareFolder(const std::string& folder) {
   ScratchDir dir;
   ResultsRuns runs(dir, folder);
   int compared = 0;
+  std::map<std::string, std::string> hf_epsilon;  // by `where`
+  int corrected_df = 0;
   for (const CsvRow& row : ReadCsv(folder + "/statistics.csv").rows) {
     const std::string where = row.at("study") + " DV " + row.at("dv") + " " + row.at("source");
+    hf_epsilon[where] = row.at("hf_eps");
     const CsvRow* ours = results_compare::RowFor(runs, row);
     if (ours == nullptr) continue;
     for (const Check& check : kStatisticsChecks) {
@@ -85,19 +88,38 @@ int CompareFolder(const std::string& folder) {
       ExpectClose(ours.at(check.ours), row.at(check.theirs), check, where);
     }
     // The Greenhouse-Geisser epsilon as the report has it: floored at 0.1,
-    // with the p value of the floor there.
+    // with the p value of the floor there; the corrected df are R's df
+    // times that epsilon, and times min(Huynh-Feldt epsilon, 1).
+    const auto expect_df = [&](const char* column, const std::string& df, double epsilon) {
+      const double expected = std::stod(df) * epsilon;
+      if (ours.at(column).empty()) {
+        ADD_FAILURE() << where << " " << column << ": empty, R " << expected;
+        return;
+      }
+      EXPECT_NEAR(std::stod(ours.at(column)), expected, 1e-9 * expected) << where << " " << column;
+    };
     if (row.at("gg_eps") == "NA") {
       if (!ours.at("eps_gg").empty()) {
         EXPECT_EQ(ours.at("eps_gg"), "1") << where;
       }
-    } else if (std::stod(row.at("gg_eps")) < 0.1) {
-      EXPECT_EQ(ours.at("eps_gg"), "0.10000000000000001") << where;
-      ExpectClose(ours.at("p_gg"), row.at("gg_p_floor"), Check{"p_gg", "", 1e-9, 0}, where);
     } else {
-      ExpectClose(ours.at("eps_gg"), row.at("gg_eps"), Check{"eps_gg", "", 1e-9, 0}, where);
-      ExpectClose(ours.at("p_gg"), row.at("gg_p"), Check{"p_gg", "", 1e-9, 0}, where);
+      const double gg = std::max(std::stod(row.at("gg_eps")), 0.1);
+      if (gg == 0.1) {
+        EXPECT_EQ(ours.at("eps_gg"), "0.10000000000000001") << where;
+        ExpectClose(ours.at("p_gg"), row.at("gg_p_floor"), Check{"p_gg", "", 1e-9, 0}, where);
+      } else {
+        ExpectClose(ours.at("eps_gg"), row.at("gg_eps"), Check{"eps_gg", "", 1e-9, 0}, where);
+        ExpectClose(ours.at("p_gg"), row.at("gg_p"), Check{"p_gg", "", 1e-9, 0}, where);
+      }
+      expect_df("df_gg", row.at("df"), gg);
+      expect_df("df_error_gg", row.at("dfe"), gg);
+      const double hf = std::min(std::stod(hf_epsilon.at(where)), 1.0);
+      expect_df("df_hf", row.at("df"), hf);
+      expect_df("df_error_hf", row.at("dfe"), hf);
+      ++corrected_df;
     }
   }
+  EXPECT_GT(corrected_df, 0);
   return compared;
 }
 

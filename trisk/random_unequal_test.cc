@@ -114,7 +114,8 @@ void ExpectResultsMatch(const std::string& study, const std::string& out) {
     ExpectNear(ours.at("pes_low"), std::stod(es.at("pes_low")), 0, 1e-8, what + " pes_low");
     ExpectNear(ours.at("pes_high"), std::stod(es.at("pes_high")), 0, 1e-8, what + " pes_high");
     for (const char* column :
-         {"eps_gg", "p_gg", "eps_hf", "p_hf", "eps_lb", "p_lb", "mauchly_w", "mauchly_p", "ges"}) {
+         {"eps_gg", "p_gg", "eps_hf", "p_hf", "eps_lb", "p_lb", "mauchly_w", "mauchly_p", "ges",
+          "df_gg", "df_error_gg", "df_hf", "df_error_hf"}) {
       EXPECT_EQ(ours.at(column), "") << what << " " << column;
     }
     EXPECT_EQ(ours.at("n_subjects"), n_subjects) << what;
