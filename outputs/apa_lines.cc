@@ -98,8 +98,8 @@ std::vector<ApaLine> ApaLines(const StudyResults& study) {
       facts.pes_low = x.PartialEta2Low;
       facts.pes_high = x.PartialEta2High;
       facts.corrected = corrected;
-      lines.push_back({d, s, results_format::FullName(design.DVName[d].str()),
-                       SourceFullName(design, source), ApaStatistic(facts)});
+      lines.push_back({d, s, results_format::FullName(design.DVName[d].str()), study.SourceName(s),
+                       ApaStatistic(facts)});
     }
   }
   return lines;

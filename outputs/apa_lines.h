@@ -43,7 +43,7 @@ struct ApaLine {
   int32_t dv = 0;
   int32_t source = 0;
   std::string dv_name;      // in full
-  std::string source_name;  // SourceFullName's
+  std::string source_name;  // StudyResults::SourceName
   std::string statistic;    // ApaStatistic's
 };
 
