@@ -51,6 +51,25 @@ std::string WithoutLeadingZero(double x, int decimals) {
 
 std::string DFText(double df, bool corrected) { return corrected ? Fixed(df, 2) : Fixed(df, 0); }
 
+// What the line of source s for DV d reports. The summary marks a source
+// with an adjusted test by a positive epsilon: a within-subjects part of
+// more than 1 df.
+ApaFacts FactsOf(const StudyResults& study, int32_t d, int32_t s) {
+  const DVResults& r = study.results.dv[d];
+  const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
+  ApaFacts facts;
+  facts.corrected = r.GGEpsilon[s] > 0;
+  facts.df = facts.corrected ? x.GGDF : study.results.EffectDF[s];
+  facts.df_error =
+      facts.corrected ? x.GGErrorDF : study.results.EffectDF[study.sources[s].error_term];
+  facts.f = x.FRatio;
+  facts.p = facts.corrected ? x.GGP : x.PValue;
+  facts.pes = x.PartialEta2;
+  facts.pes_low = x.PartialEta2Low;
+  facts.pes_high = x.PartialEta2High;
+  return facts;
+}
+
 }  // namespace
 
 std::string ApaStatistic(const ApaFacts& facts) {
@@ -78,28 +97,11 @@ std::string ApaStatistic(const ApaFacts& facts) {
 }
 
 std::vector<ApaLine> ApaLines(const StudyResults& study) {
-  const AnalysedDesign& design = study.design;
-  const AnalysisResults& results = study.results;
   std::vector<ApaLine> lines;
-  for (int32_t d = 1; d <= design.NDVs; ++d) {
-    const DVResults& r = results.dv[d];
-    for (int32_t s = 2; s <= design.NExptlSources; ++s) {
-      const Source& source = study.sources[s];
-      const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
-      // The summary marks a source with an adjusted test by a positive
-      // epsilon: a within-subjects part of more than 1 df.
-      const bool corrected = r.GGEpsilon[s] > 0;
-      ApaFacts facts;
-      facts.df = corrected ? x.GGDF : results.EffectDF[s];
-      facts.df_error = corrected ? x.GGErrorDF : results.EffectDF[source.error_term];
-      facts.f = x.FRatio;
-      facts.p = corrected ? x.GGP : x.PValue;
-      facts.pes = x.PartialEta2;
-      facts.pes_low = x.PartialEta2Low;
-      facts.pes_high = x.PartialEta2High;
-      facts.corrected = corrected;
-      lines.push_back({d, s, results_format::FullName(design.DVName[d].str()), study.SourceName(s),
-                       ApaStatistic(facts)});
+  for (int32_t d = 1; d <= study.design.NDVs; ++d) {
+    for (int32_t s = 2; s <= study.design.NExptlSources; ++s) {
+      lines.push_back({d, s, results_format::FullName(study.design.DVName[d].str()),
+                       study.SourceName(s), ApaStatistic(FactsOf(study, d, s))});
     }
   }
   return lines;
