@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "anvel/command_line.h"
+#include "anvel/features_run.h"
 #include "anvel/observed_factors.h"
 #include "base/fatal.h"
 #include "base/halting.h"
@@ -33,6 +34,7 @@
 #include "outputs/study_page.h"
 #include "outputs/table_files.h"
 #include "pass/subject_pass.h"
+#include "pass/subject_store.h"
 #include "pass/unequal_groups.h"
 #include "statistics/analysis_results.h"
 #include "statistics/contrast_errors.h"
@@ -280,7 +282,10 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
 void RunCsv(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
             Console& console, OutputSet& outputs) {
   const CsvCommand& request = *command.csv;
-  const CsvColumns columns{request.subject, request.dvs, request.between, request.within};
+  CsvColumns columns{request.subject, request.dvs, request.between, request.within};
+  if (request.features) {
+    columns.dvs = FeatureColumns(files.DataFileName, columns, request.first_feature);
+  }
   Notepad notepad(console);
   notepad.AddNote("**anvel OUTPUT FILE");
   notepad.AddNote("**");
@@ -295,7 +300,8 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
   notes.emplace_back("**");
   notes.emplace_back("**DESIGN FROM THE CSV FILE'S COLUMNS:");
   notes.emplace_back(csv_design.design_note);
-  const AnalysedDesign design = DeriveCsvDesign(csv_design, files.DataFileName + " (design)");
+  const AnalysedDesign design = DeriveCsvDesign(csv_design, files.DataFileName + " (design)",
+                                                request.features ? kFeatureLimits : DesignLimits{});
   std::vector<std::string> factor_columns = request.between;
   factor_columns.insert(factor_columns.end(), request.within.begin(), request.within.end());
   const int32_t observed = ObservedFactors(design, command.observed, factor_columns);
@@ -311,7 +317,12 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
       console.Err("anvel: warning: " + ForTerminal(line));
     }
   }
-  SubjectSums sums = SubjectDataPass(design, header, subjects);
+  // The permutations reuse the subjects: the pass hands a copy of each to
+  // the store.
+  SubjectStore store;
+  StoringReader storing(subjects, header, store);
+  SubjectSums sums = SubjectDataPass(
+      design, header, request.permutations > 0 ? static_cast<SubjectReader&>(storing) : subjects);
 
   // Rows without a value are left out of their cell's mean; a cell left
   // with none leaves its subject out, named below.
@@ -435,6 +446,11 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
     Output& classic_log = outputs.Add(output_kind::kClassicLog, log_name);
     WriteClassicStudy(subjects, csv_design, sums.group_sizes, classic_data.Open(),
                       classic_log.Open());
+  }
+  if (request.features) {
+    AnalyseFeatures(design, sources, std::move(sums), unequal, notepad, request, store, console,
+                    results, outputs);
+    return;
   }
   AnalyseAndWrite(design, sources, std::move(sums), unequal, notepad, command, files, settings,
                   console, results, outputs, observed, std::move(level_names));

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 #include "base/fatal.h"
 #include "base/text_utils.h"
 #include "formats/csv_study.h"
+#include "formats/features_format.h"
 #include "outputs/output_kinds.h"
 #include "outputs/table_files.h"
 
@@ -36,32 +39,37 @@ std::string EngineFiles::ErrorFileName() const {
 }
 
 std::vector<std::string> UsageLines() {
-  return {"USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]",
-          "        anvel  --csv FILE --subject COL --dv COL[,COL...] [--between COL[,...]]",
-          "               [--within COL[,...]] [--label FACTOR=LETTER[,...]]",
-          "               [--write-study NAME] [OutFilesName] [options]",
-          "               (a long-format CSV study; NAME.RPT and NAME.LGF: the same study)",
-          "              DataFile name used for LogFile & Outfiles if they are omitted.",
-          "                         LogFile name used for Outfiles if it is omitted.",
-          "Options, after the file names, in any letter case (the last of a pair wins):",
-          "  +A / -A   ANOVA tables (on)",
-          "  +M / -M   tables of means (on)",
-          "  +S / -S   standard errors of contrasts and confidence halfwidths (off)",
-          "  +V / -V   proportion of variance accounted for by each source (off)",
-          "  +E / -E   Greenhouse-Geisser epsilon table (off)",
-          "  +T / -T   sphericity tests, Huynh-Feldt epsilon and effect sizes (off)",
-          "  +R / -R   results file OutFilesName.results.csv, all numbers as CSV, and the",
-          "            APA lines OutFilesName.apa.txt (off)",
-          "  +P / -P   plots of the means OutFilesName.DV.SOURCE.svg and the page",
-          "            OutFilesName.html with the notes, ANOVA tables and plots (off)",
-          "  --observed FACTOR[,...]  measured (not manipulated) factors, such as gender:",
-          "            generalized eta squared counts them so; names as in the log or CSV file",
-          "  -JKN      error mean squares scaled for jackknife (leave-one-out) values",
-          "  -UNEQUAL  groups of unequal size, analysed exactly (type 3 sums of squares);",
-          "            the data file holds the groups in turn and a \"* Group sizes:\" block",
-          "  -TRISK    a child run of trisk: no closing notice, full means layout",
-          "Environment: KALVO containing \"B-\" selects the compact means layout.",
-          "anvel -h or --help shows this text; anvel --version shows the version."};
+  return {
+      "USAGE:  anvel  DataFile  [LogFile  [OutFilesName]] [-jkn]",
+      "        anvel  --csv FILE --subject COL --dv COL[,COL...] [--between COL[,...]]",
+      "               [--within COL[,...]] [--label FACTOR=LETTER[,...]]",
+      "               [--write-study NAME] [OutFilesName] [options]",
+      "               (a long-format CSV study; NAME.RPT and NAME.LGF: the same study)",
+      "        anvel  --features FILE --subject COL [--within COL[,...]] [--between COL[,...]]",
+      "               [--first-feature COL] [--permutations N [--seed S]] [--threads N]",
+      "               [OutFilesName]",
+      "               (every other column a DV; writes OutFilesName.features.csv and .notes.txt)",
+      "              DataFile name used for LogFile & Outfiles if they are omitted.",
+      "                         LogFile name used for Outfiles if it is omitted.",
+      "Options, after the file names, in any letter case (the last of a pair wins):",
+      "  +A / -A   ANOVA tables (on)",
+      "  +M / -M   tables of means (on)",
+      "  +S / -S   standard errors of contrasts and confidence halfwidths (off)",
+      "  +V / -V   proportion of variance accounted for by each source (off)",
+      "  +E / -E   Greenhouse-Geisser epsilon table (off)",
+      "  +T / -T   sphericity tests, Huynh-Feldt epsilon and effect sizes (off)",
+      "  +R / -R   results file OutFilesName.results.csv, all numbers as CSV, and the",
+      "            APA lines OutFilesName.apa.txt (off)",
+      "  +P / -P   plots of the means OutFilesName.DV.SOURCE.svg and the page",
+      "            OutFilesName.html with the notes, ANOVA tables and plots (off)",
+      "  --observed FACTOR[,...]  measured (not manipulated) factors, such as gender:",
+      "            generalized eta squared counts them so; names as in the log or CSV file",
+      "  -JKN      error mean squares scaled for jackknife (leave-one-out) values",
+      "  -UNEQUAL  groups of unequal size, analysed exactly (type 3 sums of squares);",
+      "            the data file holds the groups in turn and a \"* Group sizes:\" block",
+      "  -TRISK    a child run of trisk: no closing notice, full means layout",
+      "Environment: KALVO containing \"B-\" selects the compact means layout.",
+      "anvel -h or --help shows this text; anvel --version shows the version."};
 }
 
 namespace {
@@ -143,11 +151,25 @@ std::vector<std::pair<std::string, char>> CsvLetters(const std::vector<std::stri
   return letters;
 }
 
+// The value of an option that takes a whole number from `low` to `high`
+// ("--threads 2"); what the number counts names it in the refusal.
+uint64_t WholeNumber(const std::string& option, const std::string& value, uint64_t low,
+                     uint64_t high, const std::string& what) {
+  uint64_t number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size() || number < low || number > high) {
+    CsvUsage(option + " takes a whole number of " + what + " from " + std::to_string(low) + " to " +
+             std::to_string(high) + ", not " + value + ".");
+  }
+  return number;
+}
+
 // "--csv" and its companions, each with its value, taken out of args.
 CsvCommand TakeCsvArguments(std::vector<std::string>& args) {
   CsvCommand csv;
   std::vector<std::string> rest;
   std::vector<std::string> labels;
+  std::vector<std::string> feature_options;  // given, of those only --features takes
   bool have_subject = false, have_dvs = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
@@ -157,8 +179,22 @@ CsvCommand TakeCsvArguments(std::vector<std::string>& args) {
     }
     if (i + 1 >= args.size()) CsvUsage(word + " needs a value after it.");
     const std::string& value = args[++i];
-    if (word == "--csv") {
+    if (word == "--csv" || word == "--features") {
+      if (!csv.file.empty()) CsvUsage("give one of --csv and --features, once.");
       csv.file = value;
+      csv.features = word == "--features";
+    } else if (word == "--first-feature") {
+      csv.first_feature = value;
+    } else if (word == "--threads") {
+      csv.threads = static_cast<int>(WholeNumber(word, value, 1, kMaxThreads, "threads"));
+      feature_options.push_back(word);
+    } else if (word == "--permutations") {
+      csv.permutations =
+          static_cast<int32_t>(WholeNumber(word, value, 1, kMaxPermutations, "permutations"));
+      feature_options.push_back(word);
+    } else if (word == "--seed") {
+      csv.seed = WholeNumber(word, value, 0, std::numeric_limits<uint64_t>::max(), "seed");
+      feature_options.push_back(word);
     } else if (word == "--subject") {
       csv.subject = value;
       have_subject = true;
@@ -177,7 +213,19 @@ CsvCommand TakeCsvArguments(std::vector<std::string>& args) {
       CsvUsage("unknown option " + word + ".");
     }
   }
-  if (!have_subject || !have_dvs) {
+  if (csv.features) {
+    if (!have_subject) CsvUsage("--features needs --subject: the column of the subjects.");
+    if (have_dvs) {
+      CsvUsage("--features takes every column that no option names as a DV; --dv is for --csv.");
+    }
+    if (!csv.write_study.empty() || !labels.empty()) {
+      CsvUsage("--write-study and --label are for --csv.");
+    }
+  } else if (!csv.first_feature.empty()) {
+    CsvUsage("--first-feature is for --features.");
+  } else if (!feature_options.empty()) {
+    CsvUsage(feature_options.front() + " is for --features.");
+  } else if (!have_subject || !have_dvs) {
     CsvUsage("--csv needs --subject and --dv: the columns of the subjects and of the DVs.");
   }
   csv.letters = CsvLetters(labels, csv);
@@ -225,8 +273,15 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& original_ar
   EngineCommand command;
   std::vector<std::string> args = original_args;
   command.observed = TakeObservedFactors(args);
-  if (std::find(args.begin(), args.end(), "--csv") != args.end()) {
+  if (std::find(args.begin(), args.end(), "--csv") != args.end() ||
+      std::find(args.begin(), args.end(), "--features") != args.end()) {
     command.csv = TakeCsvArguments(args);
+    command.options.FeaturesMode = command.csv->features;
+    if (command.options.FeaturesMode && !command.observed.empty()) {
+      throw ConsoleFatal(
+          {"anvel: --observed does not apply to --features, which writes no "
+           "generalized eta squared; nothing was written."});
+    }
   }
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     command.action = CommandAction::kHelp;
@@ -256,6 +311,15 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& original_ar
         if (word[1] == letter) flag = &(o.*member);
       }
     }
+    // A run over features writes their tests alone: an option that asks
+    // for a report's section or another file would be ignored without a
+    // word.
+    if (flag != nullptr && o.FeaturesMode && value && flag != &o.JknMode && flag != &o.ShowAnova &&
+        flag != &o.ShowMeans) {
+      throw ConsoleFatal({"anvel: " + ForTerminal(arg) +
+                          " does not apply to --features, which writes the features' tests and "
+                          "notes alone; nothing was written."});
+    }
     if (flag != nullptr) {
       *flag = value;
     } else {
@@ -263,7 +327,10 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& original_ar
     }
   }
   if (command.csv) {
-    if (command.positional.size() > 1) CsvUsage("with --csv, only the output name stands alone.");
+    if (command.positional.size() > 1) {
+      CsvUsage(o.FeaturesMode ? "with --features, only the output name stands alone."
+                              : "with --csv, only the output name stands alone.");
+    }
   } else if (command.positional.empty() || command.positional.size() > kMaxPositional) {
     throw ConsoleFatal(UsageLines());
   }
@@ -352,8 +419,14 @@ OutputSet EngineOutputs(const EngineFiles& files, const EngineOptions& options,
         return ReplacementRefusal("anvel", output, input);
       },
       hook);
-  outputs.Add(output_kind::kReport, files.ReportFileName);
-  outputs.Add(output_kind::kBackup, files.BackupFileName);
+  if (options.FeaturesMode) {
+    outputs.Add(output_kind::kFeatures, files.OutFilesName + std::string(features_format::kSuffix));
+    outputs.Add(output_kind::kNotes,
+                files.OutFilesName + std::string(features_format::kNotesSuffix));
+  } else {
+    outputs.Add(output_kind::kReport, files.ReportFileName);
+    outputs.Add(output_kind::kBackup, files.BackupFileName);
+  }
   outputs.CheckSparesInputs(output_kind::kError, files.ErrorFileName());
   if (options.WriteResults) {
     for (const TableFile& table : TableFiles()) {
@@ -365,7 +438,7 @@ OutputSet EngineOutputs(const EngineFiles& files, const EngineOptions& options,
   }
   // An output name with an extension of its own (study.v2) keeps it for
   // every output, and the backup file would replace the report.
-  if (files.ReportFileName == files.BackupFileName) {
+  if (!options.FeaturesMode && files.ReportFileName == files.BackupFileName) {
     const std::filesystem::path path(files.OutFilesName);
     std::string stem = path.filename().string();
     std::replace(stem.begin(), stem.end(), '.', '_');

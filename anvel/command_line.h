@@ -4,6 +4,7 @@
 #ifndef ANVEL_COMMAND_LINE_H_
 #define ANVEL_COMMAND_LINE_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +27,9 @@ struct EngineOptions {
   bool ShowFurther = false;         // "+T" / "-T": sphericity tests and effect sizes
   bool WriteResults = false;        // "+R" / "-R": the results file
   bool WritePlots = false;          // "+P" / "-P": plots of the means and the page
+  // "--features": a run over many features that writes their tests and its
+  // notes, and no report, backup, plots or page.
+  bool FeaturesMode = false;
 
   ReportSections Sections() const {
     return {ShowAnova, ShowMeans, ShowContrastErrors, ShowPropVar, ShowEpsilon, ShowFurther};
@@ -67,7 +71,22 @@ struct CsvCommand {
   // "--label FACTOR=LETTER[,...]", every one given: a factor's column and
   // the letter that stands for it in the report's labels.
   std::vector<std::pair<std::string, char>> letters;
+  // "--features FILE" in place of "--csv FILE": every column that no other
+  // option names is a DV (a feature), from "--first-feature COL" on when
+  // given (the columns before it are passed over).
+  bool features = false;
+  std::string first_feature;
+  // "--threads N" (1 to kMaxThreads) with --features; 0: the machine's
+  // cores.
+  int threads = 0;
+  // "--permutations N" (0: none) and "--seed S" with --features.
+  int32_t permutations = 0;
+  uint64_t seed = 1;
 };
+
+inline constexpr int32_t kMaxPermutations = 1000000;
+
+inline constexpr int kMaxThreads = 256;
 
 struct EngineCommand {
   CommandAction action = CommandAction::kRun;

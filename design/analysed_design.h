@@ -26,8 +26,8 @@ constexpr int32_t kMaxDVs = 120;
 
 // The limits that come from the outputs rather than from the counts: the
 // DVs a report lays out, and the values per subject (DVs x within-subjects
-// conditions) that the report, the backup file and the subject pass's
-// records hold. A run that writes other outputs may set its own.
+// conditions, before and after translation) that the backup file's and the
+// data file's records hold. A run that writes other outputs may set its own.
 struct DesignLimits {
   int32_t dvs = kMaxDVs;
   int32_t values_per_subject = kMaxCount;

@@ -72,8 +72,9 @@ RawDesign CsvRawDesign(const CsvDesign& csv, const std::string& design_name) {
   return raw;
 }
 
-AnalysedDesign DeriveCsvDesign(const CsvDesign& csv, const std::string& design_name) {
-  return DeriveAnalysedDesign(CsvRawDesign(csv, design_name), csv.header, design_name);
+AnalysedDesign DeriveCsvDesign(const CsvDesign& csv, const std::string& design_name,
+                               const DesignLimits& limits) {
+  return DeriveAnalysedDesign(CsvRawDesign(csv, design_name), csv.header, design_name, limits);
 }
 
 }  // namespace anova

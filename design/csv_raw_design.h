@@ -23,8 +23,9 @@ namespace anova {
 RawDesign CsvRawDesign(const CsvDesign& csv, const std::string& design_name);
 
 // The analysed design of `csv` (DeriveAnalysedDesign of its raw design over
-// csv.header), with the limits every design keeps.
-AnalysedDesign DeriveCsvDesign(const CsvDesign& csv, const std::string& design_name);
+// csv.header), with the limits every design keeps and those of `limits`.
+AnalysedDesign DeriveCsvDesign(const CsvDesign& csv, const std::string& design_name,
+                               const DesignLimits& limits = {});
 
 }  // namespace anova
 

@@ -197,7 +197,7 @@ void FinishAnalysedDesign(AnalysedDesign& design, const std::string& log_name,
   for (int32_t d = 1; d <= design.NRawDims; ++d) {
     raw_values = CappedProduct(raw_values, design.RawLevels[d]);
   }
-  CheckLimit(log_name, "raw values per subject", raw_values, kMaxCount);
+  CheckLimit(log_name, "raw values per subject", raw_values, limits.values_per_subject);
 
   ComputeDerivedCounts(design);
   if (design.HasGroupTranslation) {

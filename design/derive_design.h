@@ -40,8 +40,8 @@ void CheckGroupCount(const std::string& log_name, const std::vector<RawFactor>& 
                      int32_t n_file_groups);
 
 // Refuses a design beyond the limits (kMaxFactors factors, limits.dvs DVs,
-// kMaxCount cells, effects or raw values per subject, limits.
-// values_per_subject values per subject, all counted in 64 bits), computes
+// kMaxCount cells or effects, limits.values_per_subject values or raw
+// values per subject, all counted in 64 bits), computes
 // the derived counts and refuses a group translation that does not fill the
 // design groups evenly (unless groups_may_differ, "-UNEQUAL").
 void FinishAnalysedDesign(AnalysedDesign& design, const std::string& log_name,

@@ -64,6 +64,9 @@ std::string OptionOf(std::string word, bool any_case) {
 struct Usage {
   std::map<std::string, std::set<std::string>> forms;  // by the word after the name
   std::set<std::string> option_lines;                  // the options with a line of their own
+  // The forms that take the option lines ("[options]"); a run over
+  // features takes none of them.
+  std::set<std::string> with_options;
 };
 
 // A form begins on an indented line whose first word (after "USAGE:") is
@@ -72,6 +75,7 @@ struct Usage {
 Usage ReadUsage(const Program& program) {
   Usage usage;
   std::set<std::string>* form = nullptr;
+  std::string form_name;
   for (const std::string& line : program.usage) {
     std::vector<std::string> words = Words(line);
     if (!words.empty() && words[0] == "USAGE:") words.erase(words.begin());
@@ -79,12 +83,14 @@ Usage ReadUsage(const Program& program) {
     const bool indented = line.rfind("USAGE:", 0) == 0 || line.rfind(" ", 0) == 0;
     if (indented && words.size() > 1 && words[0] == program.name) {
       form = &usage.forms[words[1]];
+      form_name = words[1];
       words.erase(words.begin());
     } else if (words.empty() || words[0][0] != '[') {
       form = nullptr;
     }
     if (form != nullptr) {
       for (const std::string& word : words) {
+        if (word == "[options]" || word == "[-jkn]") usage.with_options.insert(form_name);
         if (const std::string option = OptionOf(word, program.any_case); !option.empty()) {
           form->insert(option);
         }
@@ -135,7 +141,9 @@ void CheckSynopses(const std::string& path) {
         }
       }
       std::set<std::string> expected = form->second;
-      expected.insert(usage.option_lines.begin(), usage.option_lines.end());
+      if (usage.with_options.contains(words[1])) {
+        expected.insert(usage.option_lines.begin(), usage.option_lines.end());
+      }
       EXPECT_EQ(Without(shown, program.left_out), Without(expected, program.left_out)) << where;
     }
   }
@@ -159,7 +167,11 @@ TEST(Synopsis, TheUsageTextsGiveEveryFormWithItsOptions) {
   EXPECT_EQ(anvel.forms.at("--csv"),
             (std::set<std::string>{"--csv", "--subject", "--dv", "--between", "--within", "--label",
                                    "--write-study"}));
-  EXPECT_EQ(anvel.forms.size(), 2u);
+  EXPECT_EQ(anvel.forms.at("--features"),
+            (std::set<std::string>{"--features", "--subject", "--within", "--between",
+                                   "--first-feature", "--permutations", "--seed", "--threads"}));
+  EXPECT_EQ(anvel.forms.size(), 3u);
+  EXPECT_EQ(anvel.with_options, (std::set<std::string>{"DataFile", "--csv"}));
   EXPECT_EQ(anvel.option_lines.count("+p"), 1u);
   EXPECT_EQ(anvel.option_lines.count("-unequal"), 1u);
   const Usage trisk = ReadUsage(programs[1]);

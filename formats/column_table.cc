@@ -1,6 +1,7 @@
 // Fields and rows of the CSV files that hold results.
 #include "formats/column_table.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -11,9 +12,12 @@ namespace column_table {
 std::string Number(double x) {
   if (std::isnan(x)) return "";
   if (std::isinf(x)) return x > 0 ? "Inf" : "-Inf";
+  // As "%.17g" writes it, without printf's cost: a file of a hundred
+  // thousand features holds millions of numbers.
   char text[32];
-  std::snprintf(text, sizeof text, "%.17g", x);
-  return text;
+  const std::to_chars_result end =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::general, 17);
+  return std::string(text, end.ptr);
 }
 
 std::string Field(std::string_view text) {

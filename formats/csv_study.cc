@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "base/fatal.h"
@@ -68,30 +69,45 @@ namespace {
 // within..., dvs...; a missing one is refused with the file's columns.
 std::vector<int> FindColumns(const std::vector<std::string>& header, const CsvColumns& columns,
                              const std::string& path) {
-  std::vector<std::string> wanted = {columns.subject};
+  std::vector<std::string_view> wanted = {columns.subject};
   for (const auto* list : {&columns.between, &columns.within, &columns.dvs}) {
     wanted.insert(wanted.end(), list->begin(), list->end());
   }
+  // Each name's first column and whether another column has the name too,
+  // found once: a file of features may have a hundred thousand columns.
+  struct Found {
+    int column = 0;
+    bool twice = false;
+  };
+  std::unordered_map<std::string_view, Found> column_of;
+  column_of.reserve(header.size());
+  for (size_t i = 0; i < header.size(); ++i) {
+    const auto [found, added] = column_of.try_emplace(header[i], Found{static_cast<int>(i)});
+    if (!added) found->second.twice = true;
+  }
   std::vector<int> index;
-  for (const std::string& name : wanted) {
-    const auto found = std::find(header.begin(), header.end(), name);
-    if (found != header.end() && std::find(found + 1, header.end(), name) != header.end()) {
-      throw ConsoleFatal(
-          {"anvel: " + path + " has two columns named \"" + name + "\"; nothing was written.",
-           "Give each column its own name in the header row."});
+  index.reserve(wanted.size());
+  std::vector<bool> taken(header.size(), false);
+  for (std::string_view name : wanted) {
+    const auto found = column_of.find(name);
+    if (found != column_of.end() && found->second.twice) {
+      throw ConsoleFatal({"anvel: " + path + " has two columns named \"" + std::string(name) +
+                              "\"; nothing was written.",
+                          "Give each column its own name in the header row."});
     }
-    if (found == header.end()) {
+    if (found == column_of.end()) {
       std::string have;
       for (const std::string& column : header) have += (have.empty() ? "" : ", ") + column;
       throw ConsoleFatal(
-          {"anvel: " + path + " has no column \"" + name + "\"; nothing was written.",
+          {"anvel: " + path + " has no column \"" + std::string(name) + "\"; nothing was written.",
            "Its columns are: " + have + "."});
     }
-    const int i = static_cast<int>(found - header.begin());
-    if (std::find(index.begin(), index.end(), i) != index.end()) {
-      throw ConsoleFatal({"anvel: the column \"" + name +
+    const int i = found->second.column;
+    if (taken[static_cast<size_t>(i)]) {
+      throw ConsoleFatal({"anvel: the column \"" + std::string(name) +
                           "\" is named twice on the command line; each column has one role."});
     }
+    taken[static_cast<size_t>(i)] = true;
     index.push_back(i);
   }
   return index;
@@ -269,10 +285,10 @@ std::optional<CsvDesign> ScanRows(const std::string& path, const CsvColumns& col
   design.separator = csv.separator();
   const std::vector<int> index = FindColumns(header, columns, path);
   RefuseNamesAlike(columns, path);
+  std::vector<bool> named(header.size(), false);
+  for (int i : index) named[static_cast<size_t>(i)] = true;
   for (size_t i = 0; i < header.size(); ++i) {
-    if (std::find(index.begin(), index.end(), static_cast<int>(i)) == index.end()) {
-      design.unnamed_columns.push_back(header[i]);
-    }
+    if (!named[i]) design.unnamed_columns.push_back(header[i]);
   }
   const size_t n_between = columns.between.size();
   const size_t n_within = columns.within.size();
@@ -458,6 +474,39 @@ std::string CsvLogText(const CsvDesign& design, int64_t by_group) {
   add_analysed(design.between, kBetweenCountText);
   add_analysed(design.within, kWithinCountText);
   return log;
+}
+
+std::vector<std::string> FeatureColumns(const std::string& path, const CsvColumns& named,
+                                        const std::string& first_feature) {
+  std::unique_ptr<TextReader> file = TextReader::OpenFile(path, data_format::kReadLimits);
+  CsvReader csv(*file);
+  std::vector<std::string> header;
+  if (!csv.ReadHeader(header)) {
+    throw ConsoleFatal({"anvel: " + path + " holds no header row; nothing was written."});
+  }
+  size_t start = 0;
+  if (!first_feature.empty()) {
+    const auto found = std::find(header.begin(), header.end(), first_feature);
+    if (found == header.end()) {
+      throw ConsoleFatal({"anvel: " + path + " has no column \"" + first_feature +
+                          "\" (--first-feature); nothing was written."});
+    }
+    start = static_cast<size_t>(found - header.begin());
+  }
+  std::unordered_set<std::string_view> taken = {named.subject};
+  for (const auto* list : {&named.between, &named.within}) taken.insert(list->begin(), list->end());
+  std::vector<std::string> features;
+  for (size_t i = start; i < header.size(); ++i) {
+    if (!taken.contains(header[i])) features.push_back(header[i]);
+  }
+  if (features.empty()) {
+    throw ConsoleFatal({"anvel: " + path +
+                            " has no column of features: every column is the subject's or a "
+                            "factor's; nothing was written.",
+                        "Each column that --subject, --within and --between do not name is a "
+                        "feature."});
+  }
+  return features;
 }
 
 CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns) {

@@ -153,6 +153,15 @@ std::string CsvLogText(const CsvDesign& design, int64_t by_group);
 // take.
 CsvDesign ScanCsvStudy(const std::string& path, const CsvColumns& columns);
 
+// The columns of a file of features ("--features"): every column of the
+// header row that `named` (subject and factors) does not name, in file
+// order, from first_feature on when it is not empty (the columns before
+// it are passed over). Refuses a file without a header row, a
+// first_feature the header does not have, and a file left without a
+// feature column.
+std::vector<std::string> FeatureColumns(const std::string& path, const CsvColumns& named,
+                                        const std::string& first_feature);
+
 // Gives the factors named by column in `letters` ("--label") their letters,
 // with a note that lists them.
 void GiveLetters(CsvDesign& design, const std::vector<std::pair<std::string, char>>& letters);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <set>
 #include <string_view>
 
@@ -24,6 +28,22 @@ TEST(ResultsFormat, NumbersKeepSeventeenDigitsAndMarkWhatIsNotFinite) {
   // Every double comes back exactly from its text.
   for (double x : {0.1, 1.0 / 3, 6.02214076e23, 5e-324, 1.7976931348623157e308}) {
     EXPECT_EQ(std::strtod(results_format::Number(x).c_str(), nullptr), x);
+  }
+  // The text is printf's "%.17g", written without printf: random bit
+  // patterns (every exponent) and random decimals.
+  std::mt19937_64 random(20261218);
+  for (int i = 0; i < 200000; ++i) {
+    double x = 0;
+    if (i % 2 == 0) {
+      const uint64_t bits = random();
+      std::memcpy(&x, &bits, sizeof x);
+      if (!std::isfinite(x)) continue;
+    } else {
+      x = static_cast<double>(random() % 10000000) / static_cast<double>(1 + random() % 10000);
+    }
+    char expected[40];
+    std::snprintf(expected, sizeof expected, "%.17g", x);
+    ASSERT_EQ(results_format::Number(x), expected) << i;
   }
 }
 

@@ -124,7 +124,7 @@ class Summary {
       std::vector<double>& raw = raw_sources_[static_cast<size_t>(d - 1)];
       RawSourceSums(design_, results_.NPerGroup, plain.data(), summer, centred.data(),
                     raw_deviations.data());
-      if (modes_.further) {
+      if (modes_.further && !modes_.tests_only) {
         group_means_[static_cast<size_t>(d - 1)] = plain;
         condition_means_[static_cast<size_t>(d - 1)] =
             CentredConditionMeans(d, plain.data()).centred;
@@ -179,7 +179,7 @@ class Summary {
       table.sscp = &sscp;
       ConditionMeans condition_means = CentredConditionMeans(d, means.data());
       table.grand_mean = condition_means.grand_mean;
-      if (modes_.further) {
+      if (modes_.further && !modes_.tests_only) {
         group_means_[static_cast<size_t>(d - 1)] = means;
         condition_means_[static_cast<size_t>(d - 1)] = condition_means.centred;
       }
@@ -231,7 +231,7 @@ class Summary {
   // Room for what the multivariate tests read of each DV after the pass's
   // sums have become results: its group means and condition means.
   void KeepProfiles() {
-    if (!modes_.further) return;
+    if (!modes_.further || modes_.tests_only) return;
     group_means_.assign(static_cast<size_t>(design_.NDVs), {});
     condition_means_.assign(static_cast<size_t>(design_.NDVs), {});
   }
@@ -414,11 +414,13 @@ class Summary {
   // Source by source, the p value and then the epsilon and adjusted p value:
   // their warnings (and a halt of the distribution code) come out in that
   // order.
+  // With tests_only, the table's p values (of the clamped ratio) are left
+  // to TestsOnly, which needs them only where the ratio itself is 0 / 0.
   void Tests() {
     within_of_source_.assign(static_cast<size_t>(design_.NWithinFactors) + 1, 0);
     for (int32_t d = 1; d <= design_.NDVs; ++d) {
       for (int32_t s = 1; s <= design_.NExptlSources; ++s) {
-        PValue(d, s);
+        if (!modes_.tests_only) PValue(d, s);
         AdjustedTest(d, s);
       }
     }
@@ -436,9 +438,7 @@ class Summary {
   void AdjustedTest(int32_t d, int32_t s) {
     DVResults& r = results_.dv[d];
     const Source& source = sources_[s];
-    const int32_t df1 = results_.EffectDF[s];
-    const int32_t df2 = results_.EffectDF[source.error_term];
-    if (!source.has_within || df1 == 1) {
+    if (!source.has_within || results_.EffectDF[s] == 1) {
       r.GGP[s] = r.PValue[s];
       r.GGEpsilon[s] = -1.0;
       return;
@@ -455,11 +455,17 @@ class Summary {
                                         design_.Levels.data(), modes_.driver_mode, console_);
       RequireFinite(r.GGEpsilon[s], d, s, "the Greenhouse-Geisser epsilon");
     }
+    if (!modes_.tests_only) GGPValue(d, s);
+  }
+
+  void GGPValue(int32_t d, int32_t s) {
+    DVResults& r = results_.dv[d];
     if (r.GGEpsilon[s] < 0) {
       r.GGP[s] = r.PValue[s];
     } else {
       const long double eps = r.GGEpsilon[s];
-      r.GGP[s] = FTestProbability(distribution_, r.FRatio[s], eps * df1, eps * df2);
+      r.GGP[s] = FTestProbability(distribution_, r.FRatio[s], eps * results_.EffectDF[s],
+                                  eps * results_.EffectDF[sources_.ErrorTermOf(s)]);
     }
   }
 
@@ -496,6 +502,10 @@ class Summary {
     }
     for (int32_t d = 1; d <= design_.NDVs; ++d) {
       DVResults& r = results_.dv[d];
+      if (modes_.tests_only) {
+        TestsOnly(d, error_df, sphericity);
+        continue;
+      }
       const GroupProfiles profiles{&sums_.group_sizes,
                                    group_means_[static_cast<size_t>(d - 1)].data(),
                                    condition_means_[static_cast<size_t>(d - 1)].data(),
@@ -527,27 +537,13 @@ class Summary {
         x.PValue = UpperTail(x.FRatio, df1, df2);
         x.GGP = x.HFEpsilon = x.HFP = x.LBEpsilon = x.LBP = x.MauchlyW = x.MauchlyP = kNaN;
         if (r.GGEpsilon[s] > 0) {
-          const int32_t w = source.within_part;
-          if (w == s) {
-            for (int32_t i = 1; i <= design_.NWithinFactors; ++i) {
-              within_of_source_[static_cast<size_t>(i)] = (source.bits >> (i - 1)) & 1;
-            }
-            sphericity[static_cast<size_t>(s)] =
-                SphericityOf(ProjectOntoSource(sums_.cross_products[static_cast<size_t>(d - 1)],
-                                               design_.NWithinFactors, within_of_source_.data(),
-                                               design_.Levels.data()),
-                             error_df, design_.NWithinConditions);
-          }
-          const Sphericity& v = sphericity[static_cast<size_t>(w)];
-          const double gg = r.GGEpsilon[s];
-          x.GGP = UpperTail(x.FRatio, gg * df1, gg * df2);
-          x.HFEpsilon = v.hf_epsilon;
-          const double hf = std::min(v.hf_epsilon, 1.0);
-          x.HFP = UpperTail(x.FRatio, hf * df1, hf * df2);
+          const Sphericity& v = AdjustedTests(d, s, error_df, sphericity, x);
           x.LBEpsilon = v.lower_bound;
           x.LBP = UpperTail(x.FRatio, v.lower_bound * df1, v.lower_bound * df2);
           x.MauchlyW = v.mauchly_w;
           x.MauchlyP = v.mauchly_p;
+          const double gg = r.GGEpsilon[s];
+          const double hf = std::min(v.hf_epsilon, 1.0);
           x.GGDF = gg * df1;
           x.GGErrorDF = gg * df2;
           x.HFDF = hf * df1;
@@ -578,6 +574,85 @@ class Summary {
 
   // A source that holds a factor declared observed (never the Mean).
   bool Observed(const Source& source) const { return (source.bits & modes_.observed_factors) != 0; }
+  // For source s of DV d, which has an adjusted test, x.FRatio given: the
+  // Greenhouse-Geisser p, the Huynh-Feldt epsilon and p. The sphericity of
+  // the source's within-subjects part is computed at that part (which
+  // comes first in the sources' order) and kept in `sphericity` for the
+  // sources that share it; it is returned.
+  const Sphericity& AdjustedTests(int32_t d, int32_t s, int32_t error_df,
+                                  std::vector<Sphericity>& sphericity, SourceStatistics& x) {
+    const DVResults& r = results_.dv[d];
+    const Source& source = sources_[s];
+    const double df1 = results_.EffectDF[s];
+    const double df2 = results_.EffectDF[source.error_term];
+    const Sphericity& v = SphericityOfPart(d, s, error_df, sphericity);
+    const double gg = r.GGEpsilon[s];
+    x.GGP = UpperTail(x.FRatio, gg * df1, gg * df2);
+    x.HFEpsilon = v.hf_epsilon;
+    const double hf = std::min(v.hf_epsilon, 1.0);
+    x.HFP = UpperTail(x.FRatio, hf * df1, hf * df2);
+    return v;
+  }
+
+  // The sphericity of source s's within-subjects part for DV d: computed
+  // at that part, which comes first in the sources' order, and kept in
+  // `sphericity` for the sources that share it.
+  const Sphericity& SphericityOfPart(int32_t d, int32_t s, int32_t error_df,
+                                     std::vector<Sphericity>& sphericity) {
+    const Source& source = sources_[s];
+    const int32_t w = source.within_part;
+    if (w == s) {
+      for (int32_t i = 1; i <= design_.NWithinFactors; ++i) {
+        within_of_source_[static_cast<size_t>(i)] = (source.bits >> (i - 1)) & 1;
+      }
+      sphericity[static_cast<size_t>(s)] =
+          SphericityOf(ProjectOntoSource(sums_.cross_products[static_cast<size_t>(d - 1)],
+                                         design_.NWithinFactors, within_of_source_.data(),
+                                         design_.Levels.data()),
+                       error_df, design_.NWithinConditions);
+    }
+    return sphericity[static_cast<size_t>(w)];
+  }
+
+  // FurtherStatistics for DV d with tests_only: the same numbers where it
+  // gives them, and nothing else.
+  void TestsOnly(int32_t d, int32_t error_df, std::vector<Sphericity>& sphericity) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    DVResults& r = results_.dv[d];
+    SourceStatistics none;
+    none.GGP = none.HFEpsilon = none.HFP = none.LBEpsilon = none.LBP = none.MauchlyW =
+        none.MauchlyP = none.PartialEta2Low = none.PartialEta2High = none.GeneralizedEta2 = kNaN;
+    r.Further.assign(static_cast<size_t>(design_.NExptlSources) + 1, none);
+    const std::vector<double>& ss = scaled_ss_[static_cast<size_t>(d - 1)];
+    const std::vector<double>& ms = scaled_ms_[static_cast<size_t>(d - 1)];
+    for (int32_t s = 1; s <= design_.NExptlSources; ++s) {
+      SourceStatistics& x = r.Further[static_cast<size_t>(s)];
+      const Source& source = sources_[s];
+      const int32_t e = source.error_term;
+      const double df1 = results_.EffectDF[s];
+      const double df2 = results_.EffectDF[e];
+      const double effect_ss = std::max(ss[static_cast<size_t>(s)], 0.0);
+      const double error_ss = std::max(ss[static_cast<size_t>(e)], 0.0);
+      x.FRatio = ms[static_cast<size_t>(s)] / ms[static_cast<size_t>(e)];
+      // The p values of a ratio are statistics/feature_tests.h's, on
+      // threads; those of 0 / 0, the table's, are the summary's.
+      x.PValue = kNaN;
+      if (r.GGEpsilon[s] > 0) {
+        x.HFEpsilon = SphericityOfPart(d, s, error_df, sphericity).hf_epsilon;
+      }
+      if (std::isnan(x.FRatio)) {
+        PValue(d, s);
+        GGPValue(d, s);
+        x.PValue = r.PValue[s];
+        if (r.GGEpsilon[s] > 0) {
+          x.GGP = r.GGP[s];
+          const double hf = std::min(x.HFEpsilon, 1.0);
+          x.HFP = UpperTail(x.FRatio, hf * df1, hf * df2);
+        }
+      }
+      x.PartialEta2 = effect_ss / (effect_ss + error_ss);
+    }
+  }
 
   // The tail of an F ratio that need not be finite; NaN where the ratio or
   // a df is undefined (0 / 0, an epsilon of no variation).

@@ -25,6 +25,10 @@ struct SummaryModes {
   // The factors measured rather than manipulated, for the generalized eta
   // squared: factor i when bit i-1 is set (as Source::bits).
   int32_t observed_factors = 0;
+  // With further: only the F tests, the Greenhouse-Geisser and Huynh-Feldt
+  // epsilons and partial eta squared, which a run over many features
+  // writes; the rest of DVResults::Further stays NaN.
+  bool tests_only = false;
 };
 
 // Fills results (made by Allocate) from the pass's sums, which it uses up:

@@ -1,0 +1,68 @@
+// The summary and outputs of a run over many features.
+#include "anvel/features_run.h"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+#include "outputs/features_file.h"
+#include "outputs/output_kinds.h"
+#include "statistics/analysis_results.h"
+#include "statistics/feature_tests.h"
+#include "statistics/marginal_means.h"
+#include "statistics/permutations.h"
+#include "statistics/study_results.h"
+#include "statistics/summary.h"
+
+namespace anova {
+
+namespace {
+
+std::string TrimmedDVName(const AnalysedDesign& design, int32_t d) {
+  const std::string& padded = design.DVName[d].str();
+  return padded.substr(0, padded.find_last_not_of(' ') + 1);
+}
+
+}  // namespace
+
+void AnalyseFeatures(const AnalysedDesign& design, const SourceCatalogue& sources, SubjectSums sums,
+                     bool unequal, const Notepad& notepad, const CsvCommand& request,
+                     const SubjectStore& store, Console& console, AnalysisResults& results,
+                     OutputSet& outputs) {
+  Summarize(
+      design, sources, std::move(sums),
+      SummaryModes{.driver_mode = true, .further = true, .unequal = unequal, .tests_only = true},
+      console, results);
+  const int threads = request.threads > 0
+                          ? request.threads
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  FeatureTests(design, sources, results, threads);
+  const PermutationRequest permutation{request.permutations, request.seed, threads};
+  PermutationResults permuted;
+  if (request.permutations > 0) permuted = PermutationTests(design, sources, store, permutation);
+  const MarginalMeans means(design, sources, results);
+  const StudyResults study{design, sources, results, means,
+                           unequal ? GroupsMode::kExactUnequal : GroupsMode::kEqual};
+  WriteFeaturesFile(outputs.Find(output_kind::kFeatures)->Open(), study,
+                    request.permutations > 0 ? &permuted.p_fwe : nullptr);
+  TextWriter& notes = outputs.Find(output_kind::kNotes)->Open();
+  for (const std::string& line : notepad.lines()) notes.WriteLine(line);
+  notes.WriteLine("**");
+  notes.WriteLine("**FEATURES:");
+  const auto name = [&design](int32_t d) { return TrimmedDVName(design, d); };
+  notes.WriteLine("* " + std::to_string(design.NDVs) + " feature(s), columns " + name(1) + " to " +
+                  name(design.NDVs) + ", each analysed as a DV of its own.");
+  if (request.permutations > 0) {
+    for (const std::string& line : PermutationNotes(permutation)) notes.WriteLine(line);
+  }
+  outputs.Commit();
+  for (const NamedFile& file : outputs.Written()) {
+    if (file.kind == output_kind::kFeatures) {
+      console.Out("Tests of " + std::to_string(design.NDVs) + " feature(s) written to " +
+                  file.name + ".");
+    }
+    if (file.kind == output_kind::kNotes) console.Out("Notes written to " + file.name + ".");
+  }
+}
+
+}  // namespace anova
