@@ -46,8 +46,8 @@ std::vector<std::string> UsageLines() {
       "               [--write-study NAME] [OutFilesName] [options]",
       "               (a long-format CSV study; NAME.RPT and NAME.LGF: the same study)",
       "        anvel  --features FILE --subject COL [--within COL[,...]] [--between COL[,...]]",
-      "               [--first-feature COL] [--permutations N [--seed S]] [--threads N]",
-      "               [OutFilesName]",
+      "               [--first-feature COL] [--permutations N [--seed S]",
+      "               [--cluster-p P [--adjacency FILE]]] [--threads N] [OutFilesName]",
       "               (every other column a DV; writes OutFilesName.features.csv and .notes.txt)",
       "              DataFile name used for LogFile & Outfiles if they are omitted.",
       "                         LogFile name used for Outfiles if it is omitted.",
@@ -192,6 +192,17 @@ CsvCommand TakeCsvArguments(std::vector<std::string>& args) {
       csv.permutations =
           static_cast<int32_t>(WholeNumber(word, value, 1, kMaxPermutations, "permutations"));
       feature_options.push_back(word);
+    } else if (word == "--cluster-p") {
+      double p = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), p);
+      if (error != std::errc() || end != value.data() + value.size() || !(p > 0 && p < 1)) {
+        CsvUsage("--cluster-p takes a p value between 0 and 1, such as 0.01, not " + value + ".");
+      }
+      csv.cluster_p = p;
+      feature_options.push_back(word);
+    } else if (word == "--adjacency") {
+      csv.adjacency = value;
+      feature_options.push_back(word);
     } else if (word == "--seed") {
       csv.seed = WholeNumber(word, value, 0, std::numeric_limits<uint64_t>::max(), "seed");
       feature_options.push_back(word);
@@ -220,6 +231,14 @@ CsvCommand TakeCsvArguments(std::vector<std::string>& args) {
     }
     if (!csv.write_study.empty() || !labels.empty()) {
       CsvUsage("--write-study and --label are for --csv.");
+    }
+    if (csv.permutations == 0 && (csv.cluster_p > 0 || !csv.adjacency.empty())) {
+      CsvUsage(
+          "--cluster-p and --adjacency need --permutations: a cluster's familywise p "
+          "comes from them.");
+    }
+    if (!csv.adjacency.empty() && csv.cluster_p == 0) {
+      CsvUsage("--adjacency needs --cluster-p: it says which features neighbour in clusters.");
     }
   } else if (!csv.first_feature.empty()) {
     CsvUsage("--first-feature is for --features.");
@@ -277,6 +296,7 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& original_ar
       std::find(args.begin(), args.end(), "--features") != args.end()) {
     command.csv = TakeCsvArguments(args);
     command.options.FeaturesMode = command.csv->features;
+    command.options.FeatureClusters = command.csv->cluster_p > 0;
     if (command.options.FeaturesMode && !command.observed.empty()) {
       throw ConsoleFatal(
           {"anvel: --observed does not apply to --features, which writes no "
@@ -421,6 +441,10 @@ OutputSet EngineOutputs(const EngineFiles& files, const EngineOptions& options,
       hook);
   if (options.FeaturesMode) {
     outputs.Add(output_kind::kFeatures, files.OutFilesName + std::string(features_format::kSuffix));
+    if (options.FeatureClusters) {
+      outputs.Add(output_kind::kClusters,
+                  files.OutFilesName + std::string(features_format::kClustersSuffix));
+    }
     outputs.Add(output_kind::kNotes,
                 files.OutFilesName + std::string(features_format::kNotesSuffix));
   } else {

@@ -30,6 +30,7 @@ struct EngineOptions {
   // "--features": a run over many features that writes their tests and its
   // notes, and no report, backup, plots or page.
   bool FeaturesMode = false;
+  bool FeatureClusters = false;  // "--cluster-p": the file of clusters too
 
   ReportSections Sections() const {
     return {ShowAnova, ShowMeans, ShowContrastErrors, ShowPropVar, ShowEpsilon, ShowFurther};
@@ -82,6 +83,10 @@ struct CsvCommand {
   // "--permutations N" (0: none) and "--seed S" with --features.
   int32_t permutations = 0;
   uint64_t seed = 1;
+  // "--cluster-p P" (0: no clusters) and "--adjacency FILE" with
+  // --permutations.
+  double cluster_p = 0;
+  std::string adjacency;
 };
 
 inline constexpr int32_t kMaxPermutations = 1000000;

@@ -5,6 +5,8 @@
 #include <thread>
 #include <utility>
 
+#include "formats/adjacency_file.h"
+#include "formats/results_format.h"
 #include "outputs/features_file.h"
 #include "outputs/output_kinds.h"
 #include "statistics/analysis_results.h"
@@ -37,14 +39,23 @@ void AnalyseFeatures(const AnalysedDesign& design, const SourceCatalogue& source
                           ? request.threads
                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   FeatureTests(design, sources, results, threads);
-  const PermutationRequest permutation{request.permutations, request.seed, threads};
+  std::vector<std::string> names;
+  for (int32_t d = 1; d <= design.NDVs; ++d) {
+    names.push_back(results_format::FullName(design.DVName[d].str()));
+  }
+  PermutationRequest permutation{
+      request.permutations, request.seed, threads, request.cluster_p, {}};
+  if (!request.adjacency.empty()) permutation.neighbours = ReadAdjacency(request.adjacency, names);
   PermutationResults permuted;
   if (request.permutations > 0) permuted = PermutationTests(design, sources, store, permutation);
   const MarginalMeans means(design, sources, results);
   const StudyResults study{design, sources, results, means,
                            unequal ? GroupsMode::kExactUnequal : GroupsMode::kEqual};
   WriteFeaturesFile(outputs.Find(output_kind::kFeatures)->Open(), study,
-                    request.permutations > 0 ? &permuted.p_fwe : nullptr);
+                    request.permutations > 0 ? &permuted : nullptr);
+  if (Output* file = outputs.Find(output_kind::kClusters)) {
+    WriteClustersFile(file->Open(), study, permuted);
+  }
   TextWriter& notes = outputs.Find(output_kind::kNotes)->Open();
   for (const std::string& line : notepad.lines()) notes.WriteLine(line);
   notes.WriteLine("**");
@@ -55,12 +66,21 @@ void AnalyseFeatures(const AnalysedDesign& design, const SourceCatalogue& source
   if (request.permutations > 0) {
     for (const std::string& line : PermutationNotes(permutation)) notes.WriteLine(line);
   }
+  if (request.cluster_p > 0) {
+    notes.WriteLine("* Clusters: features above the F of uncorrected p " +
+                    results_format::Number(request.cluster_p) + " on the source's df, " +
+                    (request.adjacency.empty()
+                         ? std::string("neighbours in the file's order")
+                         : "neighbours as " + request.adjacency + " pairs them") +
+                    "; a cluster's mass is the sum of its F, its p_fwe from the largest masses.");
+  }
   outputs.Commit();
   for (const NamedFile& file : outputs.Written()) {
     if (file.kind == output_kind::kFeatures) {
       console.Out("Tests of " + std::to_string(design.NDVs) + " feature(s) written to " +
                   file.name + ".");
     }
+    if (file.kind == output_kind::kClusters) console.Out("Clusters written to " + file.name + ".");
     if (file.kind == output_kind::kNotes) console.Out("Notes written to " + file.name + ".");
   }
 }

@@ -163,9 +163,47 @@ TEST(Features, PermutationsGiveEveryRowItsFamilywisePOnAnyThreads) {
       << notes;
 }
 
+// With --cluster-p the clusters file lists every cluster and the features
+// file numbers each feature's; an adjacency file pairs features by name.
+TEST(Features, ClustersAreWrittenWithTheirFeatures) {
+  ScratchDir dir;
+  WriteFile(dir / "t.csv", kStudy);
+  WriteFile(dir / "pairs.txt", "f1,f3\r\n\r\n");
+  StringConsole console;
+  ASSERT_EQ(AnvelRun({"--features", dir / "t.csv", "--subject", "id", "--between", "Group",
+                      "--within", "Time", "--first-feature", "Group", "--permutations", "100",
+                      "--cluster-p", "0.05", "--adjacency", dir / "pairs.txt", dir / "c"},
+                     console),
+            0)
+      << console.err;
+  EXPECT_NE(console.out.find("Clusters written to " + (dir / "c.clusters.csv") + ".\n"),
+            std::string::npos);
+  const CsvTable clusters = ReadCsv(dir / "c.clusters.csv");
+  EXPECT_EQ(clusters.columns,
+            (std::vector<std::string>{"source", "cluster", "first_feature", "last_feature",
+                                      "n_features", "mass", "p_fwe"}));
+  // Time: f1 and f3 pair, f2 stands alone (afex's F 14.30, 9.06, 9.12).
+  std::vector<std::string> time;
+  for (const CsvRow& row : clusters.rows) {
+    if (row.at("source") == "Time") {
+      time.push_back(row.at("cluster") + ":" + row.at("first_feature") + "-" +
+                     row.at("last_feature") + "/" + row.at("n_features"));
+    }
+  }
+  EXPECT_EQ(time, (std::vector<std::string>{"1:f1-f3/2", "2:f2-f2/1"}));
+  const CsvTable features = ReadCsv(dir / "c.features.csv");
+  std::vector<std::string> numbers;
+  for (const CsvRow& row : features.rows) {
+    if (row.at("source") == "Time") numbers.push_back(row.at("cluster"));
+  }
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "1"}));
+}
+
 TEST(Features, RefusalsSayWhatIsWrong) {
   ScratchDir dir;
   WriteFile(dir / "t.csv", kStudy);
+  WriteFile(dir / "bad_pair.txt", "f1,f2\nf1;f3\n");
+  WriteFile(dir / "unknown.txt", "f1,f9\n");
   WriteFile(dir / "none.csv", "id,Time\ns1,1\ns1,2\n");
   const std::string csv = dir / "t.csv";
   struct Case {
@@ -203,6 +241,28 @@ TEST(Features, RefusalsSayWhatIsWrong) {
        1,
        "anvel: --observed does not apply to --features, which writes no generalized eta "
        "squared; nothing was written."},
+      {{"--features", csv, "--subject", "id", "--cluster-p", "0.05"},
+       1,
+       "anvel: --cluster-p and --adjacency need --permutations: a cluster's familywise p comes "
+       "from them."},
+      {{"--features", csv, "--subject", "id", "--permutations", "10", "--cluster-p", "1"},
+       1,
+       "anvel: --cluster-p takes a p value between 0 and 1, such as 0.01, not 1."},
+      {{"--features", csv, "--subject", "id", "--permutations", "10", "--adjacency", "x"},
+       1,
+       "anvel: --adjacency needs --cluster-p: it says which features neighbour in clusters."},
+      {{"--features", csv, "--subject", "id", "--within", "Time", "--first-feature", "f1",
+        "--permutations", "10", "--cluster-p", "0.05", "--adjacency", dir / "bad_pair.txt"},
+       1,
+       "anvel: " + (dir / "bad_pair.txt") +
+           ":2: a line holds two feature names joined by a comma, not \"f1;f3\"; nothing was "
+           "written."},
+      {{"--features", csv, "--subject", "id", "--within", "Time", "--first-feature", "f1",
+        "--permutations", "10", "--cluster-p", "0.05", "--adjacency", dir / "unknown.txt"},
+       1,
+       "anvel: " + (dir / "unknown.txt") +
+           ":1: \"f9\" is no feature of the study; nothing was "
+           "written."},
       {{"--features", csv, "--subject", "id", "--first-feature", "f9"},
        1,
        "anvel: " + csv + " has no column \"f9\" (--first-feature); nothing was written."},

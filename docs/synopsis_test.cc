@@ -169,7 +169,8 @@ TEST(Synopsis, TheUsageTextsGiveEveryFormWithItsOptions) {
                                    "--write-study"}));
   EXPECT_EQ(anvel.forms.at("--features"),
             (std::set<std::string>{"--features", "--subject", "--within", "--between",
-                                   "--first-feature", "--permutations", "--seed", "--threads"}));
+                                   "--first-feature", "--permutations", "--seed", "--cluster-p",
+                                   "--adjacency", "--threads"}));
   EXPECT_EQ(anvel.forms.size(), 3u);
   EXPECT_EQ(anvel.with_options, (std::set<std::string>{"DataFile", "--csv"}));
   EXPECT_EQ(anvel.option_lines.count("+p"), 1u);

@@ -33,6 +33,20 @@ struct FeatureRow {
   std::string cluster;   // its number, or empty
 };
 
+// The file of clusters ("--cluster-p": NAME.clusters.csv): per source in
+// the report's order, its clusters of the data as they are in the order of
+// their first features.
+struct ClusterRow {
+  static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  std::string source;
+  double cluster = kNone;  // its number, as the features file gives it
+  std::string first_feature;
+  std::string last_feature;
+  double n_features = kNone;
+  double mass = kNone;  // the sum of its features' F
+  double p_fwe = kNone;
+};
+
 namespace features_format {
 
 using Column = ::anova::Column<FeatureRow>;
@@ -58,6 +72,20 @@ inline constexpr std::string_view kSuffix = ".features.csv";
 // The notes of the run (design, subjects, what was left out), one per
 // line: what a report's notepad would hold.
 inline constexpr std::string_view kNotesSuffix = ".notes.txt";
+
+using ClusterColumn = ::anova::Column<ClusterRow>;
+
+inline constexpr ClusterColumn kClusterColumns[] = {
+    {"source", &ClusterRow::source},
+    {"cluster", &ClusterRow::cluster},
+    {"first_feature", &ClusterRow::first_feature},
+    {"last_feature", &ClusterRow::last_feature},
+    {"n_features", &ClusterRow::n_features},
+    {"mass", &ClusterRow::mass},
+    {"p_fwe", &ClusterRow::p_fwe},
+};
+
+inline constexpr std::string_view kClustersSuffix = ".clusters.csv";
 
 }  // namespace features_format
 

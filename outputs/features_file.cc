@@ -31,16 +31,44 @@ FeatureRow FeatureRowOf(const StudyResults& study, int32_t d, int32_t s) {
 }
 
 void WriteFeaturesFile(TextWriter& file, const StudyResults& study,
-                       const std::vector<std::vector<double>>* p_fwe) {
+                       const PermutationResults* permuted) {
   const std::span<const features_format::Column> columns(features_format::kColumns);
   file.Write(HeaderText(columns));
   file.Write('\n');
   for (int32_t d = 1; d <= study.design.NDVs; ++d) {
     for (int32_t s = 1; s <= study.design.NExptlSources; ++s) {
       FeatureRow row = FeatureRowOf(study, d, s);
-      if (p_fwe != nullptr) {
-        row.p_fwe = (*p_fwe)[static_cast<size_t>(s)][static_cast<size_t>(d - 1)];
+      if (permuted != nullptr) {
+        const size_t f = static_cast<size_t>(d - 1);
+        row.p_fwe = permuted->p_fwe[static_cast<size_t>(s)][f];
+        const std::vector<int32_t>& cluster_of = permuted->cluster_of[static_cast<size_t>(s)];
+        if (f < cluster_of.size() && cluster_of[f] > 0) row.cluster = std::to_string(cluster_of[f]);
       }
+      file.Write(RowText(columns, row));
+    }
+  }
+}
+
+void WriteClustersFile(TextWriter& file, const StudyResults& study,
+                       const PermutationResults& permuted) {
+  const std::span<const features_format::ClusterColumn> columns(features_format::kClusterColumns);
+  file.Write(HeaderText(columns));
+  file.Write('\n');
+  const auto name = [&study](int32_t f) {
+    return results_format::FullName(study.design.DVName[f + 1].str());
+  };
+  for (int32_t s = 1; s <= study.design.NExptlSources; ++s) {
+    const std::vector<FeatureCluster>& clusters = permuted.clusters[static_cast<size_t>(s)];
+    for (size_t c = 0; c < clusters.size(); ++c) {
+      const FeatureCluster& cluster = clusters[c];
+      ClusterRow row;
+      row.source = study.SourceName(s);
+      row.cluster = static_cast<double>(c + 1);
+      row.first_feature = name(cluster.first);
+      row.last_feature = name(cluster.last);
+      row.n_features = cluster.features;
+      row.mass = cluster.mass;
+      row.p_fwe = cluster.p_fwe;
       file.Write(RowText(columns, row));
     }
   }

@@ -9,6 +9,7 @@
 
 #include "base/text_writer.h"
 #include "formats/features_format.h"
+#include "statistics/permutations.h"
 #include "statistics/study_results.h"
 
 namespace anova {
@@ -17,11 +18,15 @@ namespace anova {
 // statistics beyond the table (DVResults::Further).
 FeatureRow FeatureRowOf(const StudyResults& study, int32_t d, int32_t s);
 
-// The header row and every row, feature by feature, with the familywise p
-// of source s and feature d at (*p_fwe)[s][d - 1] when p_fwe is given;
-// the caller commits.
+// The header row and every row, feature by feature, with each row's
+// familywise p and cluster from `permuted` when given; the caller commits.
 void WriteFeaturesFile(TextWriter& file, const StudyResults& study,
-                       const std::vector<std::vector<double>>* p_fwe = nullptr);
+                       const PermutationResults* permuted = nullptr);
+
+// The file of clusters (formats/features_format.h) from `permuted`, which
+// holds them; the caller commits.
+void WriteClustersFile(TextWriter& file, const StudyResults& study,
+                       const PermutationResults& permuted);
 
 }  // namespace anova
 

@@ -19,6 +19,7 @@ inline constexpr std::string_view kApaLines = "APA lines";
 inline constexpr std::string_view kPage = "page";
 // A run over many features ("--features"): its tests and its notes.
 inline constexpr std::string_view kFeatures = "features";
+inline constexpr std::string_view kClusters = "clusters";
 inline constexpr std::string_view kNotes = "notes";
 inline constexpr std::string_view kPlot = "plot";
 // The engine's error file, written by its main and not by the set, but

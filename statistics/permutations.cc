@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "statistics/f_tail.h"
+
 namespace anova {
 
 namespace {
@@ -87,6 +89,72 @@ struct SourcePlan {
 struct Relabelling {
   std::vector<double> signs;    // per subject
   std::vector<int32_t> groups;  // per subject, from 0
+};
+
+// For each value, the share of `largest` that is at least it; NaN for NaN.
+std::vector<double> SharesReached(std::vector<double> largest, const std::vector<double>& values) {
+  std::sort(largest.begin(), largest.end());
+  std::vector<double> shares(values.size(), std::numeric_limits<double>::quiet_NaN());
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (std::isnan(values[i])) continue;
+    const auto reached =
+        largest.end() - std::lower_bound(largest.begin(), largest.end(), values[i]);
+    shares[i] = static_cast<double>(reached) / static_cast<double>(largest.size());
+  }
+  return shares;
+}
+
+// The clusters of one relabelling's F values: neighbours in file order, or
+// as the lists say, above the threshold. Kept between relabellings so that
+// nothing is allocated for each.
+class ClusterScan {
+ public:
+  explicit ClusterScan(const std::vector<std::vector<int32_t>>& neighbours)
+      : neighbours_(neighbours) {}
+
+  const std::vector<FeatureCluster>& Find(const std::vector<double>& ratios, double threshold) {
+    const size_t n = ratios.size();
+    labels_.assign(n, 0);
+    found_.clear();
+    for (size_t f = 0; f < n; ++f) {
+      if (labels_[f] != 0 || !(ratios[f] > threshold)) continue;
+      FeatureCluster cluster;
+      cluster.first = cluster.last = static_cast<int32_t>(f);
+      const int32_t number = static_cast<int32_t>(found_.size()) + 1;
+      queue_.assign(1, static_cast<int32_t>(f));
+      labels_[f] = number;
+      for (size_t at = 0; at < queue_.size(); ++at) {
+        const int32_t g = queue_[at];
+        cluster.first = std::min(cluster.first, g);
+        cluster.last = std::max(cluster.last, g);
+        ++cluster.features;
+        cluster.mass += ratios[static_cast<size_t>(g)];
+        const auto visit = [&](int32_t h) {
+          if (h < 0 || static_cast<size_t>(h) >= n || labels_[static_cast<size_t>(h)] != 0 ||
+              !(ratios[static_cast<size_t>(h)] > threshold)) {
+            return;
+          }
+          labels_[static_cast<size_t>(h)] = number;
+          queue_.push_back(h);
+        };
+        if (neighbours_.empty()) {
+          visit(g - 1);
+          visit(g + 1);
+        } else {
+          for (int32_t h : neighbours_[static_cast<size_t>(g)]) visit(h);
+        }
+      }
+      found_.push_back(cluster);
+    }
+    return found_;
+  }
+  const std::vector<int32_t>& labels() const { return labels_; }
+
+ private:
+  const std::vector<std::vector<int32_t>>& neighbours_;
+  std::vector<int32_t> labels_;
+  std::vector<int32_t> queue_;
+  std::vector<FeatureCluster> found_;
 };
 
 }  // namespace
@@ -177,98 +245,121 @@ PermutationResults PermutationTests(const AnalysedDesign& design, const SourceCa
 
   PermutationResults results;
   const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const bool clusters = request.cluster_p > 0;
   results.f.assign(static_cast<size_t>(n_sources) + 1, {});
   results.p_fwe.assign(static_cast<size_t>(n_sources) + 1, {});
   results.max_f.assign(static_cast<size_t>(n_sources) + 1, {});
-  for (int32_t s = 1; s <= n_sources; ++s) {
-    results.f[static_cast<size_t>(s)].assign(static_cast<size_t>(features), kNaN);
-    results.max_f[static_cast<size_t>(s)].assign(static_cast<size_t>(permutations),
-                                                 -std::numeric_limits<double>::infinity());
+  results.clusters.assign(static_cast<size_t>(n_sources) + 1, {});
+  results.cluster_of.assign(static_cast<size_t>(n_sources) + 1, {});
+  results.max_mass.assign(static_cast<size_t>(n_sources) + 1, {});
+
+  // Each feature's total of squared scores, the same under every
+  // relabelling, per within-subjects part.
+  std::vector<std::vector<double>> totals(static_cast<size_t>(design.NErrorTerms));
+  for (int32_t e = 0; e < design.NErrorTerms; ++e) {
+    const size_t k = static_cast<size_t>(bases[static_cast<size_t>(e)].rows());
+    const std::vector<double>& all = scores[static_cast<size_t>(e)];
+    std::vector<double>& total = totals[static_cast<size_t>(e)];
+    total.assign(static_cast<size_t>(features), 0.0);
+    for (int32_t f = 0; f < features; ++f) {
+      const double* y = all.data() + static_cast<size_t>(f) * static_cast<size_t>(n) * k;
+      double sum = 0;
+      for (size_t j = 0; j < static_cast<size_t>(n) * k; ++j) sum += y[j] * y[j];
+      total[static_cast<size_t>(f)] = sum;
+    }
   }
 
-  // Features first..last - 1 on one thread; its largest F per source and
-  // relabelling in `largest`.
-  const auto work = [&](int32_t first, int32_t last, std::vector<std::vector<double>>& largest) {
-    largest.assign(static_cast<size_t>(n_sources) + 1,
-                   std::vector<double>(static_cast<size_t>(permutations),
-                                       -std::numeric_limits<double>::infinity()));
-    std::vector<double> sums;
-    for (int32_t s = 1; s <= n_sources; ++s) {
-      const SourcePlan& plan = plans[static_cast<size_t>(s)];
-      const int32_t k = plan.k;
-      const std::vector<double>& all = scores[static_cast<size_t>(plan.within)];
-      sums.assign(static_cast<size_t>(groups) * static_cast<size_t>(k), 0.0);
-      for (int32_t f = first; f < last; ++f) {
-        const double* y =
-            all.data() + static_cast<size_t>(f) * static_cast<size_t>(n) * static_cast<size_t>(k);
-        double total = 0;
-        for (int64_t j = 0; j < n * k; ++j) total += y[j] * y[j];
-        for (int32_t p = 0; p < permutations; ++p) {
-          const Relabelling& r = relabellings[static_cast<size_t>(p)];
+  for (int32_t s = 1; s <= n_sources; ++s) {
+    const SourcePlan& plan = plans[static_cast<size_t>(s)];
+    const size_t k = static_cast<size_t>(plan.k);
+    const std::vector<double>& all = scores[static_cast<size_t>(plan.within)];
+    const std::vector<double>& total = totals[static_cast<size_t>(plan.within)];
+    const double threshold = clusters
+                                 ? CriticalF(static_cast<int32_t>(plan.df),
+                                             static_cast<int32_t>(plan.df_error), request.cluster_p)
+                                 : 0;
+    std::vector<double>& observed = results.f[static_cast<size_t>(s)];
+    observed.assign(static_cast<size_t>(features), kNaN);
+    std::vector<double>& max_f = results.max_f[static_cast<size_t>(s)];
+    max_f.assign(static_cast<size_t>(permutations), -std::numeric_limits<double>::infinity());
+    std::vector<double>& max_mass = results.max_mass[static_cast<size_t>(s)];
+    if (clusters) max_mass.assign(static_cast<size_t>(permutations), 0.0);
+
+    // Relabellings first..last - 1 on one thread: every feature's F under
+    // each, its largest F and, with clusters, its largest mass.
+    const auto work = [&](int32_t first, int32_t last) {
+      std::vector<double> sums(static_cast<size_t>(groups) * k);
+      std::vector<double> ratios(static_cast<size_t>(features));
+      ClusterScan scan(request.neighbours);
+      for (int32_t p = first; p < last; ++p) {
+        const Relabelling& r = relabellings[static_cast<size_t>(p)];
+        double top = -std::numeric_limits<double>::infinity();
+        for (int32_t f = 0; f < features; ++f) {
+          const double* y = all.data() + static_cast<size_t>(f) * static_cast<size_t>(n) * k;
           std::fill(sums.begin(), sums.end(), 0.0);
           for (int64_t i = 0; i < n; ++i) {
             const size_t g =
                 static_cast<size_t>(plan.flips ? store.groups[static_cast<size_t>(i)] - 1
                                                : r.groups[static_cast<size_t>(i)]);
             const double sign = plan.flips ? r.signs[static_cast<size_t>(i)] : 1.0;
-            for (int32_t c = 0; c < k; ++c)
-              sums[g * static_cast<size_t>(k) + static_cast<size_t>(c)] += sign * y[i * k + c];
+            const double* yi = y + static_cast<size_t>(i) * k;
+            for (size_t c = 0; c < k; ++c) sums[g * k + c] += sign * yi[c];
           }
           double effect = 0, explained = 0;
-          for (int32_t c = 0; c < k; ++c) {
+          for (size_t c = 0; c < k; ++c) {
             for (int32_t g = 0; g < groups; ++g) {
-              const double sum =
-                  sums[static_cast<size_t>(g) * static_cast<size_t>(k) + static_cast<size_t>(c)];
+              const double sum = sums[static_cast<size_t>(g) * k + c];
               const double mean = sum / group_size[static_cast<size_t>(g)];
               explained += sum * mean;
               double row = 0;
               for (int32_t h = 0; h < groups; ++h) {
-                row +=
-                    plan.between(g, h) *
-                    sums[static_cast<size_t>(h) * static_cast<size_t>(k) + static_cast<size_t>(c)] /
-                    group_size[static_cast<size_t>(h)];
+                row += plan.between(g, h) * sums[static_cast<size_t>(h) * k + c] /
+                       group_size[static_cast<size_t>(h)];
               }
               effect += mean * row;
             }
           }
-          const double error = total - explained;
+          const double error = total[static_cast<size_t>(f)] - explained;
           const double ratio = (effect / plan.df) / (error / plan.df_error);
-          if (p == 0) results.f[static_cast<size_t>(s)][static_cast<size_t>(f)] = ratio;
-          double& top = largest[static_cast<size_t>(s)][static_cast<size_t>(p)];
+          ratios[static_cast<size_t>(f)] = ratio;
           if (ratio > top) top = ratio;
         }
+        max_f[static_cast<size_t>(p)] = top;
+        if (p == 0) observed = ratios;
+        if (clusters) {
+          const std::vector<FeatureCluster>& found = scan.Find(ratios, threshold);
+          double heaviest = 0;
+          for (const FeatureCluster& cluster : found) heaviest = std::max(heaviest, cluster.mass);
+          max_mass[static_cast<size_t>(p)] = heaviest;
+          if (p == 0) {
+            results.clusters[static_cast<size_t>(s)] = found;
+            results.cluster_of[static_cast<size_t>(s)] = scan.labels();
+          }
+        }
+      }
+    };
+    const int32_t parts = std::clamp(request.threads, 1, permutations);
+    {
+      std::vector<std::jthread> workers;
+      for (int32_t part = 0; part < parts; ++part) {
+        const int32_t first =
+            static_cast<int32_t>(static_cast<int64_t>(permutations) * part / parts);
+        const int32_t last =
+            static_cast<int32_t>(static_cast<int64_t>(permutations) * (part + 1) / parts);
+        workers.emplace_back(work, first, last);
       }
     }
-  };
-  const int32_t parts = std::clamp(request.threads, 1, std::max(features, 1));
-  std::vector<std::vector<std::vector<double>>> largest(static_cast<size_t>(parts));
-  {
-    std::vector<std::jthread> workers;
-    for (int32_t part = 0; part < parts; ++part) {
-      const int32_t first = static_cast<int32_t>(static_cast<int64_t>(features) * part / parts);
-      const int32_t last =
-          static_cast<int32_t>(static_cast<int64_t>(features) * (part + 1) / parts);
-      workers.emplace_back(
-          [&, first, last, part] { work(first, last, largest[static_cast<size_t>(part)]); });
-    }
-  }
-  for (int32_t s = 1; s <= n_sources; ++s) {
-    std::vector<double>& top = results.max_f[static_cast<size_t>(s)];
-    for (const auto& part : largest) {
-      for (int32_t p = 0; p < permutations; ++p) {
-        top[static_cast<size_t>(p)] = std::max(
-            top[static_cast<size_t>(p)], part[static_cast<size_t>(s)][static_cast<size_t>(p)]);
-      }
-    }
-    std::vector<double> sorted = top;
-    std::sort(sorted.begin(), sorted.end());
     std::vector<double>& p_fwe = results.p_fwe[static_cast<size_t>(s)];
-    p_fwe.assign(static_cast<size_t>(features), kNaN);
-    for (int32_t f = 0; f < features; ++f) {
-      const double ratio = results.f[static_cast<size_t>(s)][static_cast<size_t>(f)];
-      if (std::isnan(ratio)) continue;
-      const auto reached = sorted.end() - std::lower_bound(sorted.begin(), sorted.end(), ratio);
-      p_fwe[static_cast<size_t>(f)] = static_cast<double>(reached) / permutations;
+    p_fwe = SharesReached(max_f, observed);
+    if (clusters) {
+      std::vector<double> masses;
+      for (const FeatureCluster& cluster : results.clusters[static_cast<size_t>(s)]) {
+        masses.push_back(cluster.mass);
+      }
+      const std::vector<double> shares = SharesReached(max_mass, masses);
+      for (size_t c = 0; c < shares.size(); ++c) {
+        results.clusters[static_cast<size_t>(s)][c].p_fwe = shares[c];
+      }
     }
   }
   return results;

@@ -20,6 +20,7 @@
 #define STATISTICS_PERMUTATIONS_H_
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "design/analysed_design.h"
@@ -32,6 +33,24 @@ struct PermutationRequest {
   int32_t permutations = 0;  // P, the data as they are among them
   uint64_t seed = 0;
   int threads = 1;
+  // Clusters (Maris and Oostenveld 2007) when cluster_p > 0: neighbouring
+  // features whose F lies above the F of uncorrected p cluster_p (on the
+  // source's df) form a cluster, its mass the sum of their F; its
+  // familywise p is the share of the P largest masses (0 where a
+  // relabelling has no cluster) that reach it. Neighbours are features
+  // next to each other in file order, or, when `neighbours` is given, as
+  // it says (neighbours[f]: the features next to f, both ways).
+  double cluster_p = 0;
+  std::vector<std::vector<int32_t>> neighbours = {};
+};
+
+// A cluster of the data as they are.
+struct FeatureCluster {
+  int32_t first = 0;  // its first and last features in file order (from 0)
+  int32_t last = 0;
+  int32_t features = 0;
+  double mass = 0;
+  double p_fwe = 0;
 };
 
 struct PermutationResults {
@@ -42,6 +61,12 @@ struct PermutationResults {
   std::vector<std::vector<double>> p_fwe;
   // [s][p]: the largest F over the features under relabelling p.
   std::vector<std::vector<double>> max_f;
+  // With clusters, [s]: the clusters of the data as they are in the order
+  // of their first features, and [s][f] the number (from 1) of feature
+  // f's cluster, 0 for none; [s][p] the largest mass under relabelling p.
+  std::vector<std::vector<FeatureCluster>> clusters;
+  std::vector<std::vector<int32_t>> cluster_of;
+  std::vector<std::vector<double>> max_mass;
 };
 
 // The store's values are line by line the design's within-subjects cells

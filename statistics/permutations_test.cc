@@ -41,7 +41,8 @@ TEST(Permutations, TheDataAsTheyAreGiveAfexsF) {
   Study study;
   const SourceCatalogue sources(study.design);
   const PermutationResults results =
-      PermutationTests(study.design, sources, study.store, PermutationRequest{1, 1, 1});
+      PermutationTests(study.design, sources, study.store,
+                       PermutationRequest{.permutations = 1, .seed = 1, .threads = 1});
   const CsvTable reference =
       ReadCsv(std::string(STATISTICS_TESTDATA) + "/permutations_reference.csv");
   ASSERT_EQ(reference.rows.size(), 12u);
@@ -67,11 +68,14 @@ TEST(Permutations, TheSameForAnyThreadsAndOneSeed) {
   Study study;
   const SourceCatalogue sources(study.design);
   const PermutationResults one =
-      PermutationTests(study.design, sources, study.store, PermutationRequest{500, 42, 1});
+      PermutationTests(study.design, sources, study.store,
+                       PermutationRequest{.permutations = 500, .seed = 42, .threads = 1});
   const PermutationResults three =
-      PermutationTests(study.design, sources, study.store, PermutationRequest{500, 42, 3});
+      PermutationTests(study.design, sources, study.store,
+                       PermutationRequest{.permutations = 500, .seed = 42, .threads = 3});
   const PermutationResults other =
-      PermutationTests(study.design, sources, study.store, PermutationRequest{500, 43, 2});
+      PermutationTests(study.design, sources, study.store,
+                       PermutationRequest{.permutations = 500, .seed = 43, .threads = 2});
   EXPECT_EQ(one.max_f, three.max_f);
   EXPECT_EQ(one.p_fwe, three.p_fwe);
   EXPECT_NE(one.max_f, other.max_f);
@@ -89,6 +93,39 @@ TEST(Permutations, TheSameForAnyThreadsAndOneSeed) {
       }
     }
   }
+}
+
+// Time's F for the three features are afex's 14.30, 9.06 and 9.12, all
+// above F(2, 6)'s 5% point, 5.14: in file order one cluster of the three;
+// with f1 and f3 the only neighbours, {f1, f3} and {f2}.
+TEST(Permutations, ClustersFollowTheFileOrderOrTheNeighbours) {
+  Study study;
+  const SourceCatalogue sources(study.design);
+  const int32_t time = 2;
+  PermutationRequest request{.permutations = 100, .seed = 3, .threads = 2, .cluster_p = 0.05};
+  const PermutationResults in_order = PermutationTests(study.design, sources, study.store, request);
+  const std::vector<FeatureCluster>& one = in_order.clusters[time];
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].first, 0);
+  EXPECT_EQ(one[0].last, 2);
+  EXPECT_EQ(one[0].features, 3);
+  EXPECT_NEAR(one[0].mass, 14.303225806451588 + 9.0648648648648447 + 9.117647058823529, 1e-9);
+  EXPECT_EQ(in_order.cluster_of[time], (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_GE(one[0].p_fwe, 1.0 / 100);
+  EXPECT_LE(one[0].p_fwe, 1.0);
+
+  request.neighbours = {{2}, {}, {0}};
+  const PermutationResults paired = PermutationTests(study.design, sources, study.store, request);
+  const std::vector<FeatureCluster>& two = paired.clusters[time];
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(paired.cluster_of[time], (std::vector<int32_t>{1, 2, 1}));
+  EXPECT_EQ(two[0].features, 2);
+  EXPECT_NEAR(two[0].mass, 14.303225806451588 + 9.117647058823529, 1e-9);
+  EXPECT_EQ(two[1].first, 1);
+  EXPECT_NEAR(two[1].mass, 9.0648648648648447, 1e-9);
+  // The heaviest cluster of a relabelling is never lighter than its
+  // largest F's cluster alone would be: the data's own mass is among them.
+  EXPECT_EQ(paired.max_mass[time][0], two[0].mass);
 }
 
 }  // namespace
