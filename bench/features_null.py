@@ -36,11 +36,17 @@ with tempfile.TemporaryDirectory() as work:
                     f.write(f"s{s},a{c // 2},b{c % 2}," +
                             ",".join(f"{v:.5f}" for v in data[s, c]) + "\n")
         subprocess.run([anvel, "--features", path, "--subject", "subject", "--within", "A,B",
-                        "--permutations", "1000", "--seed", str(study + 1),
+                        "--permutations", "1000", "--seed", str(study + 1), "--cluster-p", "0.01",
                         os.path.join(work, "out")], check=True, stdout=subprocess.DEVNULL)
         rows = list(csv.DictReader(open(os.path.join(work, "out.features.csv"))))
+        clusters = list(csv.DictReader(open(os.path.join(work, "out.clusters.csv"))))
         for source in {r["source"] for r in rows}:
             any_hit = any(float(r["p_fwe"]) < 0.05 for r in rows if r["source"] == source)
-            hits[source] = hits.get(source, 0) + (1 if any_hit else 0)
-for source, count in sorted(hits.items()):
-    print(f"{source:20s} familywise rejections {count}/{studies} = {count / studies:.3f}")
+            any_cluster = any(float(c["p_fwe"]) < 0.05 for c in clusters if c["source"] == source)
+            count = hits.setdefault(source, [0, 0])
+            count[0] += 1 if any_hit else 0
+            count[1] += 1 if any_cluster else 0
+for source, (features_count, cluster_count) in sorted(hits.items()):
+    print(f"{source:16s} familywise rejections: max-F {features_count}/{studies} = "
+          f"{features_count / studies:.3f}, clusters {cluster_count}/{studies} = "
+          f"{cluster_count / studies:.3f}")
