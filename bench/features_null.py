@@ -6,7 +6,7 @@ points are), each run with 1,000 permutations; for each source, the share
 of studies where any feature has p_fwe < .05. It should lie near .05
 (within .03 to .07 for 500 studies).
 
-Usage: /usr/bin/python3 bench/features_null.py ANVEL [STUDIES]
+Usage: /usr/bin/python3 bench/features_null.py ANVEL [STUDIES [GENERATOR_SEED]]
 """
 import csv
 import os
@@ -18,7 +18,7 @@ import numpy as np
 
 anvel = sys.argv[1]
 studies = int(sys.argv[2]) if len(sys.argv) > 2 else 500
-rng = np.random.default_rng(7)
+rng = np.random.default_rng(int(sys.argv[3]) if len(sys.argv) > 3 else 7)
 subjects, features, cells = 18, 200, 4
 hits = {}
 with tempfile.TemporaryDirectory() as work:
