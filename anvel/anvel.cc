@@ -157,6 +157,7 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
                      bool unequal, const Notepad& notepad, const EngineCommand& command,
                      const EngineFiles& files, const EngineSettings& settings, Console& console,
                      AnalysisResults& results, OutputSet& outputs, int32_t observed_factors,
+                     ComparisonRequest compare,
                      std::vector<std::vector<std::string>> level_names = {});
 
 void Run(const EngineCommand& command, const EngineFiles& files, const EngineSettings& settings,
@@ -191,6 +192,7 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
   if (!mismatch.empty()) ReportDesignMismatch(mismatch);
   // Built once the result arrays have shown that the design's counts fit.
   const SourceCatalogue sources(design);
+  ComparisonRequest compare = ResolveComparisons(options, design, sources);
   // The driver warns once for all its runs of the engine.
   if (!options.DriverMode) {
     for (const std::string& line : NameCollisions(design, sources)) {
@@ -221,7 +223,7 @@ void Run(const EngineCommand& command, const EngineFiles& files, const EngineSet
                                   options.UnequalMode ? &file_group_sizes : nullptr, console);
   data.reset();
   AnalyseAndWrite(design, sources, std::move(sums), options.UnequalMode, notepad, command, files,
-                  settings, console, results, outputs, observed);
+                  settings, console, results, outputs, observed, std::move(compare));
 }
 
 // From the pass's sums to the files: the summary, the report, the backup
@@ -231,13 +233,17 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
                      bool unequal, const Notepad& notepad, const EngineCommand& command,
                      const EngineFiles& files, const EngineSettings& settings, Console& console,
                      AnalysisResults& results, OutputSet& outputs, int32_t observed_factors,
-                     std::vector<std::vector<std::string>> level_names) {
+                     ComparisonRequest compare, std::vector<std::vector<std::string>> level_names) {
   const EngineOptions& options = command.options;
-  Summarize(design, sources, std::move(sums),
-            SummaryModes{options.DriverMode, options.JknMode,
-                         options.ShowFurther || options.WriteResults || options.WritePlots, unequal,
-                         observed_factors},
-            console, results);
+  Summarize(
+      design, sources, std::move(sums),
+      SummaryModes{.driver_mode = options.DriverMode,
+                   .jkn_mode = options.JknMode,
+                   .further = options.ShowFurther || options.WriteResults || options.WritePlots,
+                   .unequal = unequal,
+                   .observed_factors = observed_factors,
+                   .covariance = options.Compares()},
+      console, results);
 
   const MarginalMeans means(design, sources, results);
   const ReportSections sections = options.Sections();
@@ -246,6 +252,7 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
   ReportContext context{{design, sources, results, means, mode, std::move(level_names)},
                         ChooseDVDecimals(design, means),
                         settings.FullMeansLayout};
+  context.Compare = std::move(compare);
   // The backup file is the report's machine-readable twin, and the results
   // file its tidy one: a run that fails while writing any of them leaves
   // the older set, never one new file beside an older one of another study.
@@ -311,6 +318,7 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
   const DesignMismatch mismatch = CheckDesignAgainstData(design, header);
   if (!mismatch.empty()) ReportDesignMismatch(mismatch);
   const SourceCatalogue sources(design);
+  ComparisonRequest compare = ResolveComparisons(command.options, design, sources);
   const bool quiet = command.options.DriverMode;  // -TRISK: no warnings, as for a data file
   if (!quiet) {
     for (const std::string& line : NameCollisions(design, sources, kCsvLabelsAdvice)) {
@@ -453,7 +461,7 @@ void RunCsv(const EngineCommand& command, const EngineFiles& files, const Engine
     return;
   }
   AnalyseAndWrite(design, sources, std::move(sums), unequal, notepad, command, files, settings,
-                  console, results, outputs, observed, std::move(level_names));
+                  console, results, outputs, observed, std::move(compare), std::move(level_names));
 }
 
 }  // namespace

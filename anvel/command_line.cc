@@ -12,6 +12,7 @@
 #include "base/text_utils.h"
 #include "formats/csv_study.h"
 #include "formats/features_format.h"
+#include "formats/results_format.h"
 #include "outputs/output_kinds.h"
 #include "outputs/table_files.h"
 
@@ -27,7 +28,17 @@ constexpr std::pair<char, bool EngineOptions::*> kSectionOptions[] = {
     {'A', &EngineOptions::ShowAnova},          {'M', &EngineOptions::ShowMeans},
     {'S', &EngineOptions::ShowContrastErrors}, {'V', &EngineOptions::ShowPropVar},
     {'E', &EngineOptions::ShowEpsilon},        {'T', &EngineOptions::ShowFurther},
-    {'R', &EngineOptions::WriteResults},       {'P', &EngineOptions::WritePlots}};
+    {'R', &EngineOptions::WriteResults},       {'P', &EngineOptions::WritePlots},
+    {'C', &EngineOptions::CompareAll}};
+
+// The words of "--error" and "--adjust".
+constexpr std::pair<std::string_view, ComparisonError> kErrorWords[] = {
+    {"multivariate", ComparisonError::kMultivariate}, {"pooled", ComparisonError::kPooled}};
+constexpr std::pair<std::string_view, PAdjustment> kAdjustWords[] = {
+    {"holm", PAdjustment::kHolm},
+    {"bonferroni", PAdjustment::kBonferroni},
+    {"sidak", PAdjustment::kSidak},
+    {"none", PAdjustment::kNone}};
 
 }  // namespace
 
@@ -64,6 +75,15 @@ std::vector<std::string> UsageLines() {
       "            OutFilesName.html with the notes, ANOVA tables and plots (off)",
       "  --observed FACTOR[,...]  measured (not manipulated) factors, such as gender:",
       "            generalized eta squared counts them so; names as in the log or CSV file",
+      "  +C / -C   follow-up tests: pairwise comparisons of every factor's levels and,",
+      "            for two-factor sources, of each factor at each level of the other,",
+      "            in OutFilesName.comparisons.csv; simple effects in",
+      "            OutFilesName.simple.csv (off)",
+      "  --compare WHAT[;WHAT...]  these comparisons instead: Time (averaged over the",
+      "            rest), Time|Group (at each level of Group), Time|Group,Cue",
+      "  --error multivariate|pooled  each contrast's own variance (default) or the",
+      "            ANOVA's error term",
+      "  --adjust holm|bonferroni|sidak|none  p values adjusted per family (holm)",
       "  -JKN      error mean squares scaled for jackknife (leave-one-out) values",
       "  -UNEQUAL  groups of unequal size, analysed exactly (type 3 sums of squares);",
       "            the data file holds the groups in turn and a \"* Group sizes:\" block",
@@ -286,12 +306,141 @@ std::vector<std::string> TakeObservedFactors(std::vector<std::string>& args) {
   return observed;
 }
 
+[[noreturn]] void RefuseCompare(const std::string& problem) {
+  throw ConsoleFatal({"anvel: " + problem + "; nothing was written."});
+}
+
+// A item's factor names: the compared factor first, then those of its "|".
+std::vector<std::string> ItemNames(const std::string& item) {
+  const size_t bar = item.find('|');
+  std::vector<std::string> names = {item.substr(0, bar)};
+  if (bar != std::string::npos) {
+    for (const std::string& name : SplitColumns(item.substr(bar + 1))) names.push_back(name);
+  }
+  return names;
+}
+
+// "--compare", "--error" and "--adjust" with their values, taken out of
+// args.
+void TakeComparisonArguments(std::vector<std::string>& args, EngineOptions& options) {
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word != "--compare" && word != "--error" && word != "--adjust") {
+      rest.push_back(word);
+      continue;
+    }
+    if (i + 1 >= args.size()) CsvUsage(word + " needs a value after it.");
+    const std::string& value = args[++i];
+    if (word == "--compare") {
+      size_t start = 0;
+      for (;;) {
+        const size_t semicolon = value.find(';', start);
+        const std::string item = value.substr(start, semicolon - start);
+        bool empty = item.find('|') != item.rfind('|');
+        for (const std::string& name : ItemNames(item)) empty |= name.empty();
+        if (empty) {
+          RefuseCompare(
+              "--compare takes FACTOR or FACTOR|FACTOR[,FACTOR...] joined by semicolons, such "
+              "as --compare \"Time;Time|Group\"; \"" +
+              ForTerminal(item) + "\" is not one");
+        }
+        options.CompareSets.push_back(item);
+        if (semicolon == std::string::npos) break;
+        start = semicolon + 1;
+      }
+    } else if (word == "--error") {
+      bool known = false;
+      for (const auto& [name, error] : kErrorWords) {
+        if (value == name) options.CompareError = error, known = true;
+      }
+      if (!known) {
+        RefuseCompare("--error takes multivariate or pooled, not \"" + ForTerminal(value) + "\"");
+      }
+    } else {
+      bool known = false;
+      for (const auto& [name, adjust] : kAdjustWords) {
+        if (value == name) options.Adjust = adjust, known = true;
+      }
+      if (!known) {
+        RefuseCompare("--adjust takes holm, bonferroni, sidak or none, not \"" +
+                      ForTerminal(value) + "\"");
+      }
+    }
+  }
+  args = std::move(rest);
+}
+
 }  // namespace
+
+bool EngineOptions::SimpleEffects() const {
+  if (CompareAll) return true;
+  for (const std::string& item : CompareSets) {
+    if (item.find('|') != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool EngineOptions::Writes(TableWanted wanted) const {
+  switch (wanted) {
+    case TableWanted::kResults:
+      return WriteResults;
+    case TableWanted::kComparisons:
+      return Compares();
+    case TableWanted::kSimpleEffects:
+      return SimpleEffects();
+  }
+  return false;
+}
+
+ComparisonRequest ResolveComparisons(const EngineOptions& options, const AnalysedDesign& design,
+                                     const SourceCatalogue& sources) {
+  ComparisonRequest request;
+  request.error = options.CompareError;
+  request.adjust = options.Adjust;
+  request.simple = options.SimpleEffects();
+  if (options.CompareAll) request.sets = EveryFollowUp(design, sources);
+  const auto factor_named = [&design](const std::string& name) {
+    const std::string wanted = DesignName(name).substr(0, kMaxDesignNameLength);
+    for (int32_t i = 1; i <= design.NFactors; ++i) {
+      if (results_format::FullName(design.FactorName[i].str()) == wanted) return i;
+    }
+    return 0;
+  };
+  for (const std::string& item : options.CompareSets) {
+    ComparisonSet resolved;
+    for (const std::string& name : ItemNames(item)) {
+      const int32_t factor = factor_named(name);
+      if (factor == 0) {
+        std::string factors;
+        for (int32_t i = design.NFactors; i >= 1; --i) {
+          factors +=
+              (factors.empty() ? "" : ", ") + results_format::FullName(design.FactorName[i].str());
+        }
+        RefuseCompare("--compare " + ForTerminal(item) + " names " + ForTerminal(name) +
+                      ", which is not a factor of the study; its factors are " + factors);
+      }
+      if (factor == resolved.factor ||
+          std::find(resolved.by.begin(), resolved.by.end(), factor) != resolved.by.end()) {
+        RefuseCompare("--compare " + ForTerminal(item) + " names " + ForTerminal(name) +
+                      " twice; a factor is compared or conditioned on, once");
+      }
+      if (resolved.factor == 0) {
+        resolved.factor = factor;
+      } else {
+        resolved.by.push_back(factor);
+      }
+    }
+    request.sets.push_back(std::move(resolved));
+  }
+  return request;
+}
 
 EngineCommand ParseEngineCommandLine(const std::vector<std::string>& original_args) {
   EngineCommand command;
   std::vector<std::string> args = original_args;
   command.observed = TakeObservedFactors(args);
+  TakeComparisonArguments(args, command.options);
   if (std::find(args.begin(), args.end(), "--csv") != args.end() ||
       std::find(args.begin(), args.end(), "--features") != args.end()) {
     command.csv = TakeCsvArguments(args);
@@ -452,8 +601,8 @@ OutputSet EngineOutputs(const EngineFiles& files, const EngineOptions& options,
     outputs.Add(output_kind::kBackup, files.BackupFileName);
   }
   outputs.CheckSparesInputs(output_kind::kError, files.ErrorFileName());
-  if (options.WriteResults) {
-    for (const TableFile& table : TableFiles()) {
+  for (const TableFile& table : TableFiles()) {
+    if (options.Writes(table.wanted)) {
       outputs.Add(table.kind, files.OutFilesName + std::string(table.suffix));
     }
   }

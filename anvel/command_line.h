@@ -12,6 +12,8 @@
 
 #include "base/output_set.h"
 #include "outputs/report_writer.h"
+#include "outputs/table_files.h"
+#include "statistics/comparisons.h"
 
 namespace anova {
 
@@ -31,6 +33,18 @@ struct EngineOptions {
   // notes, and no report, backup, plots or page.
   bool FeaturesMode = false;
   bool FeatureClusters = false;  // "--cluster-p": the file of clusters too
+  bool CompareAll = false;       // "+C" / "-C": every follow-up test
+  // "--compare WHAT[;WHAT...]", every one given: the items as typed, each
+  // "FACTOR" or "FACTOR|FACTOR[,FACTOR...]".
+  std::vector<std::string> CompareSets;
+  ComparisonError CompareError = ComparisonError::kMultivariate;  // "--error"
+  PAdjustment Adjust = PAdjustment::kHolm;                        // "--adjust"
+
+  // Follow-up tests of any kind, and simple effects among them.
+  bool Compares() const { return CompareAll || !CompareSets.empty(); }
+  bool SimpleEffects() const;
+  // Whether the run writes the CSV files that `wanted` asks for.
+  bool Writes(TableWanted wanted) const;
 
   ReportSections Sections() const {
     return {ShowAnova, ShowMeans, ShowContrastErrors, ShowPropVar, ShowEpsilon, ShowFurther};
@@ -114,8 +128,19 @@ std::vector<std::string> UsageLines();
 // are not 1 to 3 positional arguments, and refuses "-UNEQUAL" with "-JKN"
 // (status 1), and a "--observed" without names, with an empty name or with
 // a name twice (status 1). "--help" or "-h" alone asks for the
-// usage text, "--version" alone for the version.
+// usage text, "--version" alone for the version. "--compare", "--error"
+// and "--adjust" take a value each, in both routes; a value --error or
+// --adjust does not know, and a --compare item of the wrong form, are
+// refused (status 1).
 EngineCommand ParseEngineCommandLine(const std::vector<std::string>& args);
+
+// The follow-up tests the options ask for, in the design's factors: "+C"
+// gives EveryFollowUp's, then the items of "--compare" in their order. A
+// factor is named as the log file or the CSV file's column names it.
+// Refuses (status 1) an item that names a factor the design does not have,
+// or one factor twice.
+ComparisonRequest ResolveComparisons(const EngineOptions& options, const AnalysedDesign& design,
+                                     const SourceCatalogue& sources);
 
 EngineSettings InitialiseSettings(const EngineOptions& options,
                                   const std::optional<std::string>& kalvo);

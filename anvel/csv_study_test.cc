@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "anvel/anvel.h"
+#include "anvel/command_line.h"
 #include "anvel/results_compare.h"
 #include "base/fatal.h"
 #include "formats/csv_reader.h"
@@ -1041,6 +1043,65 @@ TEST(CsvStudy, LabelRefusals) {
     ScratchDir dir;
     CsvRun run = RunCsv(dir, kCsv, {"--label", labels});
     EXPECT_EQ(run.status, 0) << labels << run.console.err;
+  }
+}
+
+// A --compare, --error or --adjust that cannot be followed is refused
+// before anything is read or written, whichever route the study takes.
+TEST(CsvStudy, FollowUpRefusals) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string says;
+  };
+  const std::string form =
+      "--compare takes FACTOR or FACTOR|FACTOR[,FACTOR...] joined by semicolons, such as "
+      "--compare \"Time;Time|Group\"; ";
+  const std::vector<Case> cases = {
+      {{"--compare", "Tme"},
+       "--compare Tme names Tme, which is not a factor of the study; its factors are Group, "
+       "Time"},
+      {{"--compare", "Time|Grp"},
+       "--compare Time|Grp names Grp, which is not a factor of the study; its factors are "
+       "Group, Time"},
+      {{"--compare", "Time|Time"},
+       "--compare Time|Time names Time twice; a factor is compared or conditioned on, once"},
+      {{"--compare", "Group;Time|Group,Group"},
+       "--compare Time|Group,Group names Group twice; a factor is compared or conditioned on, "
+       "once"},
+      {{"--compare", "Time|"}, form + "\"Time|\" is not one"},
+      {{"--compare", "Time;;Group"}, form + "\"\" is not one"},
+      {{"--compare", "Time|Group|Group"}, form + "\"Time|Group|Group\" is not one"},
+      {{"--compare", "Time|Group,"}, form + "\"Time|Group,\" is not one"},
+      {{"+C", "--error", "mixed"}, "--error takes multivariate or pooled, not \"mixed\""},
+      {{"+C", "--adjust", "Holm"}, "--adjust takes holm, bonferroni, sidak or none, not \"Holm\""},
+  };
+  for (const Case& c : cases) {
+    for (const bool csv : {true, false}) {
+      ScratchDir dir;
+      CsvRun run;
+      if (csv) {
+        run = RunCsv(dir, kCsv, c.options);
+      } else {
+        WriteFile(dir / "t.RPT", kData);
+        WriteFile(dir / "t.LGF", kLog);
+        std::vector<std::string> args = {dir / "t"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        run.status = AnvelMain(args, std::nullopt, run.console);
+      }
+      EXPECT_EQ(run.status, 1) << c.options[1];
+      EXPECT_EQ(run.console.out, "") << c.options[1];
+      EXPECT_EQ(run.console.err, "anvel: " + c.says + "; nothing was written.\n") << c.options[1];
+      EXPECT_FALSE(std::filesystem::exists(dir / "t.FPR")) << c.options[1];
+    }
+  }
+  // A value left out gives the usage.
+  for (const char* option : {"--compare", "--error", "--adjust"}) {
+    ScratchDir dir;
+    CsvRun run = RunCsv(dir, kCsv, {option});
+    EXPECT_EQ(run.status, 1) << option;
+    EXPECT_EQ(run.console.err.substr(0, run.console.err.find('\n')),
+              std::string("anvel: ") + option + " needs a value after it.");
+    EXPECT_NE(run.console.err.find(UsageLines()[0]), std::string::npos) << option;
   }
 }
 

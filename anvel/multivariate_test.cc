@@ -22,7 +22,6 @@
 #include "anvel/anvel.h"
 #include "anvel/results_compare.h"
 #include "base/text_reader.h"
-#include "formats/csv_reader.h"
 #include "formats/multivariate_format.h"
 #include "testing/csv_table.h"
 #include "testing/scratch_dir.h"
@@ -38,24 +37,8 @@ const std::string kMultivariateDir = kTestData + "/multivariate";
 // DV number, source as "A:B" with the names sorted, test.
 using TestKey = std::tuple<std::string, std::string, std::string>;
 
-// The rows of an args.csv: study, subject, dv, between, within.
-std::map<std::string, std::vector<std::string>> StudyArguments(const std::string& path) {
-  std::unique_ptr<TextReader> file = TextReader::OpenFile(path);
-  CsvReader csv(*file);
-  std::vector<std::string> row;
-  csv.ReadHeader(row);
-  std::map<std::string, std::vector<std::string>> rows;
-  while (csv.NextRow(row)) rows[row[0]] = row;
-  return rows;
-}
-
-std::vector<std::string> CsvArguments(const std::string& file,
-                                      const std::vector<std::string>& columns) {
-  std::vector<std::string> args = {"--csv", file, "--subject", columns[1], "--dv", columns[2]};
-  if (!columns[3].empty()) args.insert(args.end(), {"--between", columns[3]});
-  if (!columns[4].empty()) args.insert(args.end(), {"--within", columns[4]});
-  return args;
-}
+using results_compare::CsvArguments;
+using results_compare::StudyArguments;
 
 // Runs each study of reference.csv once, the way its folder holds it, and
 // keeps the rows of its file of multivariate tests. A DV's rows begin with

@@ -19,6 +19,7 @@
 #include "anvel/anvel.h"
 #include "base/text_reader.h"
 #include "formats/backup_reader.h"
+#include "formats/csv_reader.h"
 #include "formats/results_format.h"
 #include "testing/csv_table.h"
 #include "testing/scratch_dir.h"
@@ -42,6 +43,27 @@ inline std::string SortedLabel(const std::string& full_name) {
   std::string label;
   for (const std::string& name : names) label += (label.empty() ? "" : ":") + name;
   return label;
+}
+
+// The rows of an args.csv (study, subject, dv, between, within, quoted
+// where they hold commas) by study.
+inline std::map<std::string, std::vector<std::string>> StudyArguments(const std::string& path) {
+  std::unique_ptr<TextReader> file = TextReader::OpenFile(path);
+  CsvReader csv(*file);
+  std::vector<std::string> row;
+  csv.ReadHeader(row);
+  std::map<std::string, std::vector<std::string>> rows;
+  while (csv.NextRow(row)) rows[row[0]] = row;
+  return rows;
+}
+
+// The options of a CSV study of `file` from its args.csv row.
+inline std::vector<std::string> CsvArguments(const std::string& file,
+                                             const std::vector<std::string>& columns) {
+  std::vector<std::string> args = {"--csv", file, "--subject", columns[1], "--dv", columns[2]};
+  if (!columns[3].empty()) args.insert(args.end(), {"--between", columns[3]});
+  if (!columns[4].empty()) args.insert(args.end(), {"--within", columns[4]});
+  return args;
 }
 
 using RowKey = std::pair<std::string, std::string>;  // dv number, sorted source label

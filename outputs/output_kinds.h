@@ -16,6 +16,8 @@ inline constexpr std::string_view kBackup = "backup";
 inline constexpr std::string_view kResults = "results";
 inline constexpr std::string_view kMultivariate = "multivariate tests";
 inline constexpr std::string_view kApaLines = "APA lines";
+inline constexpr std::string_view kComparisons = "comparisons";
+inline constexpr std::string_view kSimpleEffects = "simple effects";
 inline constexpr std::string_view kPage = "page";
 // A run over many features ("--features"): its tests and its notes.
 inline constexpr std::string_view kFeatures = "features";

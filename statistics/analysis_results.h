@@ -107,6 +107,11 @@ struct DVResults {
   // [1..NExptlSources] for equal groups when the report asks for them
   // (statistics/contrast_errors.h), else empty.
   std::vector<ContrastErrors> Contrasts;
+  // The within-groups covariance matrix of the within-subjects conditions
+  // (divisor: subjects - groups; under -JKN scaled as the error terms),
+  // element (i, j) at [(i - 1) * NWithinConditions + j - 1], when the run
+  // asks for follow-up tests; else empty.
+  std::vector<double> Covariance;
 };
 
 struct AnalysisResults {

@@ -16,6 +16,7 @@
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/non_central_f.hpp>
+#include <boost/math/distributions/students_t.hpp>
 #include <boost/math/policies/policy.hpp>
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/tools/toms748_solve.hpp>
@@ -153,6 +154,26 @@ double ChiSquareUpperTail(double x, double df) {
   const KeepErrno keep_errno;
   const boost::math::chi_squared_distribution<double, QuietPolicy> chi_square(df);
   return std::clamp(boost::math::cdf(boost::math::complement(chi_square, x)), 0.0, 1.0);
+}
+
+double StudentTTwoSided(double t, double df) {
+  if (std::isnan(t) || !UsableDf(df)) return std::numeric_limits<double>::quiet_NaN();
+  if (std::isinf(t)) return 0;
+  return static_cast<double>(
+      FUpperTailExtended(static_cast<long double>(t) * t, 1, static_cast<long double>(df)));
+}
+
+double StudentTQuantile(double probability, double df) {
+  if (!UsableDf(df) || !(probability > 0 && probability < 1)) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  const KeepErrno keep_errno;
+  try {
+    const boost::math::students_t_distribution<double, QuietPolicy> t(df);
+    return boost::math::quantile(t, probability);
+  } catch (const std::exception&) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
 }
 
 double NoncentralityForLevel(double f, double df1, double df2, double level) {

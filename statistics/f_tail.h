@@ -40,6 +40,17 @@ double CriticalF(int32_t df1, int32_t df2, double alpha);
 // not above 0. Never throws and leaves errno alone.
 double ChiSquareUpperTail(double x, double df);
 
+// P(|T| > |t|) for Student's T with real df > 0, as FUpperTailExtended of
+// t^2 on 1 and df: 1 for t = 0, 0 for an infinite t, NaN when t is NaN or
+// df is not finite or not above 0.
+double StudentTTwoSided(double t, double df);
+
+// The t with P(T <= t) = probability for Student's T with real df > 0,
+// Boost.Math's quantile (its inverse incomplete beta): about 1E-15
+// relative. NaN when df is not finite or not above 0, or probability is
+// outside (0, 1). Never throws and leaves errno alone.
+double StudentTQuantile(double probability, double df);
+
 // The noncentrality lambda at which P(F'(df1, df2, lambda) <= f) = level,
 // the noncentral F of Boost.Math (its noncentral beta), solved by TOMS
 // algorithm 748 to about 1E-14 relative. 0 when even lambda = 0 gives a

@@ -2,9 +2,9 @@
 // its sources, the result arrays (statistics/analysis_results.h: per DV and
 // source the table, the tests beyond it, effect sizes, proportions of
 // variance, contrast errors; the group sizes), the marginal and cell means
-// with the scores behind each, how the groups were analysed and the levels'
-// names. The statistics fill it once; the writers of the report, the
-// backup, the CSV files, the plots and the page only format it.
+// with the scores behind each, how the groups were analysed, the levels'
+// names and the follow-up tests asked for. The statistics fill it once; the writers of the report,
+// the backup, the CSV files, the plots and the page only format it.
 #ifndef STATISTICS_STUDY_RESULTS_H_
 #define STATISTICS_STUDY_RESULTS_H_
 
@@ -15,6 +15,7 @@
 #include "design/analysed_design.h"
 #include "design/sources.h"
 #include "statistics/analysis_results.h"
+#include "statistics/comparisons.h"
 #include "statistics/marginal_means.h"
 
 namespace anova {
@@ -41,6 +42,8 @@ struct StudyResults {
   // file lists them, between-subjects factors first. Each program's files
   // have always named sources its way, and both orders stay.
   bool FactorsAsListed = false;
+  // The follow-up tests asked for ("+C", "--compare"); no items: none.
+  ComparisonRequest Compare = {};
 
   // Groups of unequal size, in either analysis.
   bool Unequal() const { return Mode != GroupsMode::kEqual; }

@@ -91,6 +91,7 @@ class Summary {
     Tests();
     ProportionsOfVariance();
     if (modes_.further) FurtherStatistics();
+    if (modes_.covariance) KeepCovariance();
   }
 
  private:
@@ -391,6 +392,32 @@ class Summary {
         if (modes_.jkn_mode && t > design_.NExptlSources) mean_square *= jkn_factor;
         scaled_ms[static_cast<size_t>(t)] = mean_square;
         ms[t] = InUnits(mean_square, unit_exponent);
+      }
+    }
+  }
+
+  // The pooled cross-products (the covariance over the subjects for equal
+  // groups, the sums for unequal ones) as the within-groups covariance in
+  // the data's units, for the follow-up tests.
+  void KeepCovariance() {
+    const int32_t p = design_.NWithinConditions;
+    const long double error_df = static_cast<long double>(results_.NSubjects - design_.NGroups);
+    long double factor =
+        (modes_.unequal ? 1.0L : static_cast<long double>(results_.NSubjects)) / error_df;
+    if (modes_.jkn_mode) {
+      factor *= static_cast<long double>(results_.NPerGroup - 1) * (results_.NPerGroup - 1);
+    }
+    for (int32_t d = 1; d <= design_.NDVs; ++d) {
+      const Matrix& pooled = sums_.cross_products[static_cast<size_t>(d - 1)];
+      const int unit_exponent = 2 * sums_.scale_exponent[static_cast<size_t>(d)];
+      std::vector<double>& covariance = results_.dv[d].Covariance;
+      covariance.assign(static_cast<size_t>(p) * static_cast<size_t>(p), 0);
+      for (int32_t i = 1; i <= p; ++i) {
+        for (int32_t j = 1; j <= p; ++j) {
+          covariance[static_cast<size_t>(i - 1) * static_cast<size_t>(p) +
+                     static_cast<size_t>(j - 1)] =
+              static_cast<double>(std::ldexp(pooled.at(i, j) * factor, unit_exponent));
+        }
       }
     }
   }

@@ -29,6 +29,7 @@ struct SummaryModes {
   // epsilons and partial eta squared, which a run over many features
   // writes; the rest of DVResults::Further stays NaN.
   bool tests_only = false;
+  bool covariance = false;  // the within-groups covariance (DVResults::Covariance)
 };
 
 // Fills results (made by Allocate) from the pass's sums, which it uses up:
