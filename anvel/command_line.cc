@@ -38,6 +38,7 @@ constexpr std::pair<std::string_view, PAdjustment> kAdjustWords[] = {
     {"holm", PAdjustment::kHolm},
     {"bonferroni", PAdjustment::kBonferroni},
     {"sidak", PAdjustment::kSidak},
+    {"tukey", PAdjustment::kTukey},
     {"none", PAdjustment::kNone}};
 
 }  // namespace
@@ -83,7 +84,7 @@ std::vector<std::string> UsageLines() {
       "            rest), Time|Group (at each level of Group), Time|Group,Cue",
       "  --error multivariate|pooled  each contrast's own variance (default) or the",
       "            ANOVA's error term",
-      "  --adjust holm|bonferroni|sidak|none  p values adjusted per family (holm)",
+      "  --adjust holm|bonferroni|sidak|tukey|none  p values adjusted per family (holm)",
       "  -JKN      error mean squares scaled for jackknife (leave-one-out) values",
       "  -UNEQUAL  groups of unequal size, analysed exactly (type 3 sums of squares);",
       "            the data file holds the groups in turn and a \"* Group sizes:\" block",
@@ -363,7 +364,7 @@ void TakeComparisonArguments(std::vector<std::string>& args, EngineOptions& opti
         if (value == name) options.Adjust = adjust, known = true;
       }
       if (!known) {
-        RefuseCompare("--adjust takes holm, bonferroni, sidak or none, not \"" +
+        RefuseCompare("--adjust takes holm, bonferroni, sidak, tukey or none, not \"" +
                       ForTerminal(value) + "\"");
       }
     }

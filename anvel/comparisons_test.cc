@@ -154,7 +154,7 @@ TEST(FollowUpTests, AgreeWithEmmeans) {
                               "-" + row.at("level_b");
     const Key key{row.at("dv"), row.at("factor"), row.at("at"), row.at("level_a"),
                   row.at("level_b")};
-    for (const char* adjust : {"holm", "bonferroni", "sidak", "none"}) {
+    for (const char* adjust : {"holm", "bonferroni", "sidak", "tukey", "none"}) {
       const Tables& ours = run_of(row.at("study"), row.at("error"), adjust);
       auto found = ours.comparisons.find(key);
       if (found == ours.comparisons.end()) {

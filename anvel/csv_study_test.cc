@@ -1073,7 +1073,8 @@ TEST(CsvStudy, FollowUpRefusals) {
       {{"--compare", "Time|Group|Group"}, form + "\"Time|Group|Group\" is not one"},
       {{"--compare", "Time|Group,"}, form + "\"Time|Group,\" is not one"},
       {{"+C", "--error", "mixed"}, "--error takes multivariate or pooled, not \"mixed\""},
-      {{"+C", "--adjust", "Holm"}, "--adjust takes holm, bonferroni, sidak or none, not \"Holm\""},
+      {{"+C", "--adjust", "Holm"},
+       "--adjust takes holm, bonferroni, sidak, tukey or none, not \"Holm\""},
   };
   for (const Case& c : cases) {
     for (const bool csv : {true, false}) {

@@ -10,6 +10,7 @@
 
 #include "formats/results_format.h"
 #include "statistics/f_tail.h"
+#include "statistics/studentized_range.h"
 #include "statistics/study_results.h"
 
 namespace anova {
@@ -396,8 +397,12 @@ std::vector<double> AdjustedP(PAdjustment adjust, const std::vector<double>& p,
     case PAdjustment::kNone:
       break;
     case PAdjustment::kTukey:
-      for (double& x : adjusted) x = std::numeric_limits<double>::quiet_NaN();
-      (void)t, (void)df, (void)means;
+      // The range of two means is |t| sqrt 2 itself: p, exactly.
+      if (means == 2) break;
+      for (size_t i = 0; i < p.size(); ++i) {
+        if (std::isnan(p[i])) continue;
+        adjusted[i] = StudentizedRangeUpperTail(std::sqrt(2.0) * std::fabs(t[i]), means, df[i]);
+      }
       break;
     case PAdjustment::kBonferroni:
       for (double& x : adjusted) x = std::min(1.0, m * x);
