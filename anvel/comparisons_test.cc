@@ -11,6 +11,7 @@
 // relative or 1E-12 absolute, Tukey's 1E-6 relative.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -274,6 +275,58 @@ TEST(FollowUpTests, AComparisonWithoutVarianceGivesInfOrEmptyFields) {
       EXPECT_EQ(table.rows[i].at(column), value) << i << " " << column;
     }
   }
+}
+
+// The report's section (after the others, only with follow-up tests) and
+// the page's tables, in APA form, of Maxwell and Delaney's 12.1: angle at
+// each level of noise. The numbers are those of comparisons.csv (emmeans)
+// rounded: -48 / 19.596 = -2.449 on 9 df, p .0368, Holm's .0736.
+TEST(FollowUpTests, TheReportAndThePageShowEachFamily) {
+  ScratchDir dir;
+  const std::string out = dir / "md";
+  std::vector<std::string> args = StudyArgs(dir, "md_12.1", out);
+  args.insert(args.end(), {"-trisk", "+P", "--compare", "angle|noise"});
+  StringConsole console;
+  ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
+  // The report's lines end in CR LF.
+  std::string report = ReadFile(out + ".FPR");
+  std::erase(report, '\r');
+  const size_t section = report.find("Comparisons For rt");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_EQ(report.substr(section),
+            "Comparisons For rt\n"
+            "* multivariate error (each contrast's own variance), p adjusted by holm.\n"
+            "angle at noise=absent\n"
+            "Levels               Estimate       SE       df        t        P    P adj      d_z\n"
+            "0 - 4                     -48     19.6        9    -2.45    0.037    0.074    -0.77\n"
+            "0 - 8                     -66     18.9        9    -3.50    0.007    0.020    -1.11\n"
+            "4 - 8                     -18     25.4        9    -0.71    0.496    0.496    -0.22\n"
+            "\n"
+            "angle at noise=present\n"
+            "Levels               Estimate       SE       df        t        P    P adj      d_z\n"
+            "0 - 4                    -168     19.6        9    -8.57    0.000    0.000    -2.71\n"
+            "0 - 8                    -270     27.2        9    -9.93    0.000    0.000    -3.14\n"
+            "4 - 8                    -102     18.0        9    -5.67    0.000    0.000    -1.79\n"
+            "\n"
+            "Simple effects For rt\n"
+            "Factor      At                        df1      df2        F        P\n"
+            "angle       noise=absent                2        9    8.143    0.010\n"
+            "angle       noise=present               2        9   50.706    0.000\n"
+            "\n");
+  const std::string page = ReadFile(out + ".html");
+  for (const char* text :
+       {"Comparisons for rt: angle at noise=absent; multivariate error (each contrast&#39;s own "
+        "variance), p adjusted by holm",
+        "t(9) = -2.45, p_holm = .074, d_z = -0.77",
+        "t(9) = -9.93, p_holm &lt; .001, d_z = -3.14"}) {
+    EXPECT_NE(page.find(text), std::string::npos) << text;
+  }
+  // Without follow-up tests, neither shows a comparison.
+  std::vector<std::string> plain = StudyArgs(dir, "md_12.1", dir / "plain");
+  plain.insert(plain.end(), {"-trisk", "+P"});
+  ASSERT_EQ(AnvelMain(plain, std::nullopt, console), 0) << console.err;
+  EXPECT_EQ(ReadFile(dir / "plain.FPR").find("Comparisons"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "plain.html").find("Comparisons"), std::string::npos);
 }
 
 }  // namespace

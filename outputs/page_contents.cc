@@ -6,6 +6,7 @@
 
 #include "formats/multivariate_format.h"
 #include "formats/results_format.h"
+#include "outputs/comparison_tables.h"
 #include "outputs/figure_numbers.h"
 
 namespace anova {
@@ -107,6 +108,8 @@ StudyPage MakeStudyPage(const StudyResults& study, const std::vector<std::string
       if (std::optional<PageTable> table = make(study, d)) page.tables.push_back(*std::move(table));
     }
   }
+  // The follow-up tests' families, after every DV's tables.
+  for (PageTable& table : ComparisonPageTables(study)) page.tables.push_back(std::move(table));
   page.figures_heading = "Means with 95 % intervals";
   for (const MeansPlot& plot : plots) {
     page.figures.push_back(PageFigure{plot.plot.title, plot.svg});

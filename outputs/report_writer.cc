@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "outputs/anova_table.h"
+#include "outputs/comparison_tables.h"
 #include "outputs/p_marker.h"
 
 namespace anova {
@@ -84,6 +85,7 @@ void WriteReport(TextWriter& file, const Notepad& notepad, const ReportContext& 
   if (sections.PropVar) WritePropVarTables(file, context);
   if (sections.Epsilon) WriteEpsilonTable(file, context);
   if (sections.Further) WriteFurtherStatistics(file, context);
+  if (!context.Compare.sets.empty()) WriteComparisonSections(file, context);
 }
 
 }  // namespace anova
