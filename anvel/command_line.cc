@@ -419,7 +419,7 @@ ComparisonRequest ResolveComparisons(const EngineOptions& options, const Analyse
               (factors.empty() ? "" : ", ") + results_format::FullName(design.FactorName[i].str());
         }
         RefuseCompare("--compare " + ForTerminal(item) + " names " + ForTerminal(name) +
-                      ", which is not a factor of the study; its factors are " + factors);
+                      ", which is no factor of the study; the factors are " + factors);
       }
       if (factor == resolved.factor ||
           std::find(resolved.by.begin(), resolved.by.end(), factor) != resolved.by.end()) {

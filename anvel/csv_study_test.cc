@@ -1058,11 +1058,10 @@ TEST(CsvStudy, FollowUpRefusals) {
       "--compare \"Time;Time|Group\"; ";
   const std::vector<Case> cases = {
       {{"--compare", "Tme"},
-       "--compare Tme names Tme, which is not a factor of the study; its factors are Group, "
-       "Time"},
+       "--compare Tme names Tme, which is no factor of the study; the factors are Group, Time"},
       {{"--compare", "Time|Grp"},
-       "--compare Time|Grp names Grp, which is not a factor of the study; its factors are "
-       "Group, Time"},
+       "--compare Time|Grp names Grp, which is no factor of the study; the factors are Group, "
+       "Time"},
       {{"--compare", "Time|Time"},
        "--compare Time|Time names Time twice; a factor is compared or conditioned on, once"},
       {{"--compare", "Group;Time|Group,Group"},
