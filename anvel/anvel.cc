@@ -242,7 +242,7 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
                    .further = options.ShowFurther || options.WriteResults || options.WritePlots,
                    .unequal = unequal,
                    .observed_factors = observed_factors,
-                   .covariance = options.Compares()},
+                   .covariance = options.Compares() || options.WriteResults || options.WritePlots},
       console, results);
 
   const MarginalMeans means(design, sources, results);

@@ -267,17 +267,17 @@ TEST(InterruptedRun, ASignalAtAnyPointLeavesTheOlderSetOrTheNewOneWholeAndNoTemp
   StringConsole console;
   ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
   const std::map<std::string, std::string> fresh = Outputs();
-  // Report, backup, results, multivariate tests, APA lines, three plots and
-  // the page.
-  ASSERT_EQ(fresh.size(), 9u) << Whole(fresh, "new");
+  // Report, backup, results, multivariate tests, means, APA lines, three
+  // plots and the page.
+  ASSERT_EQ(fresh.size(), 10u) << Whole(fresh, "new");
   const std::map<std::string, std::string> older = Older(fresh);
   RemoveOutputs();
 
   WriteOutputs(older);
   const std::string events = AllEvents(args);
   EXPECT_EQ(Which(older, fresh), Whole(fresh, "new"));
-  EXPECT_EQ(std::count(events.begin(), events.end(), kAdded), 9) << events;
-  EXPECT_EQ(std::count(events.begin(), events.end(), kPlaced), 9) << events;
+  EXPECT_EQ(std::count(events.begin(), events.end(), kAdded), 10) << events;
+  EXPECT_EQ(std::count(events.begin(), events.end(), kPlaced), 10) << events;
   const size_t first_placed = events.find(kPlaced);
   ASSERT_NE(first_placed, std::string::npos) << events;
   // The new set once the commit has begun, since the commit holds the
@@ -337,7 +337,7 @@ TEST(RunsSharingAnOutputName, ARunWhileAnotherWritesTheSameOutputsIsRefused) {
     *set = Outputs();
     RemoveOutputs();
   }
-  ASSERT_EQ(first_set.size(), 9u);
+  ASSERT_EQ(first_set.size(), 10u);
   const std::map<std::string, std::string> older = Older(first_set);
   const std::string events = AllEvents(first_args);
   const size_t locked = events.find(kLocked);

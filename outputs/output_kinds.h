@@ -15,6 +15,7 @@ inline constexpr std::string_view kReport = "report";
 inline constexpr std::string_view kBackup = "backup";
 inline constexpr std::string_view kResults = "results";
 inline constexpr std::string_view kMultivariate = "multivariate tests";
+inline constexpr std::string_view kMeans = "means";
 inline constexpr std::string_view kApaLines = "APA lines";
 inline constexpr std::string_view kComparisons = "comparisons";
 inline constexpr std::string_view kSimpleEffects = "simple effects";

@@ -2,12 +2,14 @@
 #include "outputs/table_files.h"
 
 #include "formats/comparisons_format.h"
+#include "formats/means_format.h"
 #include "formats/multivariate_format.h"
 #include "formats/results_format.h"
 #include "outputs/apa_lines.h"
 #include "outputs/output_kinds.h"
 #include "outputs/results_file.h"
 #include "statistics/comparisons.h"
+#include "statistics/means_rows.h"
 #include "statistics/result_rows.h"
 
 namespace anova {
@@ -25,6 +27,12 @@ void WriteMultivariate(TextWriter& file, const StudyResults& study) {
   for (const MultivariateRow& row : MultivariateRows(study)) {
     file.Write(RowText(columns, row));
   }
+}
+
+void WriteMeans(TextWriter& file, const StudyResults& study) {
+  file.Write(means_format::HeaderText(MeansFileFactorNames(study)));
+  file.Write('\n');
+  for (const MeanRow& row : MeansRows(study)) file.Write(means_format::RowText(row));
 }
 
 template <typename R, size_t N>
@@ -46,6 +54,7 @@ void WriteSimpleEffects(TextWriter& file, const StudyResults& study) {
 constexpr TableFile kTableFiles[] = {
     {output_kind::kResults, results_format::kSuffix, WriteResults},
     {output_kind::kMultivariate, multivariate_format::kSuffix, WriteMultivariate},
+    {output_kind::kMeans, means_format::kSuffix, WriteMeans},
     {output_kind::kApaLines, kApaSuffix, WriteApaFile},
     {output_kind::kComparisons, comparisons_format::kSuffix, WriteComparisons,
      TableWanted::kComparisons},

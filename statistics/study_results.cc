@@ -42,4 +42,12 @@ std::string StudyResults::SourceName(int32_t s) const {
   return results_format::SourceName(names);
 }
 
+std::string StudyResults::LevelName(int32_t f, int32_t level) const {
+  const size_t i = static_cast<size_t>(f);
+  if (i < LevelNames.size() && LevelNames[i].size() == static_cast<size_t>(design.Levels[f])) {
+    return LevelNames[i][static_cast<size_t>(level - 1)];
+  }
+  return std::to_string(level);
+}
+
 }  // namespace anova

@@ -62,6 +62,10 @@ struct StudyResults {
   std::vector<int32_t> NamedFactors(int32_t s) const;
   // Source s's name in full in that order ("Mean" for the grand mean).
   std::string SourceName(int32_t s) const;
+  // The name of factor f's level (from 1) where the input names the
+  // factor's levels (names for another count of levels are another
+  // factor's), else its number.
+  std::string LevelName(int32_t f, int32_t level) const;
 };
 
 }  // namespace anova

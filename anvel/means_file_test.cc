@@ -1,0 +1,167 @@
+// The means file ("+R" writes OUT.means.csv) against emmeans on afex models
+// and the data themselves, on the studies of testdata/means (made by
+// make_means.R there; see its README.md): Maxwell and Delaney's 12.1 and
+// O'Brien and Kaiser's data through CSV files, O'Brien and Kaiser's data
+// and random studies of equal groups through data and log files, a random
+// CSV study of unequal groups. Every row of every study is compared, and
+// the file holds no row more.
+//
+// Tolerances: mean and se 1E-12 relative (the mean's of its se where the
+// mean is near 0); sd and the interval's half-width 1E-10 relative; n
+// exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "anvel/anvel.h"
+#include "anvel/results_compare.h"
+#include "formats/means_format.h"
+#include "testing/csv_table.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_files.h"
+
+namespace anova {
+
+namespace {
+
+const std::string kTestData = ANVEL_TESTDATA;
+const std::string kMeansDir = kTestData + "/means";
+
+// The arguments that run a study as its folder holds it.
+std::vector<std::string> StudyArgs(const ScratchDir& dir, const std::string& study,
+                                   const std::string& out) {
+  static const auto published =
+      results_compare::StudyArguments(kTestData + "/csv/published/args.csv");
+  static const auto unequal = results_compare::StudyArguments(kTestData + "/multivariate/args.csv");
+  if (study == "obrien_kaiser" || study.rfind("r", 0) == 0) {
+    const std::string folder = kTestData + (study == "obrien_kaiser" ? "/published/" : "/random/");
+    for (const char* extension : {".RPT", ".LGF"}) {
+      std::filesystem::copy_file(folder + study + extension, dir / (study + extension));
+    }
+    std::vector<std::string> args = {dir / study, dir / study, out};
+    if (study == "obrien_kaiser") args.push_back("-UNEQUAL");
+    return args;
+  }
+  std::vector<std::string> args =
+      published.count(study) > 0
+          ? results_compare::CsvArguments(kTestData + "/csv/published/" + study + ".csv",
+                                          published.at(study))
+          : results_compare::CsvArguments(kTestData + "/multivariate/" + study + ".csv",
+                                          unequal.at(study));
+  args.push_back(out);
+  return args;
+}
+
+// dv, sorted source label, the levels as "factor=level" sorted by factor.
+using Key = std::tuple<std::string, std::string, std::string>;
+
+struct MeansFile {
+  std::vector<std::string> factors;  // the factor columns' headers
+  std::map<Key, CsvRow> rows;
+};
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  return text;
+}
+
+MeansFile RunStudy(const ScratchDir& dir, const std::string& study) {
+  std::string stem = "m_" + study;
+  std::replace(stem.begin(), stem.end(), '.', '_');  // an output name has no extension
+  const std::string out = dir / stem;
+  std::vector<std::string> args = StudyArgs(dir, study, out);
+  args.insert(args.end(), {"-trisk", "+R"});
+  StringConsole console;
+  EXPECT_EQ(AnvelMain(args, std::nullopt, console), 0) << study << console.err;
+  const CsvTable table = ReadCsv(out + std::string(means_format::kSuffix));
+  MeansFile file;
+  const size_t leading = std::size(means_format::kLeadingColumns);
+  const size_t trailing = std::size(means_format::kColumns);
+  EXPECT_GE(table.columns.size(), leading + trailing) << study;
+  if (table.columns.size() < leading + trailing) return file;
+  file.factors.assign(table.columns.begin() + leading, table.columns.end() - trailing);
+  std::vector<std::string> header = {"dv", "source"};
+  header.insert(header.end(), file.factors.begin(), file.factors.end());
+  header.insert(header.end(), {"mean", "n", "sd", "se", "ci_low", "ci_high", "weighting"});
+  std::vector<std::string> columns = table.columns;
+  columns.back() = Trimmed(columns.back());
+  EXPECT_EQ(columns, header) << study;
+  for (const CsvRow& row : table.rows) {
+    std::vector<std::pair<std::string, std::string>> levels;
+    for (const std::string& factor : file.factors) {
+      if (!row.at(factor).empty()) levels.emplace_back(factor, row.at(factor));
+    }
+    std::sort(levels.begin(), levels.end());
+    std::string text;
+    for (const auto& [factor, level] : levels) {
+      text += (text.empty() ? "" : ";") + factor + "=" + level;
+    }
+    const Key key{row.at("dv"), results_compare::SortedLabel(row.at("source")), text};
+    EXPECT_TRUE(file.rows.emplace(key, row).second) << study << ": a row twice";
+  }
+  return file;
+}
+
+void ExpectClose(const CsvRow& ours, const char* column, double theirs, double relative,
+                 double absolute, const std::string& where) {
+  const std::string& mine = ours.at(column);
+  ASSERT_FALSE(mine.empty()) << where << " " << column << ": empty, R " << theirs;
+  const double a = std::stod(mine);
+  EXPECT_LE(std::fabs(a - theirs), relative * std::fabs(theirs) + absolute)
+      << where << " " << column << ": " << mine << " vs " << theirs;
+}
+
+TEST(MeansFile, AgreesWithEmmeansAndTheData) {
+  ScratchDir dir;
+  const std::vector<CsvRow> reference = ReadCsv(kMeansDir + "/means.csv").rows;
+  ASSERT_GE(reference.size(), 1900u);
+  const std::set<std::string> unequal = {"obk_long", "obrien_kaiser", "u03"};
+  std::map<std::string, MeansFile> runs;
+  std::map<std::string, size_t> compared;
+  for (const CsvRow& row : reference) {
+    const std::string& study = row.at("study");
+    if (runs.count(study) == 0) runs[study] = RunStudy(dir, study);
+    const MeansFile& file = runs[study];
+    const Key key{row.at("dv"), row.at("source"), row.at("levels")};
+    const std::string where =
+        study + " " + row.at("dv") + " " + row.at("source") + " " + row.at("levels");
+    auto found = file.rows.find(key);
+    if (found == file.rows.end()) {
+      ADD_FAILURE() << where << ": no row";
+      continue;
+    }
+    const CsvRow& mine = found->second;
+    const double se = std::stod(row.at("se"));
+    const double mean = std::stod(row.at("mean"));
+    const double half = std::stod(row.at("half"));
+    ExpectClose(mine, "mean", mean, 1e-12, 1e-12 * se, where);
+    ExpectClose(mine, "se", se, 1e-12, 0, where);
+    ExpectClose(mine, "sd", std::stod(row.at("sd")), 1e-10, 0, where);
+    EXPECT_EQ(mine.at("n"), row.at("n")) << where;
+    ExpectClose(mine, "ci_low", mean - half, 1e-10, 1e-10 * half, where);
+    ExpectClose(mine, "ci_high", mean + half, 1e-10, 1e-10 * half, where);
+    EXPECT_EQ(Trimmed(mine.at("weighting")), unequal.count(study) ? "unweighted" : "equal")
+        << where;
+    ++compared[study];
+  }
+  EXPECT_EQ(runs.size(), 7u);
+  for (const auto& [study, file] : runs) {
+    EXPECT_EQ(file.rows.size(), compared[study]) << study << ": rows R does not have";
+  }
+  // The factor columns in the report's order (the lowest-numbered factor,
+  // the last within-subjects one, first), named as the input names them.
+  EXPECT_EQ(runs["obk_long"].factors,
+            (std::vector<std::string>{"hour", "phase", "gender", "treatment"}));
+  EXPECT_EQ(runs["r011"].factors, (std::vector<std::string>{"Lag", "Exposure"}));
+}
+
+}  // namespace
+
+}  // namespace anova

@@ -1,0 +1,121 @@
+// Every marginal mean with its SD, standard error and interval.
+#include "statistics/means_rows.h"
+
+#include <cmath>
+
+#include "formats/results_format.h"
+#include "statistics/interval_widths.h"
+#include "statistics/study_results.h"
+
+namespace anova {
+
+namespace {
+
+// The weights of one combination of a source's levels over the cells of
+// factors first..last (the first varying fastest): 1 at the combination's
+// level of a factor it fixes (levels[f] > 0), 1/k over the k levels of one
+// it averages over (levels[f] = 0).
+std::vector<double> CellWeights(const AnalysedDesign& design, const std::vector<int32_t>& levels,
+                                int32_t first, int32_t last) {
+  std::vector<double> weights = {1.0};
+  for (int32_t f = first; f <= last; ++f) {
+    const int32_t count = design.Levels[f];
+    const int32_t at = levels[static_cast<size_t>(f)];
+    std::vector<double> next;
+    next.reserve(weights.size() * static_cast<size_t>(count));
+    for (int32_t level = 1; level <= count; ++level) {
+      const double w = at == 0 ? 1.0 / count : level == at ? 1.0 : 0.0;
+      for (const double x : weights) next.push_back(x * w);
+    }
+    weights = std::move(next);
+  }
+  return weights;
+}
+
+// c' S c, S the DV's within-groups covariance; NaN without it.
+double SubjectVariance(const std::vector<double>& s, const std::vector<double>& c) {
+  if (s.size() != c.size() * c.size()) return MeanRow::kNone;
+  long double sum = 0;
+  for (size_t i = 0; i < c.size(); ++i) {
+    if (c[i] == 0) continue;
+    long double row = 0;
+    for (size_t j = 0; j < c.size(); ++j) row += s[i * c.size() + j] * c[j];
+    sum += c[i] * row;
+  }
+  return static_cast<double>(sum);
+}
+
+}  // namespace
+
+std::vector<int32_t> MeansFileFactors(const StudyResults& study) {
+  return study.NamedFactors(study.design.NExptlSources);
+}
+
+std::vector<std::string> MeansFileFactorNames(const StudyResults& study) {
+  std::vector<std::string> names;
+  for (const int32_t f : MeansFileFactors(study)) {
+    names.push_back(results_format::FullName(study.design.FactorName[f].str()));
+  }
+  return names;
+}
+
+std::vector<MeanRow> MeansRows(const StudyResults& study) {
+  const AnalysedDesign& design = study.design;
+  const AnalysisResults& results = study.results;
+  const std::vector<int32_t> columns = MeansFileFactors(study);
+  const std::string weighting(study.Unequal() ? means_format::kUnweighted : means_format::kEqual);
+  std::vector<MeanRow> rows;
+  for (int32_t d = 1; d <= design.NDVs; ++d) {
+    const std::string dv = results_format::FullName(design.DVName[d].str());
+    const DVResults& r = results.dv[d];
+    for (int32_t s = 1; s <= design.NExptlSources; ++s) {
+      const Source& source = study.sources[s];
+      const std::vector<double> means = study.means.Of(s, d);
+      const int32_t e = source.error_term;
+      const std::vector<double> half_widths =
+          IntervalHalfWidths(results.EffectDF[e], r.MeanSquare[e], study.means.ScoresBehind(s));
+      const std::string source_name = study.SourceName(s);
+      for (int32_t m = 0; m < source.combinations; ++m) {
+        // Each factor's level in this combination, 0 where it is averaged.
+        std::vector<int32_t> levels(static_cast<size_t>(design.NFactors) + 1, 0);
+        for (size_t position = 0; position < source.factors.size(); ++position) {
+          levels[static_cast<size_t>(source.factors[position])] =
+              study.means.LevelAt(s, m, position);
+        }
+        const std::vector<double> c = CellWeights(design, levels, 1, design.NWithinFactors);
+        const std::vector<double> w =
+            CellWeights(design, levels, design.NWithinFactors + 1, design.NFactors);
+        double conditions = 0;
+        for (const double x : c) conditions += x != 0 ? 1 : 0;
+        long double scores = 0, between = 0;
+        for (size_t g = 0; g < w.size(); ++g) {
+          if (w[g] == 0) continue;
+          const long double n = static_cast<long double>(results.GroupSizes[g + 1]);
+          scores += n * conditions;
+          between += static_cast<long double>(w[g]) * w[g] / n;
+        }
+        MeanRow& row = rows.emplace_back();
+        row.dv = dv;
+        row.source = source_name;
+        for (const int32_t f : columns) {
+          const int32_t level = levels[static_cast<size_t>(f)];
+          row.levels.push_back(level == 0 ? std::string() : study.LevelName(f, level));
+        }
+        const size_t at = static_cast<size_t>(m);
+        row.mean = means[at];
+        row.n = static_cast<double>(scores);
+        const double variance = SubjectVariance(r.Covariance, c);
+        row.sd = std::sqrt(variance);
+        row.se = std::sqrt(variance * static_cast<double>(between));
+        row.ci_low = row.mean - half_widths[at];
+        row.ci_high = row.mean + half_widths[at];
+        row.weighting = weighting;
+        row.dv_number = d;
+        row.source_number = s;
+      }
+    }
+  }
+  return rows;
+}
+
+}  // namespace anova
