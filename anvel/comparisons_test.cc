@@ -34,6 +34,11 @@ namespace {
 const std::string kTestData = ANVEL_TESTDATA;
 const std::string kComparisonsDir = kTestData + "/comparisons";
 
+std::vector<std::string> StudyArgs(const ScratchDir& dir, const std::string& study,
+                                   const std::string& out) {
+  return results_compare::ReferenceStudyArgs(kTestData, dir.str(), study, out);
+}
+
 // dv, factor, at, level_a, level_b (the last two empty for a simple effect).
 using Key = std::tuple<std::string, std::string, std::string, std::string, std::string>;
 
@@ -47,33 +52,6 @@ std::string HeaderOf(const CsvTable& table) {
   std::string header;
   for (const std::string& column : table.columns) header += (header.empty() ? "" : ",") + column;
   return header;
-}
-
-// The arguments that run a study as its folder holds it.
-std::vector<std::string> StudyArgs(const ScratchDir& dir, const std::string& study,
-                                   const std::string& out) {
-  static const auto published =
-      results_compare::StudyArguments(kTestData + "/csv/published/args.csv");
-  static const auto unequal = results_compare::StudyArguments(kTestData + "/multivariate/args.csv");
-  if (study == "obrien_kaiser" || study.rfind("r", 0) == 0) {
-    const std::string folder = kTestData + (study == "obrien_kaiser" ? "/published/" : "/random/");
-    for (const char* extension : {".RPT", ".LGF"}) {
-      if (!std::filesystem::exists(dir / (study + extension))) {
-        std::filesystem::copy_file(folder + study + extension, dir / (study + extension));
-      }
-    }
-    std::vector<std::string> args = {dir / study, dir / study, out};
-    if (study == "obrien_kaiser") args.push_back("-UNEQUAL");
-    return args;
-  }
-  std::vector<std::string> args =
-      published.count(study) > 0
-          ? results_compare::CsvArguments(kTestData + "/csv/published/" + study + ".csv",
-                                          published.at(study))
-          : results_compare::CsvArguments(kTestData + "/multivariate/" + study + ".csv",
-                                          unequal.at(study));
-  args.push_back(out);
-  return args;
 }
 
 Tables RunStudy(const ScratchDir& dir, const std::string& study,

@@ -66,6 +66,36 @@ inline std::vector<std::string> CsvArguments(const std::string& file,
   return args;
 }
 
+// The arguments that run a study of the follow-up and means references as
+// its folder holds it (under ANVEL_TESTDATA `testdata`): obrien_kaiser
+// (with -UNEQUAL) and the random rNNN as data and log files copied into
+// `dir`, the published and the multivariate studies as CSV files.
+inline std::vector<std::string> ReferenceStudyArgs(const std::string& testdata,
+                                                   const std::filesystem::path& dir,
+                                                   const std::string& study,
+                                                   const std::string& out) {
+  static const auto published = StudyArguments(testdata + "/csv/published/args.csv");
+  static const auto unequal = StudyArguments(testdata + "/multivariate/args.csv");
+  if (study == "obrien_kaiser" || study.rfind("r", 0) == 0) {
+    const std::string folder = testdata + (study == "obrien_kaiser" ? "/published/" : "/random/");
+    for (const char* extension : {".RPT", ".LGF"}) {
+      if (!std::filesystem::exists(dir / (study + extension))) {
+        std::filesystem::copy_file(folder + study + extension, dir / (study + extension));
+      }
+    }
+    const std::string path = (dir / study).string();
+    std::vector<std::string> args = {path, path, out};
+    if (study == "obrien_kaiser") args.push_back("-UNEQUAL");
+    return args;
+  }
+  std::vector<std::string> args =
+      published.count(study) > 0
+          ? CsvArguments(testdata + "/csv/published/" + study + ".csv", published.at(study))
+          : CsvArguments(testdata + "/multivariate/" + study + ".csv", unequal.at(study));
+  args.push_back(out);
+  return args;
+}
+
 using RowKey = std::pair<std::string, std::string>;  // dv number, sorted source label
 
 // One study's run: its results rows by DV number (a DV's rows begin with

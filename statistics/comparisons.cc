@@ -189,15 +189,7 @@ class FollowUps {
   // u' S v, S the DV's within-groups covariance.
   double CovariancePart(int32_t d, const std::vector<double>& u,
                         const std::vector<double>& v) const {
-    const std::vector<double>& s = results_.dv[d].Covariance;
-    long double sum = 0;
-    for (size_t i = 0; i < u.size(); ++i) {
-      if (u[i] == 0) continue;
-      long double row = 0;
-      for (size_t j = 0; j < v.size(); ++j) row += s[i * v.size() + j] * v[j];
-      sum += u[i] * row;
-    }
-    return static_cast<double>(sum);
+    return CovarianceForm(results_.dv[d].Covariance, u, v);
   }
 
   // The within part of the pooled error: sum over the error terms of
@@ -383,6 +375,18 @@ std::vector<ComparisonSet> EveryFollowUp(const AnalysedDesign& design,
     items.push_back({factors[1], {factors[0]}});
   }
   return items;
+}
+
+double CovarianceForm(const std::vector<double>& s, const std::vector<double>& u,
+                      const std::vector<double>& v) {
+  long double sum = 0;
+  for (size_t i = 0; i < u.size(); ++i) {
+    if (u[i] == 0) continue;
+    long double row = 0;
+    for (size_t j = 0; j < v.size(); ++j) row += s[i * v.size() + j] * v[j];
+    sum += u[i] * row;
+  }
+  return static_cast<double>(sum);
 }
 
 FollowUpTests MakeFollowUpTests(const StudyResults& study) { return FollowUps(study).Run(); }

@@ -63,6 +63,11 @@ struct ComparisonRequest {
 std::vector<ComparisonSet> EveryFollowUp(const AnalysedDesign& design,
                                          const SourceCatalogue& sources);
 
+// u' S v for S a p x p matrix stored row by row (as DVResults::Covariance)
+// and u, v of p entries, summed in extended precision.
+double CovarianceForm(const std::vector<double>& s, const std::vector<double>& u,
+                      const std::vector<double>& v);
+
 struct FollowUpTests {
   std::vector<ComparisonRow> comparisons;  // a family's rows together
   std::vector<SimpleEffectRow> simple;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "formats/results_format.h"
+#include "statistics/comparisons.h"
 #include "statistics/interval_widths.h"
 #include "statistics/study_results.h"
 
@@ -34,15 +35,7 @@ std::vector<double> CellWeights(const AnalysedDesign& design, const std::vector<
 
 // c' S c, S the DV's within-groups covariance; NaN without it.
 double SubjectVariance(const std::vector<double>& s, const std::vector<double>& c) {
-  if (s.size() != c.size() * c.size()) return MeanRow::kNone;
-  long double sum = 0;
-  for (size_t i = 0; i < c.size(); ++i) {
-    if (c[i] == 0) continue;
-    long double row = 0;
-    for (size_t j = 0; j < c.size(); ++j) row += s[i * c.size() + j] * c[j];
-    sum += c[i] * row;
-  }
-  return static_cast<double>(sum);
+  return s.size() == c.size() * c.size() ? CovarianceForm(s, c, c) : MeanRow::kNone;
 }
 
 }  // namespace

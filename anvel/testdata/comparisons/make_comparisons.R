@@ -27,29 +27,13 @@
 # within-subjects levels, the estimate over the SD of the subjects'
 # contrast scores pooled within groups (divisor N - groups).
 
-suppressPackageStartupMessages({
-  library(afex)
-  library(emmeans)
-})
-afex_options(include_aov = TRUE)
-emm_options(msg.interaction = FALSE, msg.nesting = FALSE)
-fmt17 <- function(x) ifelse(is.na(x), "NA", sprintf("%.17g", x))
+source("../reference_frames.R")
 ADJUST <- c("holm", "bonferroni", "sidak", "tukey", "none")
 
 # A long data frame with `between` and `within` factors in the program's
 # level order, a subject column `subject` and the DVs.
 study_frame <- function(d, between, within, dvs) {
   d$subject <- factor(d$subject)
-  d
-}
-
-numbered <- function(x) factor(x, levels = sort(unique(as.integer(x))))
-
-read_random <- function(path, between, within) {
-  sep <- if (grepl(";", readLines(path, 1), fixed = TRUE)) ";" else ","
-  d <- read.csv(path, sep = sep, stringsAsFactors = FALSE)
-  for (f in c(between, within)) d[[f]] <- numbered(d[[f]])
-  d$subject <- factor(d$subject, levels = unique(d$subject))
   d
 }
 
@@ -67,39 +51,25 @@ default_sets <- function(factors, extra = character(0)) {
   c(items, extra)
 }
 
-md <- read.csv("../csv/published/md_12.1.csv", stringsAsFactors = FALSE)
-md$subject <- factor(md$id)
-md$noise <- factor(md$noise, levels = c("absent", "present"))
-md$angle <- factor(md$angle, levels = c(0, 4, 8))
+md <- md_frame()
 add_study("md_12.1", md, character(0), c("noise", "angle"), "rt", TRUE,
           default_sets(c("noise", "angle")))
 
-obk <- read.csv("../csv/published/obk_long.csv", stringsAsFactors = FALSE)
-obk$subject <- factor(obk$id)
-obk$treatment <- factor(obk$treatment, levels = c("control", "A", "B"))
-obk$gender <- factor(obk$gender, levels = c("M", "F"))
-obk$phase <- factor(obk$phase, levels = c("pre", "post", "fup"))
-obk$hour <- factor(obk$hour, levels = 1:5)
+obk <- obk_frame()
 add_study("obk_long", obk, c("treatment", "gender"), c("phase", "hour"), "value", FALSE,
           default_sets(c("treatment", "gender", "phase", "hour"),
                         c("phase|treatment,gender", "treatment|phase,hour", "hour|gender,phase")))
 
-ok <- data.frame(subject = obk$subject,
-                 Treatment = factor(as.integer(obk$treatment), levels = 1:3),
-                 Gender = factor(ifelse(obk$gender == "F", 1, 2), levels = 1:2),
-                 Phase = factor(as.integer(obk$phase), levels = 1:3),
-                 Hour = factor(as.integer(obk$hour), levels = 1:5),
-                 Score = obk$value)
+ok <- ok_frame(obk)
 add_study("obrien_kaiser", ok, c("Treatment", "Gender"), c("Phase", "Hour"), "Score", FALSE,
           c(default_sets(c("Treatment", "Gender", "Phase", "Hour")), "Phase|Treatment,Gender"))
 
 args <- read.csv("../csv/random/args.csv", stringsAsFactors = FALSE)
-split_list <- function(x) if (is.na(x) || x == "") character(0) else strsplit(x, ",")[[1]]
 for (r in c("r001", "r008", "r012", "r015", "r024")) {
   a <- args[args$study == r, ]
   between <- split_list(a$between)
   within <- split_list(a$within)
-  d <- read_random(file.path("../csv/random", paste0(r, ".csv")), between, within)
+  d <- read_numbered(file.path("../csv/random", paste0(r, ".csv")), between, within)
   factors <- c(between, within)
   extra <- if (length(factors) >= 3) paste0(factors[length(factors)], "|",
                                             paste(factors[1:2], collapse = ",")) else character(0)
@@ -111,7 +81,7 @@ for (u in c("u03", "u04")) {
   a <- uargs[uargs$study == u, ]
   between <- split_list(a$between)
   within <- split_list(a$within)
-  d <- read_random(file.path("../multivariate", paste0(u, ".csv")), between, within)
+  d <- read_numbered(file.path("../multivariate", paste0(u, ".csv")), between, within)
   add_study(u, d, between, within, split_list(a$dv), FALSE,
             default_sets(c(between, within)))
 }
@@ -152,10 +122,6 @@ d_z_of <- function(st, dv, factor, by, at, a, b) {
   attr(sd, "paired_t") <- if (nlevels(group) == 1) unname(t.test(score)$statistic) else NA
   sd
 }
-
-# afex names numbered within-subjects levels as R names ("X4"); the
-# program numbers them.
-level_text <- function(x) sub("^X(-?[0-9.]+)$", "\\1", as.character(x))
 
 # A level as pairs() names it: emmeans puts the factor's name before
 # numbered levels ("Gender1").

@@ -23,70 +23,28 @@
 #
 # Writes means.csv. Run from this folder:  Rscript make_means.R
 
-suppressPackageStartupMessages({
-  library(afex)
-  library(emmeans)
-})
-afex_options(include_aov = TRUE)
-emm_options(msg.interaction = FALSE, msg.nesting = FALSE)
-fmt17 <- function(x) ifelse(is.na(x), "NA", sprintf("%.17g", x))
-split_list <- function(x) if (is.na(x) || x == "") character(0) else strsplit(x, ",")[[1]]
-numbered <- function(x) factor(x, levels = sort(unique(as.integer(x))))
+source("../reference_frames.R")
 
 STUDIES <- list()
 add_study <- function(name, data, between, within, dvs) {
   STUDIES[[length(STUDIES) + 1]] <<- list(name = name, data = data, between = between,
                                           within = within, dvs = dvs)
 }
-read_numbered <- function(path, between, within) {
-  sep <- if (grepl(";", readLines(path, 1), fixed = TRUE)) ";" else ","
-  d <- read.csv(path, sep = sep, stringsAsFactors = FALSE)
-  for (f in c(between, within)) d[[f]] <- numbered(d[[f]])
-  d$subject <- factor(d$subject, levels = unique(d$subject))
-  d
-}
 
-md <- read.csv("../csv/published/md_12.1.csv", stringsAsFactors = FALSE)
-md$subject <- factor(md$id)
-md$noise <- factor(md$noise, levels = c("absent", "present"))
-md$angle <- factor(md$angle, levels = c(0, 4, 8))
-add_study("md_12.1", md, character(0), c("noise", "angle"), "rt")
-
-obk <- read.csv("../csv/published/obk_long.csv", stringsAsFactors = FALSE)
-obk$subject <- factor(obk$id)
-obk$treatment <- factor(obk$treatment, levels = c("control", "A", "B"))
-obk$gender <- factor(obk$gender, levels = c("M", "F"))
-obk$phase <- factor(obk$phase, levels = c("pre", "post", "fup"))
-obk$hour <- factor(obk$hour, levels = 1:5)
+obk <- obk_frame()
+add_study("md_12.1", md_frame(), character(0), c("noise", "angle"), "rt")
 add_study("obk_long", obk, c("treatment", "gender"), c("phase", "hour"), "value")
+add_study("obrien_kaiser", ok_frame(obk), c("Treatment", "Gender"), c("Phase", "Hour"), "Score")
 
-ok <- data.frame(subject = obk$subject,
-                 Treatment = factor(as.integer(obk$treatment), levels = 1:3),
-                 Gender = factor(ifelse(obk$gender == "F", 1, 2), levels = 1:2),
-                 Phase = factor(as.integer(obk$phase), levels = 1:3),
-                 Hour = factor(as.integer(obk$hour), levels = 1:5),
-                 Score = obk$value)
-add_study("obrien_kaiser", ok, c("Treatment", "Gender"), c("Phase", "Hour"), "Score")
-
-args <- read.csv("../csv/random/args.csv", stringsAsFactors = FALSE)
-for (r in c("r011", "r012", "r024")) {
-  a <- args[args$study == r, ]
+for (study in list(c("../csv/random", "r011"), c("../csv/random", "r012"),
+                   c("../csv/random", "r024"), c("../multivariate", "u03"))) {
+  args <- read.csv(file.path(study[1], "args.csv"), stringsAsFactors = FALSE)
+  a <- args[args$study == study[2], ]
   between <- split_list(a$between)
   within <- split_list(a$within)
-  add_study(r, read_numbered(file.path("../csv/random", paste0(r, ".csv")), between, within),
-            between, within, split_list(a$dv))
+  add_study(study[2], read_numbered(file.path(study[1], paste0(study[2], ".csv")), between,
+                                    within), between, within, split_list(a$dv))
 }
-uargs <- read.csv("../multivariate/args.csv", stringsAsFactors = FALSE)
-for (u in c("u03")) {
-  a <- uargs[uargs$study == u, ]
-  between <- split_list(a$between)
-  within <- split_list(a$within)
-  add_study(u, read_numbered(file.path("../multivariate", paste0(u, ".csv")), between, within),
-            between, within, split_list(a$dv))
-}
-
-# afex names numbered within-subjects levels as R names ("X4").
-level_text <- function(x) sub("^X(-?[0-9.]+)$", "\\1", as.character(x))
 
 rows <- character(0)
 checked_se <- 0
