@@ -187,9 +187,11 @@ TEST(FurtherStatistics, ADVWithoutVariationShowsTheReportsPValuesInEveryOutput) 
   EXPECT_EQ(cond.at("p_hf"), "");
   const std::string page = ReadFile(dir / "s.html");
   EXPECT_EQ(page.find("NaN"), std::string::npos);
-  EXPECT_NE(page.find("<tr class=\"rule\"><td>Cond</td><td>2</td><td>0</td><td>8</td><td>0</td>"
-                      "<td></td><td>1.00</td><td>0.1000</td><td>0.769</td></tr>"),
-            std::string::npos)
+  EXPECT_NE(
+      page.find(
+          "<tr class=\"rule\"><td>Cond</td><td>2</td><td>0</td><td>8</td><td>0</td>"
+          "<td></td><td>1.00</td><td>0.1000</td><td>0.20</td><td>0.80</td><td>0.769</td></tr>"),
+      std::string::npos)
       << page;
   EXPECT_NE(ReadFile(dir / "s.Score.Cond.svg")
                 .find("Cond: F(2, 8) = 0 / 0, p = 1.00; Greenhouse-Geisser \u03B5 = 0.1000, p = "

@@ -26,6 +26,7 @@
 #include "testing/csv_table.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
+#include "testing/xml_document.h"
 
 namespace anova {
 
@@ -140,6 +141,94 @@ TEST(MeansFile, AgreesWithEmmeansAndTheData) {
   EXPECT_EQ(runs["obk_long"].factors,
             (std::vector<std::string>{"hour", "phase", "gender", "treatment"}));
   EXPECT_EQ(runs["r011"].factors, (std::vector<std::string>{"Lag", "Exposure"}));
+}
+
+// The page of a study of four factors and two DVs (O'Brien and Kaiser's,
+// age as a second DV): 30 plots, so a list of contents linking every table
+// and figure; the ANOVA table's corrected df as the results file has them
+// (two decimals); the APA lines under each DV's table as the APA file has
+// them; and the means tables by level name with the means file's SE. The
+// whole page, its tables and SVGs with it, parses as XML.
+TEST(ResultsPage, HoldsTheCorrectedDfTheApaLinesAndTheMeans) {
+  ScratchDir dir;
+  const std::string out = dir / "obk";
+  std::vector<std::string> args = {"--csv",     kTestData + "/csv/published/obk_long.csv",
+                                   "--subject", "id",
+                                   "--dv",      "value,age",
+                                   "--between", "treatment,gender",
+                                   "--within",  "phase,hour",
+                                   out,         "+R",
+                                   "+P"};
+  StringConsole console;
+  ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
+  const XmlDocument page(ReadFile(out + ".html"));
+  ASSERT_EQ(page.error(), "");
+  const size_t tables = page.Select("//h:table").size();
+  const size_t figures = page.Select("//h:figure/s:svg").size();
+  EXPECT_EQ(figures, 30u);
+  // Per DV the ANOVA table, the multivariate tests and 15 means tables.
+  EXPECT_EQ(tables, 2u * 17u);
+  EXPECT_EQ(page.Select("//h:nav//h:a").size(), tables + figures);
+  for (const XmlNode& link : page.Select("//h:nav//h:a/@href")) {
+    EXPECT_EQ(page.Select("//*[@id='" + link.text.substr(1) + "']").size(), 1u) << link.text;
+  }
+
+  // phase x hour of value: the G-G columns against the results file.
+  const CsvTable results = ReadCsv(out + ".results.csv");
+  const CsvRow* phase_hour = nullptr;
+  for (const CsvRow& row : results.rows) {
+    if (row.at("dv") == "value" && row.at("source") == "hour x phase") phase_hour = &row;
+  }
+  ASSERT_NE(phase_hour, nullptr);
+  const auto header = page.Select("//h:table[1]/h:thead/h:tr/h:th");
+  std::vector<std::string> names;
+  for (const XmlNode& cell : header) names.push_back(cell.text);
+  EXPECT_EQ(names, (std::vector<std::string>{"Source", "df", "MS", "dfe", "MSe", "F", "p",
+                                             "G-G \u03B5", "G-G df", "G-G dfe", "G-G p"}));
+  const auto row = page.Select("//h:table[1]/h:tbody/h:tr[h:td[1]='hour x phase']/h:td");
+  ASSERT_EQ(row.size(), names.size());
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%.2f", std::stod(phase_hour->at("df_gg")));
+  EXPECT_EQ(row[8].text, expected);
+  std::snprintf(expected, sizeof expected, "%.2f", std::stod(phase_hour->at("df_error_gg")));
+  EXPECT_EQ(row[9].text, expected);
+
+  // The APA lines under the first table: the APA file's lines of value.
+  std::vector<std::string> apa;
+  const std::string apa_file = ReadFile(out + ".apa.txt");
+  for (size_t start = 0; start < apa_file.size();) {
+    const size_t end = apa_file.find("\r\n", start);
+    const std::string line = apa_file.substr(start, end - start);
+    if (line.starts_with("value, ")) apa.push_back(line.substr(7));
+    start = end + 2;
+  }
+  std::vector<std::string> shown;
+  for (const XmlNode& item : page.Select("//h:table[1]/following-sibling::h:ul[1]/h:li")) {
+    shown.push_back(item.text);
+  }
+  EXPECT_EQ(apa.size(), 15u);
+  EXPECT_EQ(shown, apa);
+
+  // treatment of value: named levels, the means file's SE to 4 digits.
+  const auto means = page.Select("//h:table[h:caption='Means for value: treatment']/h:tbody/h:tr");
+  ASSERT_EQ(means.size(), 3u);
+  const auto control =
+      page.Select("//h:table[h:caption='Means for value: treatment']/h:tbody/h:tr[1]/h:td");
+  ASSERT_EQ(control.size(), 5u);
+  EXPECT_EQ(control[0].text, "control");
+  const CsvTable means_file = ReadCsv(out + std::string(means_format::kSuffix));
+  size_t found = 0;
+  for (const CsvRow& mean : means_file.rows) {
+    if (mean.at("dv") != "value" || mean.at("source") != "treatment" ||
+        mean.at("treatment") != "control") {
+      continue;
+    }
+    // A mean near 4 to six digits, an SE near 0.56 to four.
+    EXPECT_NEAR(std::stod(control[1].text), std::stod(mean.at("mean")), 5e-6);
+    EXPECT_NEAR(std::stod(control[3].text), std::stod(mean.at("se")), 5e-5);
+    ++found;
+  }
+  EXPECT_EQ(found, 1u);
 }
 
 }  // namespace

@@ -111,7 +111,39 @@ TEST(MeansPlots, PointsIntervalsAndCaptionsOfAStudyWorkedByHand) {
   ASSERT_EQ(test_f_cells.size(), 8u);
   EXPECT_EQ(test_f_cells[3].text, "9.8000");
   EXPECT_EQ(test_f_cells[4].text, "0.20000");
-  EXPECT_EQ(page.Select("//h:table").size(), 2u);
+  // The APA lines under the ANOVA table, a source each but the Mean.
+  const auto apa = page.Select("//h:table[1]/following-sibling::h:ul[1]/h:li");
+  ASSERT_EQ(apa.size(), 3u);
+  EXPECT_TRUE(apa[0].text.starts_with("Time: F(1, 2) = 9.80, p = .089, ")) << apa[0].text;
+  EXPECT_TRUE(apa[1].text.starts_with("Group: F(1, 2) = 1.96, p = .296, ")) << apa[1].text;
+  // The means tables, Time, Group and Time x Group. The covariance of T1
+  // and T2 within the groups (deviations -1, 1, -1, 1 and -2, 2, -3, 3 on
+  // 2 df): variances 2 and 13, covariance 5. A Time mean's SD is its
+  // condition's, its SE that over the square root of the 4 subjects; a
+  // Group mean's SD that of the subjects' means (2 + 13 + 2 * 5) / 4 =
+  // 6.25, its SE over the square root of its 2 subjects.
+  const auto cells_of = [&page](int table) {
+    std::vector<std::vector<std::string>> rows;
+    const std::string path = "//h:table[" + std::to_string(table) + "]/h:tbody/h:tr";
+    for (size_t r = 1; r <= page.Select(path).size(); ++r) {
+      std::vector<std::string> cells;
+      for (const XmlNode& cell : page.Select(path + "[" + std::to_string(r) + "]/h:td")) {
+        cells.push_back(cell.text);
+      }
+      rows.push_back(cells);
+    }
+    return rows;
+  };
+  ASSERT_EQ(page.Select("//h:table").size(), 5u);
+  EXPECT_EQ(page.Select("//h:table[3]/h:caption")[0].text, "Means for Score: Time");
+  EXPECT_EQ(cells_of(3),
+            (std::vector<std::vector<std::string>>{{"1", "3.50000", "1.414", "0.7071", "4"},
+                                                   {"2", "7.00000", "3.606", "1.803", "4"}}));
+  EXPECT_EQ(cells_of(4),
+            (std::vector<std::vector<std::string>>{{"1", "3.50000", "2.500", "1.768", "4"},
+                                                   {"2", "7.00000", "2.500", "1.768", "4"}}));
+  // A cell: the condition's SD over the square root of the group's 2.
+  EXPECT_EQ(cells_of(5)[0], (std::vector<std::string>{"1", "1", "2.00000", "1.414", "1.000", "2"}));
   EXPECT_EQ(page.Select("//h:figure/s:svg").size(), 3u);
   // Nothing but the study's own outputs beside the inputs.
   for (const auto& entry : std::filesystem::directory_iterator(dir.str())) {

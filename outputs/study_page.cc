@@ -27,6 +27,28 @@ table { break-inside: avoid; page-break-inside: avoid; }
 footer { margin-top: 3em; font-size: 0.85em; color: #444; }
 )";
 
+// The id of the n-th (from 0) table or figure.
+std::string Anchor(const char* kind, size_t n) { return kind + ("-" + std::to_string(n + 1)); }
+
+// A list of links under a heading of the contents.
+std::string ContentsPart(const std::string& heading, const char* kind,
+                         const std::vector<std::string>& names) {
+  if (names.empty()) return "";
+  std::string html = "<li>" + MarkupText(heading) + "\n<ul>\n";
+  for (size_t n = 0; n < names.size(); ++n) {
+    html += "<li><a href=\"#" + Anchor(kind, n) + "\">" + MarkupText(names[n]) + "</a></li>\n";
+  }
+  return html + "</ul>\n</li>\n";
+}
+
+std::string ContentsHtml(const StudyPage& page) {
+  std::vector<std::string> tables, figures;
+  for (const PageTable& table : page.tables) tables.push_back(table.caption);
+  for (const PageFigure& figure : page.figures) figures.push_back(figure.heading);
+  return "<nav>\n<h2>Contents</h2>\n<ul>\n" + ContentsPart(page.tables_heading, "table", tables) +
+         ContentsPart(page.figures_heading, "figure", figures) + "</ul>\n</nav>\n";
+}
+
 }  // namespace
 
 std::string StudyPageHtml(const StudyPage& page) {
@@ -39,6 +61,7 @@ std::string StudyPageHtml(const StudyPage& page) {
   html += "<title>" + MarkupText(page.title) + "</title>\n<style>\n";
   html += kStyle;
   html += "</style>\n</head>\n<body>\n<h1>" + MarkupText(page.title) + "</h1>\n";
+  if (page.contents) html += ContentsHtml(page);
   if (!page.notes.empty()) {
     html += "<h2>Notes</h2>\n<pre class=\"notes\">";
     for (const std::string& note : page.notes) html += MarkupText(note) + "\n";
@@ -46,8 +69,10 @@ std::string StudyPageHtml(const StudyPage& page) {
   }
   if (!page.tables.empty()) {
     html += "<h2>" + MarkupText(page.tables_heading) + "</h2>\n";
-    for (const PageTable& table : page.tables) {
-      html += "<table>\n<caption>" + MarkupText(table.caption) + "</caption>\n<thead><tr>";
+    for (size_t t = 0; t < page.tables.size(); ++t) {
+      const PageTable& table = page.tables[t];
+      html += page.contents ? "<table id=\"" + Anchor("table", t) + "\">\n" : "<table>\n";
+      html += "<caption>" + MarkupText(table.caption) + "</caption>\n<thead><tr>";
       for (const std::string& cell : table.header) html += "<th>" + MarkupText(cell) + "</th>";
       html += "</tr></thead>\n<tbody>\n";
       for (size_t r = 0; r < table.rows.size(); ++r) {
@@ -57,13 +82,23 @@ std::string StudyPageHtml(const StudyPage& page) {
         html += "</tr>\n";
       }
       html += "</tbody>\n</table>\n";
+      if (!table.lines_below.empty()) {
+        html += "<ul>\n";
+        for (const std::string& line : table.lines_below) {
+          html += "<li>" + MarkupText(line) + "</li>\n";
+        }
+        html += "</ul>\n";
+      }
     }
   }
   if (!page.figures.empty()) {
     html += "<h2>" + MarkupText(page.figures_heading) + "</h2>\n";
-    for (const PageFigure& figure : page.figures) {
+    for (size_t f = 0; f < page.figures.size(); ++f) {
+      const PageFigure& figure = page.figures[f];
       // The picture's own title names it; the heading is for screen readers.
-      html += "<figure aria-label=\"" + MarkupText(figure.heading) + "\">\n";
+      html += "<figure";
+      if (page.contents) html += " id=\"" + Anchor("figure", f) + "\"";
+      html += " aria-label=\"" + MarkupText(figure.heading) + "\">\n";
       html += figure.svg;
       html += "</figure>\n";
     }

@@ -18,6 +18,9 @@ struct PageTable {
   // Rows that start a new block (an error term under its sources) get a
   // line above them.
   std::vector<bool> rule_above = {};
+  // Lines shown under the table, one per line (the APA lines under an
+  // ANOVA table).
+  std::vector<std::string> lines_below = {};
 };
 
 struct PageFigure {
@@ -35,6 +38,10 @@ struct StudyPage {
   std::string figures_heading;
   std::vector<PageFigure> figures;
   std::string footer;  // a line at the end: which program wrote the page
+  // A list of contents after the heading, linking every table and figure
+  // (each then given an id: "table-N", "figure-N", from 1), for a page of
+  // many figures.
+  bool contents = false;
 };
 
 // The page; every text but the SVGs is escaped (outputs/markup_text.h).
