@@ -67,9 +67,9 @@ for (st in STUDIES) {
     n_subjects <- length(group)
     for (size in 0:length(factors)) {
       for (src in if (size == 0) list(character(0)) else combn(factors, size, simplify = FALSE)) {
-        spec <- if (length(src)) src else ~1
+        wanted <- if (length(src)) src else ~1
         emm <- as.data.frame(summary(suppressMessages(
-          emmeans(m, spec, model = "multivariate"))))
+          emmeans(m, wanted, model = "multivariate"))))
         # The source's error term: the within-subjects factors it holds.
         src_within <- intersect(src, st$within)
         term <- if (length(src)) paste(src, collapse = ":") else "(Intercept)"
