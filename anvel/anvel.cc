@@ -253,6 +253,7 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
                         ChooseDVDecimals(design, means),
                         settings.FullMeansLayout};
   context.Compare = std::move(compare);
+  context.FurtherTables = sections.Further;
   // The backup file is the report's machine-readable twin, and the results
   // file its tidy one: a run that fails while writing any of them leaves
   // the older set, never one new file beside an older one of another study.

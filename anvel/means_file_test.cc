@@ -173,6 +173,37 @@ TEST(ResultsPage, HoldsTheCorrectedDfTheApaLinesAndTheMeans) {
     EXPECT_EQ(page.Select("//*[@id='" + link.text.substr(1) + "']").size(), 1u) << link.text;
   }
 
+  // With +T the page holds the sphericity and effect-size tables as well,
+  // their numbers those of the results file.
+  args.push_back("+T");
+  const std::string further = dir / "obkT";
+  args[args.size() - 4] = further;
+  ASSERT_EQ(AnvelMain(args, std::nullopt, console), 0) << console.err;
+  const XmlDocument page_t(ReadFile(further + ".html"));
+  ASSERT_EQ(page_t.error(), "");
+  // Per DV two tables more; sphericity rows for the sources with an
+  // adjusted test, effect sizes for every source but the Mean.
+  EXPECT_EQ(page_t.Select("//h:table").size(), 2u * 19u);
+  const auto sphericity = page_t.Select(
+      "//h:table[h:caption='Sphericity for value']/h:tbody/h:tr[h:td[1]='hour x "
+      "phase']/h:td");
+  ASSERT_EQ(sphericity.size(), 9u);
+  const auto effect = page_t.Select(
+      "//h:table[h:caption='Effect sizes for value']/h:tbody/h:tr[h:td[1]='hour x "
+      "phase']/h:td");
+  ASSERT_EQ(effect.size(), 4u);
+  const CsvTable further_results = ReadCsv(further + ".results.csv");
+  for (const CsvRow& result : further_results.rows) {
+    if (result.at("dv") != "value" || result.at("source") != "hour x phase") continue;
+    EXPECT_NEAR(std::stod(sphericity[1].text), std::stod(result.at("mauchly_w")), 5e-4);
+    EXPECT_NEAR(std::stod(sphericity[3].text), std::stod(result.at("eps_gg")), 5e-4);
+    EXPECT_NEAR(std::stod(sphericity[5].text), std::stod(result.at("eps_hf")), 5e-4);
+    EXPECT_NEAR(std::stod(effect[1].text), std::stod(result.at("pes")), 5e-4);
+    EXPECT_NEAR(std::stod(effect[3].text), std::stod(result.at("ges")), 5e-4);
+  }
+  EXPECT_EQ(page_t.Select("//h:table[h:caption='Effect sizes for value']/h:tbody/h:tr").size(),
+            15u);
+
   // phase x hour of value: the G-G columns against the results file.
   const CsvTable results = ReadCsv(out + ".results.csv");
   const CsvRow* phase_hour = nullptr;

@@ -66,6 +66,53 @@ std::vector<PageTable> MultivariateTable(const StudyResults& study, int32_t d) {
   return {table};
 }
 
+std::string NumberText(double x, int digits) {
+  return std::isfinite(x) ? SignificantText(x, digits) : std::string();
+}
+
+// With "+T": Mauchly's test and the three epsilons with their p values, per
+// source with an adjusted test, as the report's sphericity table has them.
+std::vector<PageTable> SphericityTable(const StudyResults& study, int32_t d) {
+  if (!EngineAnalysis(study) || !study.FurtherTables) return {};
+  const DVResults& r = study.results.dv[d];
+  PageTable table;
+  table.caption = "Sphericity for " + results_format::FullName(study.design.DVName[d].str());
+  table.header = {"Source",     "Mauchly W", "p",          "G-G \u03B5", "G-G p",
+                  "H-F \u03B5", "H-F p",     "L-B \u03B5", "L-B p"};
+  const auto p_text = [](double p) { return std::isnan(p) ? std::string() : PText(p); };
+  for (int32_t s = 2; s <= study.design.NExptlSources; ++s) {
+    if (!(r.GGEpsilon[s] > 0)) continue;
+    const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
+    table.rows.push_back({study.SourceName(s), NumberText(x.MauchlyW, 4), p_text(x.MauchlyP),
+                          NumberText(r.GGEpsilon[s], 4), p_text(x.GGP), NumberText(x.HFEpsilon, 4),
+                          p_text(x.HFP), NumberText(x.LBEpsilon, 4), p_text(x.LBP)});
+    table.rule_above.push_back(false);
+  }
+  if (table.rows.empty()) return {};
+  return {table};
+}
+
+// With "+T": partial eta squared with its 90 % interval and generalized eta
+// squared, per source but the Mean.
+std::vector<PageTable> EffectSizeTable(const StudyResults& study, int32_t d) {
+  if (!EngineAnalysis(study) || !study.FurtherTables) return {};
+  const DVResults& r = study.results.dv[d];
+  PageTable table;
+  table.caption = "Effect sizes for " + results_format::FullName(study.design.DVName[d].str());
+  table.header = {"Source", "\u03B7p\u00B2", "90 % CI", "\u03B7G\u00B2"};
+  for (int32_t s = 2; s <= study.design.NExptlSources; ++s) {
+    const SourceStatistics& x = r.Further[static_cast<size_t>(s)];
+    const bool interval = std::isfinite(x.PartialEta2Low) && std::isfinite(x.PartialEta2High);
+    table.rows.push_back({study.SourceName(s), NumberText(x.PartialEta2, 4),
+                          interval ? "[" + SignificantText(x.PartialEta2Low, 4) + ", " +
+                                         SignificantText(x.PartialEta2High, 4) + "]"
+                                   : std::string(),
+                          NumberText(x.GeneralizedEta2, 4)});
+    table.rule_above.push_back(false);
+  }
+  return {table};
+}
+
 // The ANOVA table of the DV; the engine's analyses add the
 // Greenhouse-Geisser columns (epsilon, the corrected df and p) and the APA
 // lines of its sources under it.
@@ -145,7 +192,8 @@ std::vector<PageTable> MeansTables(const StudyResults& study, int32_t d) {
 // The kinds of table in the order the page shows them, each for every DV
 // in turn; a kind that does not apply to the study gives none.
 using DVTableMaker = std::vector<PageTable> (*)(const StudyResults& study, int32_t d);
-constexpr DVTableMaker kPageTables[] = {AnovaTable, MultivariateTable, MeansTables};
+constexpr DVTableMaker kPageTables[] = {AnovaTable, SphericityTable, MultivariateTable,
+                                        EffectSizeTable, MeansTables};
 
 }  // namespace
 

@@ -42,6 +42,9 @@ struct StudyResults {
   // file lists them, between-subjects factors first. Each program's files
   // have always named sources its way, and both orders stay.
   bool FactorsAsListed = false;
+  // The statistics beyond the table ("+T") are shown: the page then holds
+  // the sphericity and effect-size tables beside the report's.
+  bool FurtherTables = false;
   // The follow-up tests asked for ("+C", "--compare"); no items: none.
   ComparisonRequest Compare = {};
 
