@@ -254,6 +254,7 @@ void AnalyseAndWrite(const AnalysedDesign& design, const SourceCatalogue& source
                         settings.FullMeansLayout};
   context.Compare = std::move(compare);
   context.FurtherTables = sections.Further;
+  context.Intervals = command.intervals;
   // The backup file is the report's machine-readable twin, and the results
   // file its tidy one: a run that fails while writing any of them leaves
   // the older set, never one new file beside an older one of another study.

@@ -74,6 +74,8 @@ std::vector<std::string> UsageLines() {
       "            APA lines OutFilesName.apa.txt (off)",
       "  +P / -P   plots of the means OutFilesName.DV.SOURCE.svg and the page",
       "            OutFilesName.html with the notes, ANOVA tables and plots (off)",
+      "  --intervals source|within|between  the plots' 95 % intervals: the source's error",
+      "            term (source), Cousineau-Morey (within), each mean's SE (between)",
       "  --observed FACTOR[,...]  measured (not manipulated) factors, such as gender:",
       "            generalized eta squared counts them so; names as in the log or CSV file",
       "  +C / -C   follow-up tests: pairwise comparisons of every factor's levels and,",
@@ -275,6 +277,30 @@ CsvCommand TakeCsvArguments(std::vector<std::string>& args) {
 
 // "--observed" and its value, as often as given, taken out of args: the
 // names in the order given, each once.
+// "--intervals" and its word, taken out of args; the last one given wins.
+IntervalKind TakeIntervals(std::vector<std::string>& args) {
+  IntervalKind kind = IntervalKind::kSource;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--intervals") {
+      rest.push_back(args[i]);
+      continue;
+    }
+    const std::string word = i + 1 < args.size() ? args[++i] : std::string();
+    if (word == "source") {
+      kind = IntervalKind::kSource;
+    } else if (word == "within") {
+      kind = IntervalKind::kWithin;
+    } else if (word == "between") {
+      kind = IntervalKind::kBetween;
+    } else {
+      RefuseLabel("--intervals takes source, within or between, not \"" + ForTerminal(word) + "\"");
+    }
+  }
+  args = std::move(rest);
+  return kind;
+}
+
 std::vector<std::string> TakeObservedFactors(std::vector<std::string>& args) {
   std::vector<std::string> observed;
   std::vector<std::string> rest;
@@ -441,12 +467,18 @@ EngineCommand ParseEngineCommandLine(const std::vector<std::string>& original_ar
   EngineCommand command;
   std::vector<std::string> args = original_args;
   command.observed = TakeObservedFactors(args);
+  command.intervals = TakeIntervals(args);
   TakeComparisonArguments(args, command.options);
   if (std::find(args.begin(), args.end(), "--csv") != args.end() ||
       std::find(args.begin(), args.end(), "--features") != args.end()) {
     command.csv = TakeCsvArguments(args);
     command.options.FeaturesMode = command.csv->features;
     command.options.FeatureClusters = command.csv->cluster_p > 0;
+    if (command.options.FeaturesMode && command.intervals != IntervalKind::kSource) {
+      throw ConsoleFatal(
+          {"anvel: --intervals does not apply to --features, which draws no "
+           "plots; nothing was written."});
+    }
     if (command.options.FeaturesMode && !command.observed.empty()) {
       throw ConsoleFatal(
           {"anvel: --observed does not apply to --features, which writes no "

@@ -14,6 +14,7 @@
 #include "outputs/report_writer.h"
 #include "outputs/table_files.h"
 #include "statistics/comparisons.h"
+#include "statistics/study_results.h"
 
 namespace anova {
 
@@ -116,6 +117,9 @@ struct EngineCommand {
   // measured rather than manipulated, by their names in the log file or the
   // CSV file, each once.
   std::vector<std::string> observed;
+  // "--intervals source|within|between": the plots' (and the means file's)
+  // 95 % intervals.
+  IntervalKind intervals = IntervalKind::kSource;
 };
 
 // The usage text: the synopsis and how the file names are derived, then one

@@ -24,6 +24,7 @@
 #include "anvel/results_compare.h"
 #include "formats/means_format.h"
 #include "testing/csv_table.h"
+#include "testing/plot_reading.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_files.h"
 #include "testing/xml_document.h"
@@ -260,6 +261,59 @@ TEST(ResultsPage, HoldsTheCorrectedDfTheApaLinesAndTheMeans) {
     ++found;
   }
   EXPECT_EQ(found, 1u);
+}
+
+// --intervals on three subjects of two conditions, worked by hand:
+// (1, 3), (2, 6), (3, 3). Less each subject's mean and plus the grand mean
+// 3 the scores are (2, 4), (1, 5), (3, 3): each condition's variance 1,
+// times Morey's 2 / (2 - 1), over 3 subjects, so the half-width is
+// t(0.975, 2) sqrt(2 / 3) = 4.3027 x 0.8165 = 3.5131 (Cousineau-Morey).
+// Each mean's own SE is 1 / sqrt(3) and sqrt(3) / sqrt(3): half-widths
+// 2.4841 and 4.3027. The caption names the kind; a word it does not know
+// is refused.
+TEST(MeansFile, IntervalsOfEachKindWorkedByHand) {
+  ScratchDir dir;
+  WriteFile(dir / "cm.csv", "id,Time,y\ns1,1,1\ns1,2,3\ns2,1,2\ns2,2,6\ns3,1,3\ns3,2,3\n");
+  constexpr double kT2 = 4.302652729911275;  // R: qt(0.975, 2)
+  struct Case {
+    std::string kind;
+    double first, second;  // the two means' half-widths
+    std::string caption;   // the caption's first line's start
+  };
+  for (const Case& c : {Case{"within", kT2 * std::sqrt(2.0 / 3), kT2 * std::sqrt(2.0 / 3),
+                             "Means with 95 % intervals, Cousineau's normalized intervals"},
+                        Case{"between", kT2 / std::sqrt(3.0), kT2,
+                             "Means with 95 % intervals, mean \u00B1 t(0.975, df) \u00D7 SE"}}) {
+    SCOPED_TRACE(c.kind);
+    StringConsole console;
+    const std::string out = dir / c.kind;
+    ASSERT_EQ(AnvelMain({"--csv", dir / "cm.csv", "--subject", "id", "--dv", "y", "--within",
+                         "Time", out, "+R", "+P", "--intervals", c.kind},
+                        std::nullopt, console),
+              0)
+        << console.err;
+    std::vector<double> widths;
+    for (const CsvRow& row : ReadCsv(out + std::string(means_format::kSuffix)).rows) {
+      if (row.at("source") != "Time") continue;
+      widths.push_back((std::stod(row.at("ci_high")) - std::stod(row.at("ci_low"))) / 2);
+    }
+    ASSERT_EQ(widths.size(), 2u);
+    // t(0.975, 2) as the plots compute it, to about 1e-10.
+    EXPECT_NEAR(widths[0], c.first, 1e-9);
+    EXPECT_NEAR(widths[1], c.second, 1e-9);
+    const std::vector<std::string> caption =
+        TextsOfClass(XmlDocument(ReadFile(out + ".y.Time.svg")), "caption");
+    ASSERT_FALSE(caption.empty());
+    EXPECT_TRUE(caption[0].starts_with(c.caption)) << caption[0];
+  }
+  StringConsole console;
+  EXPECT_EQ(AnvelMain({"--csv", dir / "cm.csv", "--subject", "id", "--dv", "y", "--within", "Time",
+                       "--intervals", "loftus"},
+                      std::nullopt, console),
+            1);
+  EXPECT_EQ(console.err,
+            "anvel: --intervals takes source, within or between, not \"loftus\"; nothing was "
+            "written.\n");
 }
 
 }  // namespace

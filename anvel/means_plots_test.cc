@@ -74,9 +74,11 @@ TEST(MeansPlots, PointsIntervalsAndCaptionsOfAStudyWorkedByHand) {
   EXPECT_EQ(TextsOfClass(svg, "legend-title"), std::vector<std::string>{"Group"});
   EXPECT_EQ(svg.Select("//s:polyline[@class='profile']").size(), 2u);
   const std::vector<std::string> caption = TextsOfClass(svg, "caption");
-  ASSERT_EQ(caption.size(), 4u);
+  ASSERT_EQ(caption.size(), 5u);
   EXPECT_EQ(caption[2], "dfe = 2, MSe = 2.5000, t = 4.3027, n = 2 scores per mean.");
   EXPECT_EQ(caption[3], "Time x Group: F(1, 2) = 0.20000, p = 0.698.");
+  // A mixed source's bars carry its within-subjects error term.
+  EXPECT_EQ(caption[4], "The bars hold a within-subjects error: they do not compare the groups.");
 
   // Time: n = 4 scores per mean; Group: its own error term, unjoined.
   const double h4 = kT2 * std::sqrt(2.5 / 4);
@@ -184,7 +186,8 @@ TEST(MeansPlots, UnequalGroupsGiveEachMeanItsOwnNumberOfScores) {
   }
   EXPECT_EQ(legend, (std::vector<std::string>{"ctl", "trn"}));
   const std::vector<std::string> caption = TextsOfClass(svg, "caption");
-  ASSERT_EQ(caption.size(), 5u);
+  ASSERT_EQ(caption.size(), 6u);
+  EXPECT_EQ(caption[5], "The bars hold a within-subjects error: they do not compare the groups.");
   EXPECT_EQ(caption[2],
             "dfe = 4, MSe = 1.5000, t = 2.7764, n = 2 to 4 scores per mean: for a "
             "mean of k cell means over groups of");

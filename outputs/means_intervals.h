@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "statistics/study_results.h"
+
 namespace anova {
 
 // What a plot's caption states: how the intervals were made and the
@@ -30,9 +32,18 @@ struct IntervalCaptionFacts {
   // Shown after the test when above 0.
   double gg_epsilon = 0;
   double gg_p = 0;
+  // The interval drawn (statistics/means_rows.h), the df of the subjects
+  // within the groups that kWithin and kBetween use, and whether the source
+  // has both kinds of factor: bars from a within-subjects error then do not
+  // compare the groups, and the caption says so.
+  IntervalKind kind = IntervalKind::kSource;
+  int32_t subjects_df = 0;
+  bool mixed = false;
 };
 
-// The caption's lines: three for equal groups, four for unequal ones.
+// The caption's lines: for the source's error term three for equal groups,
+// four for unequal ones; for the other kinds three; and one more for a
+// mixed source drawn with a within-subjects error.
 std::vector<std::string> IntervalCaption(const IntervalCaptionFacts& facts);
 
 }  // namespace anova

@@ -1,6 +1,7 @@
 // From the report's results to profile plots and the study's page.
 #include "outputs/means_plots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "outputs/means_intervals.h"
 #include "outputs/plot_file_names.h"
 #include "statistics/interval_widths.h"
+#include "statistics/means_rows.h"
 
 namespace anova {
 
@@ -43,7 +45,12 @@ std::vector<std::string> Caption(const StudyResults& study, int32_t d, int32_t s
       study.SourceName(s), results.EffectDF[s], results.EffectDF[e], r.MeanSquare[e],
       IntervalT(results.EffectDF[e]), study.ShownF(d, s), study.ShownP(d, s), std::move(scores),
       study.CommonGroupSize() > 0, source.has_within, r.GGEpsilon[s],
-      r.Further[static_cast<size_t>(s)].GGP});
+      r.Further[static_cast<size_t>(s)].GGP, study.Intervals,
+      static_cast<int32_t>(results.NSubjects - study.design.NGroups),
+      source.has_within && source.factors.size() >
+                               static_cast<size_t>(std::count_if(
+                                   source.factors.begin(), source.factors.end(),
+                                   [&](int32_t f) { return f <= study.design.NWithinFactors; }))});
 }
 
 // Sources of one to four factors are drawn (the fourth as rows of panels);
@@ -155,9 +162,7 @@ std::vector<MeansPlot> MakeMeansPlots(const StudyResults& study,
       plot.means = InFactorOrder(design, source, factors, study.means.Of(s, d));
       std::vector<double> scores =
           InFactorOrder(design, source, factors, study.means.ScoresBehind(s));
-      const int32_t e = source.error_term;
-      plot.half_widths =
-          IntervalHalfWidths(study.results.EffectDF[e], study.results.dv[d].MeanSquare[e], scores);
+      plot.half_widths = InFactorOrder(design, source, factors, MeanHalfWidths(study, s, d));
       plot.joined = source.has_within;
       plot.caption = Caption(study, d, s, std::move(scores));
       entry.svg = ProfilePlotSvg(entry.plot);

@@ -38,7 +38,66 @@ double SubjectVariance(const std::vector<double>& s, const std::vector<double>& 
   return s.size() == c.size() * c.size() ? CovarianceForm(s, c, c) : MeanRow::kNone;
 }
 
+// Each factor's level (from 1) in combination m of source s, 0 where the
+// source averages over it, at [factor].
+std::vector<int32_t> LevelsOf(const StudyResults& study, int32_t s, int32_t m) {
+  const Source& source = study.sources[s];
+  std::vector<int32_t> levels(static_cast<size_t>(study.design.NFactors) + 1, 0);
+  for (size_t position = 0; position < source.factors.size(); ++position) {
+    levels[static_cast<size_t>(source.factors[position])] = study.means.LevelAt(s, m, position);
+  }
+  return levels;
+}
+
+// sum_g w_g^2 / n_g over the groups a mean weighs.
+double GroupWeight(const AnalysisResults& results, const std::vector<double>& w) {
+  long double between = 0;
+  for (size_t g = 0; g < w.size(); ++g) {
+    if (w[g] == 0) continue;
+    between +=
+        static_cast<long double>(w[g]) * w[g] / static_cast<long double>(results.GroupSizes[g + 1]);
+  }
+  return static_cast<double>(between);
+}
+
 }  // namespace
+
+std::vector<double> MeanHalfWidths(const StudyResults& study, int32_t s, int32_t d) {
+  const AnalysedDesign& design = study.design;
+  const AnalysisResults& results = study.results;
+  const DVResults& r = results.dv[d];
+  const Source& source = study.sources[s];
+  if (study.Intervals == IntervalKind::kSource) {
+    const int32_t e = source.error_term;
+    return IntervalHalfWidths(results.EffectDF[e], r.MeanSquare[e], study.means.ScoresBehind(s));
+  }
+  const double t = IntervalT(static_cast<int32_t>(results.NSubjects - design.NGroups));
+  // The source's within-subjects conditions, and the weights of their
+  // average: every condition alike.
+  int32_t conditions = 1;
+  for (const int32_t f : source.factors) {
+    if (f <= design.NWithinFactors) conditions *= design.Levels[f];
+  }
+  const bool within = study.Intervals == IntervalKind::kWithin && conditions > 1;
+  const std::vector<double> average =
+      CellWeights(design, std::vector<int32_t>(static_cast<size_t>(design.NFactors) + 1, 0), 1,
+                  design.NWithinFactors);
+  std::vector<double> half_widths;
+  for (int32_t m = 0; m < source.combinations; ++m) {
+    const std::vector<int32_t> levels = LevelsOf(study, s, m);
+    std::vector<double> c = CellWeights(design, levels, 1, design.NWithinFactors);
+    const std::vector<double> w =
+        CellWeights(design, levels, design.NWithinFactors + 1, design.NFactors);
+    double morey = 1;
+    if (within) {
+      for (size_t i = 0; i < c.size(); ++i) c[i] -= average[i];
+      morey = static_cast<double>(conditions) / (conditions - 1);
+    }
+    const double variance = SubjectVariance(r.Covariance, c) * morey;
+    half_widths.push_back(t * std::sqrt(variance * GroupWeight(results, w)));
+  }
+  return half_widths;
+}
 
 std::vector<int32_t> MeansFileFactors(const StudyResults& study) {
   return study.NamedFactors(study.design.NExptlSources);
@@ -64,17 +123,10 @@ std::vector<MeanRow> MeansRows(const StudyResults& study) {
     for (int32_t s = 1; s <= design.NExptlSources; ++s) {
       const Source& source = study.sources[s];
       const std::vector<double> means = study.means.Of(s, d);
-      const int32_t e = source.error_term;
-      const std::vector<double> half_widths =
-          IntervalHalfWidths(results.EffectDF[e], r.MeanSquare[e], study.means.ScoresBehind(s));
+      const std::vector<double> half_widths = MeanHalfWidths(study, s, d);
       const std::string source_name = study.SourceName(s);
       for (int32_t m = 0; m < source.combinations; ++m) {
-        // Each factor's level in this combination, 0 where it is averaged.
-        std::vector<int32_t> levels(static_cast<size_t>(design.NFactors) + 1, 0);
-        for (size_t position = 0; position < source.factors.size(); ++position) {
-          levels[static_cast<size_t>(source.factors[position])] =
-              study.means.LevelAt(s, m, position);
-        }
+        const std::vector<int32_t> levels = LevelsOf(study, s, m);
         const std::vector<double> c = CellWeights(design, levels, 1, design.NWithinFactors);
         const std::vector<double> w =
             CellWeights(design, levels, design.NWithinFactors + 1, design.NFactors);

@@ -31,6 +31,21 @@ std::vector<int32_t> MeansFileFactors(const StudyResults& study);
 // Their full names, the factor columns' headers.
 std::vector<std::string> MeansFileFactorNames(const StudyResults& study);
 
+// The 95 % intervals' half-widths of source s's means for DV d, in the
+// order of MarginalMeans::Of, of the kind study.Intervals says:
+// - kSource: t(0.975, dfe) sqrt(MSe / n), the source's error term
+//   (statistics/interval_widths.h);
+// - kBetween: t(0.975, subjects - groups) times the mean's standard error
+//   (the means file's se);
+// - kWithin: Cousineau's normalized intervals with Morey's correction: the
+//   subjects' scores less each subject's mean of the source's conditions,
+//   their variance (c - m)' S (c - m) times M / (M - 1), c the mean's
+//   condition weights, m their average over the source's M conditions, S
+//   the within-groups covariance, and t(0.975, subjects - groups); a
+//   source without a within-subjects factor has kBetween's.
+// Without the covariance, kWithin and kBetween give NaN.
+std::vector<double> MeanHalfWidths(const StudyResults& study, int32_t s, int32_t d);
+
 // DV by DV, source by source (1 .. NExptlSources), each source's
 // combinations in the order of MarginalMeans::Of. Without the covariance
 // (SummaryModes::covariance) sd and se stay NaN.

@@ -27,6 +27,12 @@ enum class GroupsMode {
   kUnweightedMeans,  // groups of unequal size, by the means of the groups
 };
 
+// Which 95 % interval the plots draw around a mean (and the means file
+// gives): from the source's own error term (Loftus and Masson), Cousineau's
+// normalized intervals with Morey's correction, or each mean's own
+// standard error over subjects.
+enum class IntervalKind { kSource, kWithin, kBetween };
+
 struct StudyResults {
   const AnalysedDesign& design;
   const SourceCatalogue& sources;
@@ -45,6 +51,7 @@ struct StudyResults {
   // The statistics beyond the table ("+T") are shown: the page then holds
   // the sphericity and effect-size tables beside the report's.
   bool FurtherTables = false;
+  IntervalKind Intervals = IntervalKind::kSource;
   // The follow-up tests asked for ("+C", "--compare"); no items: none.
   ComparisonRequest Compare = {};
 

@@ -103,7 +103,8 @@ TEST(Plots, PointsIntervalsCaptionsAndPageOfAnUnequalStudyWorkedByHand) {
                 "cell means over groups of",
                 "unequal size, k\u00B2 / (1/n\u2081 + \u2026 + 1/n\u2096), n\u2081 \u2026 "
                 "n\u2096 the subjects of its cells.",
-                "Group x Time: F(1, 3) = 0.072000, p = 0.806."}));
+                "Group x Time: F(1, 3) = 0.072000, p = 0.806.",
+                "The bars hold a within-subjects error: they do not compare the groups."}));
 
   // The page: titled by the study's name, the notes headed by the files
   // read (the report's notes do not name them), the final table, the three
