@@ -33,6 +33,12 @@ std::vector<std::string> SplitWords(std::string_view text, char delimiter) {
   return items;
 }
 
+std::string_view TrimBlanksAndTabs(std::string_view text) {
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
 void StripLeadingBlanks(std::string& text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;

@@ -20,6 +20,9 @@ namespace anova {
 // first 80 characters. An empty text gives no items.
 std::vector<std::string> SplitWords(std::string_view text, char delimiter);
 
+// The text without the blanks and tabs at either end.
+std::string_view TrimBlanksAndTabs(std::string_view text);
+
 // Removes the blanks (character 32, not tabs) at the start of text.
 void StripLeadingBlanks(std::string& text);
 

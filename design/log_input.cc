@@ -11,16 +11,6 @@
 
 namespace anova {
 
-namespace {
-
-std::string_view TrimBlanksAndTabs(std::string_view text) {
-  const size_t start = text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
-}
-
-}  // namespace
-
 void RefuseLog(const std::string& log_name, std::string_view message) {
   throw ConsoleFatal({log_name + ": " + std::string(message)});
 }

@@ -11,16 +11,6 @@
 
 namespace anova {
 
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-}  // namespace
-
 std::vector<std::vector<int32_t>> ReadAdjacency(const std::string& path,
                                                 const std::vector<std::string>& features) {
   std::unordered_map<std::string_view, int32_t> number;
@@ -30,7 +20,7 @@ std::vector<std::vector<int32_t>> ReadAdjacency(const std::string& path,
   while (!file->AtEof()) {
     const int64_t line_number = file->line_number();
     const std::string line = file->ReadLine();
-    if (Trimmed(line).empty()) continue;
+    if (TrimBlanksAndTabs(line).empty()) continue;
     const std::string where = path + ":" + std::to_string(line_number) + ": ";
     const size_t comma = line.find(',');
     if (comma == std::string::npos || line.find(',', comma + 1) != std::string::npos) {
@@ -40,8 +30,8 @@ std::vector<std::vector<int32_t>> ReadAdjacency(const std::string& path,
                           ForTerminal(line) + "\"; nothing was written."});
     }
     int32_t pair[2] = {0, 0};
-    const std::string_view names[2] = {Trimmed(std::string_view(line).substr(0, comma)),
-                                       Trimmed(std::string_view(line).substr(comma + 1))};
+    const std::string_view names[2] = {TrimBlanksAndTabs(std::string_view(line).substr(0, comma)),
+                                       TrimBlanksAndTabs(std::string_view(line).substr(comma + 1))};
     for (int i = 0; i < 2; ++i) {
       const auto found = number.find(names[i]);
       if (found == number.end()) {
